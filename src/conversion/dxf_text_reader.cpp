@@ -1,0 +1,119 @@
+#include "conversion/dxf_text_reader.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "conversion/line_break.h"
+#include "platform/source_file.h"
+#include "platform/system_error.h"
+
+namespace velunor {
+namespace {
+
+// FindLineBreak may look this far past the data.
+constexpr std::size_t kScanSlack = 16;
+
+std::unique_ptr<char[]> AllocateBytes(std::size_t capacity) {
+  return std::make_unique<char[]>(capacity + kScanSlack);  // zeroed, slack included
+}
+
+}  // namespace
+
+DxfTextReader::DxfTextReader(std::size_t buffer_size)
+    : active_{AllocateBytes(buffer_size), buffer_size} {}
+
+DxfTextReader::~DxfTextReader() = default;
+
+void DxfTextReader::Open(const std::string& path) {
+  file_ = OpenSourceFile(path);
+  path_ = path;
+  pin_ = pos_ = end_ = 0;
+  file_ended_ = false;
+}
+
+void DxfTextReader::Close() { file_.Reset(); }
+
+bool DxfTextReader::AtEnd() {
+  // pin_ stays on the last pair: a refill here must leave it readable.
+  if (pos_ == end_ && !Refill()) return true;
+  return active_.bytes[pos_] == kEndOfText;
+}
+
+std::string_view DxfTextReader::ReadLine() {
+  pin_ = pos_;
+  return View(ScanLine());
+}
+
+void DxfTextReader::ReadPair(GroupPair& pair) {
+  pin_ = pos_;
+  const Span code = ScanLine();
+  const std::size_t code_from_pin = code.offset - pin_;
+  const Span value = ScanLine();
+  // Reading the value may have carried the code line over into the other buffer.
+  pair.code = View({pin_ + code_from_pin, code.length});
+  pair.value = View(value);
+}
+
+// Offsets are kept relative to pin_, which a refill moves to the front of the new buffer.
+DxfTextReader::Span DxfTextReader::ScanLine() {
+  const std::size_t start = pos_ - pin_;
+  std::size_t scanned = pos_ - pin_;
+  for (;;) {
+    const char* data = active_.bytes.get();
+    const char* hit = FindLineBreak(data + pin_ + scanned, data + end_);
+    if (hit != data + end_) {
+      const auto terminator = static_cast<std::size_t>(hit - data);
+      const std::size_t length = terminator - (pin_ + start);
+      SkipLineEnd(terminator);
+      return {pin_ + start, length};
+    }
+    scanned = end_ - pin_;
+    if (!Refill()) {
+      pos_ = end_;
+      return {pin_ + start, end_ - (pin_ + start)};
+    }
+  }
+}
+
+void DxfTextReader::SkipLineEnd(std::size_t terminator) {
+  const char byte = active_.bytes[terminator];
+  if (byte == kEndOfText) {
+    pos_ = terminator;  // never consumed: the text has ended for good
+    return;
+  }
+  pos_ = terminator + 1;
+  if (byte == kCarriageReturn) {
+    if (pos_ == end_ && !Refill()) return;
+    if (active_.bytes[pos_] == kLineFeed) ++pos_;
+  }
+}
+
+bool DxfTextReader::Refill() {
+  if (file_ended_) return false;
+  const std::size_t kept = end_ - pin_;
+  std::size_t capacity = active_.capacity;
+  if (kept == capacity) capacity *= 2;
+  if (spare_.capacity < capacity) spare_ = {AllocateBytes(capacity), capacity};
+  std::memcpy(spare_.bytes.get(), active_.bytes.get() + pin_, kept);
+  std::swap(active_, spare_);
+  pos_ -= pin_;
+  end_ = kept;
+  pin_ = 0;
+  for (;;) {
+    const ssize_t got = ::read(file_.get(), active_.bytes.get() + end_, active_.capacity - end_);
+    if (got > 0) {
+      end_ += static_cast<std::size_t>(got);
+      return true;
+    }
+    if (got == 0) {
+      file_ended_ = true;
+      return false;
+    }
+    if (errno != EINTR) ThrowSystemError("cannot read file", path_);
+  }
+}
+
+}  // namespace velunor

@@ -1,0 +1,29 @@
+#ifndef VELUNOR_CONVERSION_GROUP_CODE_H_
+#define VELUNOR_CONVERSION_GROUP_CODE_H_
+
+#include <cstdint>
+#include <limits>
+#include <string_view>
+
+namespace velunor {
+
+// The code that an empty code line gives: no code at all, as opposed to code 0.
+constexpr std::int32_t kNoGroupCode = -1;
+// The code of a number that does not fit in 32 bits (signed), decimal or hexadecimal. It is
+// negative, so never a code that the conversion reacts to.
+constexpr std::int32_t kGroupCodeOutOfRange = std::numeric_limits<std::int32_t>::min();
+
+// The group code of a code line, converted leniently, never failing:
+// - the empty text gives kNoGroupCode;
+// - leading spaces (not tabs) are skipped, then come "+" or "-" and decimal digits, or a
+//   hexadecimal number after "$", "x", "X", "0x" or "0X", or plain decimal digits;
+// - a NUL byte ends the text;
+// - when a byte that is not a digit of the number stops the conversion, or the text ends right
+//   after the sign or the prefix, the result is the value of the digits before it, without the
+//   sign (0 when there were none). So " 10" and "10 " give 10, "-10" gives -10, "-10 " gives
+//   10, "   " gives 0 and "\t10" gives 0.
+std::int32_t GroupCodeOf(std::string_view code_text);
+
+}  // namespace velunor
+
+#endif  // VELUNOR_CONVERSION_GROUP_CODE_H_

@@ -1,0 +1,19 @@
+#ifndef VELUNOR_PLATFORM_SOURCE_FILE_H_
+#define VELUNOR_PLATFORM_SOURCE_FILE_H_
+
+#include <string>
+
+#include "platform/unique_fd.h"
+
+namespace velunor {
+
+// Opens an existing regular file for reading and takes a shared read lock on it (an
+// open-file-description lock, held until the descriptor is closed). Other programs may still
+// read the file, but one that holds a write lock on it makes the open fail.
+// Throws std::system_error with the OS error code: ENOENT, EACCES, EISDIR for a folder,
+// EAGAIN or EACCES when the file is write-locked.
+UniqueFd OpenSourceFile(const std::string& path);
+
+}  // namespace velunor
+
+#endif  // VELUNOR_PLATFORM_SOURCE_FILE_H_

@@ -1,0 +1,123 @@
+#include "conversion/dxf_text_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace velunor {
+namespace {
+
+using testing::TempDir;
+using testing::WriteFile;
+
+// Every case runs with these buffer sizes, so that each line end, each long line and each pair
+// also falls across a refill (CR in one fill, LF in the next; a line longer than the buffer).
+constexpr std::size_t kBufferSizes[] = {1, 2, 3, 4, 5, 7, 8, 16, DxfTextReader::kDefaultBufferSize};
+
+std::vector<std::string> LinesUntilEnd(const std::string& path, std::size_t buffer_size) {
+  DxfTextReader reader(buffer_size);
+  reader.Open(path);
+  std::vector<std::string> lines;
+  while (!reader.AtEnd()) lines.emplace_back(reader.ReadLine());
+  EXPECT_EQ(reader.ReadLine(), "") << "reading at the end gives an empty line";
+  EXPECT_TRUE(reader.AtEnd());
+  reader.Close();
+  return lines;
+}
+
+struct LineCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> lines;
+};
+
+const std::string kLong300(300, 'x');
+
+const LineCase kLineCases[] = {
+    {"empty file", "", {}},
+    {"CR", "a\rbc\r", {"a", "bc"}},
+    {"CR LF", "a\r\nbc\r\n", {"a", "bc"}},
+    {"LF alone", "  0\nSECTION\n", {"  0", "SECTION"}},
+    {"CR CR LF gives an empty line between", "a\r\r\nb", {"a", "", "b"}},
+    {"LF CR gives an empty line between", "a\n\rb", {"a", "", "b"}},
+    {"mixed line ends", "a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+    {"EOF without line end", "  0\r\nEOF", {"  0", "EOF"}},
+    {"EOF with CR LF", "  0\r\nEOF\r\n", {"  0", "EOF"}},
+    {"EOF with CR", "  0\rEOF\r", {"  0", "EOF"}},
+    {"extra empty line after EOF", "  0\r\nEOF\r\n\r\n", {"  0", "EOF", ""}},
+    {"Ctrl-Z mid-file ends the text", "a\r\nb\x1A" "c\r\nd\r\n", {"a", "b"}},
+    {"Ctrl-Z right after CR", "a\r\x1A\nb", {"a"}},
+    {"Ctrl-Z first", "\x1A" "a\r\n", {}},
+    {"NUL and other bytes are kept", std::string("a\0b\tc\x83\x43\r\n", 9), {std::string("a\0b\tc\x83\x43", 7)}},
+    {"line longer than 255 bytes", kLong300 + "\r\n" + kLong300, {kLong300, kLong300}},
+};
+
+TEST(DxfTextReader, LineRules) {
+  TempDir dir;
+  for (const auto& c : kLineCases) {
+    const std::string path = dir.File("case.dxf");
+    WriteFile(path, c.bytes);
+    for (std::size_t size : kBufferSizes) {
+      EXPECT_EQ(LinesUntilEnd(path, size), c.lines) << c.name << ", buffer " << size;
+    }
+  }
+}
+
+TEST(DxfTextReader, ReadsLinesMuchLongerThanTheBuffer) {
+  TempDir dir;
+  const std::string huge(3 * DxfTextReader::kDefaultBufferSize + 5, 'q');
+  WriteFile(dir.File("long.dxf"), " 10\r\n" + huge + "\r\n 20\r\n2\r\n");
+  DxfTextReader reader;
+  reader.Open(dir.File("long.dxf"));
+  GroupPair pair;
+  ReadGroupPair(reader, pair);
+  EXPECT_EQ(pair.code, " 10");
+  EXPECT_EQ(pair.value, huge);
+  ReadGroupPair(reader, pair);
+  EXPECT_EQ(pair.code, " 20");
+  EXPECT_EQ(pair.value, "2");
+  EXPECT_TRUE(reader.AtEnd());
+}
+
+// The scan of a drawing looks at the current pair again after asking AtEnd, so a refill made by
+// AtEnd must leave it intact.
+TEST(DxfTextReader, PairStaysReadableAcrossAtEnd) {
+  TempDir dir;
+  WriteFile(dir.File("pairs.dxf"), "  0\r\nCIRCLE\r\n 10\r\n1.5\r\n  0\nEOF");
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"  0", "CIRCLE"}, {" 10", "1.5"}, {"  0", "EOF"}};
+  for (std::size_t size : kBufferSizes) {
+    DxfTextReader reader(size);
+    reader.Open(dir.File("pairs.dxf"));
+    GroupPair pair;
+    for (const auto& [code, value] : expected) {
+      ReadGroupPair(reader, pair);
+      reader.AtEnd();
+      EXPECT_EQ(pair.code, code) << "buffer " << size;
+      EXPECT_EQ(pair.value, value) << "buffer " << size;
+    }
+    EXPECT_TRUE(reader.AtEnd());
+  }
+}
+
+TEST(DxfTextReader, PairReadAtTheEndIsEmpty) {
+  TempDir dir;
+  for (const std::string bytes : {"", "  0\r\n"}) {
+    WriteFile(dir.File("short.dxf"), bytes);
+    DxfTextReader reader;
+    reader.Open(dir.File("short.dxf"));
+    GroupPair pair;
+    ReadGroupPair(reader, pair);
+    EXPECT_EQ(pair.value, "") << "the value read is made even when the text has ended";
+    EXPECT_TRUE(reader.AtEnd());
+    ReadGroupPair(reader, pair);
+    EXPECT_EQ(pair.code, "");
+    EXPECT_EQ(pair.value, "");
+  }
+}
+
+}  // namespace
+}  // namespace velunor

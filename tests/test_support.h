@@ -1,0 +1,45 @@
+#ifndef VELUNOR_TESTS_TEST_SUPPORT_H_
+#define VELUNOR_TESTS_TEST_SUPPORT_H_
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace velunor::testing {
+
+// A fresh folder under the system's temporary folder, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::string File(std::string_view name) const { return (path_ / name).string(); }
+  // Names of the entries in the folder, sorted.
+  std::string Listing() const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+void WriteFile(const std::string& path, std::string_view bytes);
+std::string ReadFile(const std::string& path);
+
+// A second open file description of `path` that holds a write lock on the whole file, as
+// another program would; released on destruction.
+class WriteLockHolder {
+ public:
+  explicit WriteLockHolder(const std::string& path);
+  ~WriteLockHolder();
+  WriteLockHolder(const WriteLockHolder&) = delete;
+  WriteLockHolder& operator=(const WriteLockHolder&) = delete;
+
+ private:
+  int fd_;
+};
+
+}  // namespace velunor::testing
+
+#endif  // VELUNOR_TESTS_TEST_SUPPORT_H_
