@@ -1,0 +1,214 @@
+#include "conversion/coordinate.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "conversion/decimal_exponent.h"
+#include "conversion/decimal_separator.h"
+
+namespace velunor {
+namespace {
+
+constexpr std::int64_t kInfiniteScale = 5120;
+// Exponent digits beyond this add nothing: every scale this large is already infinite or zero.
+constexpr std::int64_t kExponentCap = 1'000'000'000'000'000;
+// Largest accumulator for which acc * 10 + 9 still fits in 64 bits. Below it the digit loop
+// runs on integers, which the working format holds exactly, so the result is bit for bit that
+// of the working-format loop.
+constexpr std::uint64_t kExactAccumulatorLimit = (UINT64_MAX - 9) / 10;
+
+Working Checked(Working result) {
+  if (std::isinf(result)) throw CoordinateOverflow();
+  return result;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+struct Mantissa {
+  Working value = 0;
+  std::int64_t fraction_digits = 0;
+};
+
+// Reads digits [. digits] from `at`, one rounded multiply and one rounded add per digit.
+Mantissa ReadMantissa(std::string_view text, std::size_t& at) {
+  std::uint64_t exact = 0;
+  bool exact_fits = true;
+  Working wide = 0;
+  Mantissa mantissa;
+  bool in_fraction = false;
+  for (; at < text.size(); ++at) {
+    const char c = text[at];
+    if (c == '.' && !in_fraction) {
+      in_fraction = true;
+      continue;
+    }
+    if (!IsDigit(c)) break;
+    const auto digit = static_cast<unsigned>(c - '0');
+    if (in_fraction) ++mantissa.fraction_digits;
+    if (exact_fits && exact <= kExactAccumulatorLimit) {
+      exact = exact * 10 + digit;
+      continue;
+    }
+    if (exact_fits) {
+      wide = static_cast<Working>(exact);
+      exact_fits = false;
+    }
+    const Working product = Checked(wide * 10);
+    wide = Checked(product + digit);
+  }
+  mantissa.value = exact_fits ? static_cast<Working>(exact) : wide;
+  return mantissa;
+}
+
+// Reads "E" or "e", an optional sign and at least one digit. False when that form is broken.
+bool ReadExponent(std::string_view text, std::size_t& at, std::int64_t& exponent) {
+  exponent = 0;
+  if (at == text.size() || (text[at] != 'E' && text[at] != 'e')) return true;
+  ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  const std::size_t first_digit = at;
+  for (; at < text.size() && IsDigit(text[at]); ++at) {
+    if (exponent < kExponentCap) exponent = exponent * 10 + (text[at] - '0');
+  }
+  if (negative) exponent = -exponent;
+  return at > first_digit;
+}
+
+// Writes the decimal digits of `value`, which has `count` of them, at `out`.
+void WriteDigits(std::uint64_t value, int count, char* out) {
+  for (int i = count - 1; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  }
+}
+
+}  // namespace
+
+Working ScaleByPowerOfTen(Working v, std::int64_t n) {
+  if (n == 0) return v;
+  if (n >= kInfiniteScale) return HUGE_VALL;
+  if (n <= -kInfiniteScale) return 0.0L;
+  const std::int64_t m = n < 0 ? -n : n;
+  const Working factors[3] = {kPowersOfTenUnits[m % 32], kPowersOfTenThirtyTwos[(m / 32) % 16],
+                              kPowersOfTenFiveTwelves[m / 512]};
+  const bool present[3] = {true, (m / 32) % 16 != 0, m / 512 != 0};
+  for (int i = 0; i < 3; ++i) {
+    if (!present[i]) continue;
+    v = n > 0 ? Checked(v * factors[i]) : v / factors[i];
+  }
+  return v;
+}
+
+double CoordinateOf(std::string_view text) {
+  // Step 1: a NUL byte ends the text.
+  if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
+    text = text.substr(0, static_cast<const char*>(nul) - text.data());
+  }
+  // Steps 2 to 4: leading spaces, the sign, and something must follow.
+  std::size_t at = 0;
+  while (at < text.size() && text[at] == ' ') ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  if (at == text.size()) return 0.0;
+  // Step 5: the mantissa as one integer and the count k of its fraction digits; an overflow
+  // here is raised even when the text turns out malformed further on.
+  const Mantissa mantissa = ReadMantissa(text, at);
+  // Steps 6 and 7: the exponent x, and nothing may be left over.
+  std::int64_t exponent = 0;
+  if (!ReadExponent(text, at, exponent) || at != text.size()) return 0.0;
+  // Step 8: scale by 10^(x - k) and apply the sign.
+  Working v = ScaleByPowerOfTen(mantissa.value, exponent - mantissa.fraction_digits);
+  if (negative) v = -v;
+  // Step 9: one rounding to binary64; gradual underflow, but no finite value may become infinite.
+  const double result = static_cast<double>(v);
+  if (std::isinf(result) && !std::isinf(v)) throw CoordinateOverflow();
+  return result;
+}
+
+std::size_t FormatCoordinate(double x, char separator, char* out) {
+  // Step 1: zeros and infinities.
+  if (x == 0) {
+    out[0] = '0';
+    return 1;
+  }
+  if (std::isinf(x)) {
+    std::memcpy(out, "INF", 3);
+    return 3;
+  }
+  // Steps 2 and 3: the binary exponent of a = |x| and the decimal exponent E, so that
+  // 10^(E-1) <= a < 10^E, or one below that (corrected in step 5).
+  const double magnitude = std::fabs(x);
+  const int e2 = std::ilogb(magnitude);
+  int decimal_exponent = DecimalExponentEstimate(e2);
+  if (PowerOfTenExceeds(e2, magnitude)) --decimal_exponent;
+  // Steps 4 to 6: eighteen digits D of a as an integer.
+  Working y = __builtin_rintl(ScaleByPowerOfTen(magnitude, 18 - decimal_exponent));
+  if (y >= kPowersOfTenUnits[18]) {
+    y = y / 10;
+    ++decimal_exponent;
+  }
+  const auto eighteen = static_cast<std::uint64_t>(__builtin_rintl(y));
+  // Step 7: round half up at the fifteenth digit, then drop trailing zeros.
+  std::uint64_t digits = eighteen / 1000;
+  if (eighteen % 1000 >= 500) ++digits;
+  int count = 15;
+  if (digits == 1'000'000'000'000'000) {
+    digits = 1;
+    count = 1;
+    ++decimal_exponent;
+  }
+  while (digits % 10 == 0) {
+    digits /= 10;
+    --count;
+  }
+  // Step 8: the text.
+  char significant[15];
+  WriteDigits(digits, count, significant);
+  char* p = out;
+  if (x < 0) *p++ = '-';
+  if (decimal_exponent > 15 || decimal_exponent < -3) {
+    *p++ = significant[0];
+    if (count > 1) {
+      *p++ = separator;
+      std::memcpy(p, significant + 1, count - 1);
+      p += count - 1;
+    }
+    *p++ = 'E';
+    int exponent = decimal_exponent - 1;
+    if (exponent < 0) {
+      *p++ = '-';
+      exponent = -exponent;
+    }
+    const int exponent_digits = exponent >= 100 ? 3 : exponent >= 10 ? 2 : 1;
+    WriteDigits(static_cast<std::uint64_t>(exponent), exponent_digits, p);
+    p += exponent_digits;
+  } else if (decimal_exponent <= 0) {
+    *p++ = '0';
+    *p++ = separator;
+    std::memset(p, '0', -decimal_exponent);
+    p += -decimal_exponent;
+    std::memcpy(p, significant, count);
+    p += count;
+  } else {
+    const int whole = decimal_exponent;
+    const int whole_written = count < whole ? count : whole;
+    std::memcpy(p, significant, whole_written);
+    p += whole_written;
+    std::memset(p, '0', whole - whole_written);
+    p += whole - whole_written;
+    if (count > whole) {
+      *p++ = separator;
+      std::memcpy(p, significant + whole, count - whole);
+      p += count - whole;
+    }
+  }
+  return static_cast<std::size_t>(p - out);
+}
+
+std::string FormatCoordinate(double x) {
+  char text[kMaxCoordinateText];
+  return std::string(text, FormatCoordinate(x, DecimalSeparator(), text));
+}
+
+}  // namespace velunor
