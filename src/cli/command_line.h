@@ -1,0 +1,29 @@
+#ifndef VELUNOR_CLI_COMMAND_LINE_H_
+#define VELUNOR_CLI_COMMAND_LINE_H_
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velunor {
+
+// What one call of velunor-convert asks for.
+struct CommandLine {
+  enum class Action { kConvert, kHelp, kVersion };
+  Action action = Action::kConvert;
+  std::vector<std::string> sources;
+  std::optional<std::string> output;   // -o DEST; "-" is standard output
+  std::optional<char> separator;       // --decimal-separator=C
+  bool quiet = false;
+};
+
+// Parses the arguments (argv[0] excluded). Returns the usage error, or nothing when they are
+// well-formed.
+std::optional<std::string> ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& command);
+
+// The text of --help.
+std::string HelpText();
+
+}  // namespace velunor
+
+#endif  // VELUNOR_CLI_COMMAND_LINE_H_

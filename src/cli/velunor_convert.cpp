@@ -1,0 +1,84 @@
+// velunor-convert: the command-line converter, for batch work and scripts.
+
+#include <signal.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "conversion/circle_extraction.h"
+#include "conversion/convert_dxf_to_csv.h"
+#include "conversion/decimal_separator.h"
+#include "conversion/dxf_text_reader.h"
+#include "platform/file_sink.h"
+#include "platform/path_parts.h"
+
+namespace velunor {
+namespace {
+
+constexpr char kProgram[] = "velunor-convert";
+constexpr char kStandardOutput[] = "-";
+
+std::uint64_t ConvertToStandardOutput(const std::string& source, char separator) {
+  DxfTextReader reader;
+  reader.Open(source);
+  FileSink sink(1, "standard output");
+  const std::uint64_t circles = WriteCirclesAsCsv(reader, sink, separator);
+  sink.Flush();
+  return circles;
+}
+
+// The reason a conversion failed, as the operating system words it where it can.
+std::string ReasonOf(const std::exception& error) {
+  if (const auto* system = dynamic_cast<const std::system_error*>(&error)) return system->code().message();
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Cannot allocate memory";
+  return error.what();
+}
+
+bool ConvertOne(const std::string& source, const CommandLine& command, char separator) {
+  const std::string destination = command.output.value_or(PathWithoutExtension(source) + ".csv");
+  try {
+    const std::uint64_t circles = destination == kStandardOutput ? ConvertToStandardOutput(source, separator)
+                                                                 : ConvertDxfFile(source, destination, separator);
+    if (!command.quiet) {
+      std::fprintf(stderr, "%s -> %s: %llu circles\n", source.c_str(), destination.c_str(),
+                   static_cast<unsigned long long>(circles));
+    }
+    return true;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, source.c_str(), ReasonOf(error).c_str());
+    return false;
+  }
+}
+
+int Run(const std::vector<std::string>& arguments) {
+  CommandLine command;
+  if (const auto error = ParseCommandLine(arguments, command)) {
+    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, error->c_str(), kProgram);
+    return 2;
+  }
+  if (command.action == CommandLine::Action::kHelp) {
+    std::fputs(HelpText().c_str(), stdout);
+    return 0;
+  }
+  if (command.action == CommandLine::Action::kVersion) {
+    std::printf("%s (VELUNOR) %s\n", kProgram, VELUNOR_VERSION);
+    return 0;
+  }
+  // A closed pipe on standard output is a write error of that conversion, not a silent death.
+  ::signal(SIGPIPE, SIG_IGN);
+  const char separator = command.separator.value_or(DecimalSeparator());
+  bool all_converted = true;
+  for (const auto& source : command.sources) all_converted &= ConvertOne(source, command, separator);
+  return all_converted ? 0 : 1;
+}
+
+}  // namespace
+}  // namespace velunor
+
+int main(int argc, char** argv) {
+  return velunor::Run(std::vector<std::string>(argv + 1, argv + argc));
+}

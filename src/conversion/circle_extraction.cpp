@@ -1,0 +1,52 @@
+#include "conversion/circle_extraction.h"
+
+#include "conversion/circle_reader.h"
+#include "conversion/csv_writer.h"
+#include "conversion/group_code.h"
+#include "conversion/value_keyword.h"
+
+namespace velunor {
+namespace {
+
+// Reads pairs up to and including the one that starts the entities, the EOF marker, or the
+// last pair of the text.
+void SkipToEntities(DxfTextReader& reader, GroupPair& pair) {
+  for (;;) {
+    ReadGroupPair(reader, pair);
+    const std::int32_t code = GroupCodeOf(pair.code);
+    const bool entities = code == 2 && ValueHasKeyword(pair.value, "ENTITIES");
+    const bool end_marker = code == 0 && ValueHasKeyword(pair.value, "EOF");
+    if (reader.AtEnd() || entities || end_marker) return;
+  }
+}
+
+}  // namespace
+
+std::uint64_t WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator) {
+  CsvWriter csv(sink, separator);
+  csv.WriteHeader();
+  GroupPair pair;
+  SkipToEntities(reader, pair);
+
+  std::uint64_t written = 0;
+  bool read_next = true;
+  while (!reader.AtEnd()) {
+    // After a circle, the pair that ended it is the next one to look at.
+    if (read_next) ReadGroupPair(reader, pair);
+    read_next = true;
+    if (GroupCodeOf(pair.code) != 0) continue;
+    const bool last = ValueHasKeyword(pair.value, "EOF");
+    if (ValueHasKeyword(pair.value, "CIRCLE")) {
+      const CircleRecord circle = ReadCircle(reader, pair);
+      if (circle.r != 0) {
+        csv.WriteCircle(circle);
+        ++written;
+      }
+      read_next = false;
+    }
+    if (last) break;
+  }
+  return written;
+}
+
+}  // namespace velunor

@@ -1,0 +1,21 @@
+#ifndef VELUNOR_CONVERSION_CIRCLE_EXTRACTION_H_
+#define VELUNOR_CONVERSION_CIRCLE_EXTRACTION_H_
+
+#include <cstdint>
+
+#include "conversion/dxf_text_reader.h"
+#include "platform/file_sink.h"
+
+namespace velunor {
+
+// Writes the CSV of a drawing's circles to `sink`: the header, then one line for every CIRCLE
+// entity with a radius other than 0, from the first code-2 group whose value contains
+// "ENTITIES" to the first code-0 group whose value contains "EOF" or the end of the text.
+// Whatever stands before that first group (header, tables, block definitions) is skipped; the
+// scan does not stop at the end of the section. Returns the number of circle lines written.
+// Throws what reading and writing throw.
+std::uint64_t WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator);
+
+}  // namespace velunor
+
+#endif  // VELUNOR_CONVERSION_CIRCLE_EXTRACTION_H_

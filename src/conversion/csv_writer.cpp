@@ -1,0 +1,35 @@
+#include "conversion/csv_writer.h"
+
+#include <cstring>
+
+#include "conversion/coordinate.h"
+
+namespace velunor {
+
+char* CsvWriter::AppendNumber(double value, char* out) const {
+  const std::size_t length = FormatCoordinate(value, separator_, out + 1);
+  if (separator_ == ',' && std::memchr(out + 1, ',', length) != nullptr) {
+    out[0] = '"';
+    out[length + 1] = '"';
+    return out + length + 2;
+  }
+  std::memmove(out, out + 1, length);
+  return out + length;
+}
+
+void CsvWriter::WriteCircle(const CircleRecord& circle) {
+  // Four quoted numbers, three commas and the line end.
+  char line[4 * (kMaxCoordinateText + 2) + 3 + 2];
+  char* p = AppendNumber(circle.x, line);
+  *p++ = ',';
+  p = AppendNumber(circle.y, p);
+  *p++ = ',';
+  p = AppendNumber(circle.z, p);
+  *p++ = ',';
+  p = AppendNumber(circle.r, p);
+  *p++ = '\r';
+  *p++ = '\n';
+  sink_.Write(std::string_view(line, static_cast<std::size_t>(p - line)));
+}
+
+}  // namespace velunor

@@ -1,0 +1,40 @@
+#ifndef VELUNOR_PLATFORM_FILE_SINK_H_
+#define VELUNOR_PLATFORM_FILE_SINK_H_
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace velunor {
+
+// Where output bytes go, in order.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Takes the bytes; a failure to store them throws std::system_error.
+  virtual void Write(std::string_view bytes) = 0;
+};
+
+// Buffered output to an open descriptor that the sink does not own. Bytes reach the descriptor
+// when the buffer fills and at Flush; an error throws std::system_error naming `name`.
+class FileSink : public ByteSink {
+ public:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  FileSink(int fd, std::string name);
+  void Write(std::string_view bytes) override;
+  void Flush();
+
+ private:
+  void WriteOut(const char* bytes, std::size_t count);
+
+  int fd_;
+  std::string name_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace velunor
+
+#endif  // VELUNOR_PLATFORM_FILE_SINK_H_

@@ -1,0 +1,228 @@
+#include "conversion/convert_dxf_to_csv.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <string>
+
+#include "conversion/decimal_separator.h"
+#include "dxf_builder.h"
+#include "platform/system_calls.h"
+#include "test_support.h"
+
+namespace velunor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Circle;
+using testing::Dxf;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+const std::string kOld = "old content, byte for byte\r\n";
+const std::string kHeader = "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n";
+
+std::string Drawing(int circles) {
+  std::string dxf = Dxf({{"  0", "SECTION"}, {"  2", "ENTITIES"}});
+  for (int i = 0; i < circles; ++i) dxf += Circle(std::to_string(i), "2.5", "0", "1");
+  return dxf + Dxf({{"  0", "ENDSEC"}, {"  0", "EOF"}});
+}
+
+// Replaces the system calls for the length of a test.
+class ScopedSystemCalls {
+ public:
+  ScopedSystemCalls() : saved_(System()) {}
+  ~ScopedSystemCalls() { System() = saved_; }
+
+ private:
+  SystemCalls saved_;
+};
+
+int g_writes_before_failure = 0;
+ssize_t WriteThatFails(int fd, const void* bytes, std::size_t count) {
+  if (g_writes_before_failure-- > 0) return ::write(fd, bytes, count);
+  errno = ENOSPC;
+  return -1;
+}
+int SyncThatFails(int) {
+  errno = EIO;
+  return -1;
+}
+int RenameThatFails(const char*, const char*) {
+  errno = EXDEV;
+  return -1;
+}
+
+struct FailureCase {
+  const char* name;
+  // Prepares the folder (which holds plan.dxf with circles and out.csv with kOld) and returns
+  // the source and the destination base to convert.
+  std::function<std::pair<std::string, std::string>(const TempDir&)> prepare;
+  std::string listing_after;  // the folder afterwards: nothing added, nothing lost
+};
+
+const FailureCase kFailureCases[] = {
+    {"missing source", [](const TempDir& d) { return std::pair{d.File("missing.dxf"), d.File("out")}; },
+     "out.csv plan.dxf"},
+    {"folder as source",
+     [](const TempDir& d) {
+       fs::create_directory(d.path() / "folder.dxf");
+       return std::pair{d.File("folder.dxf"), d.File("out")};
+     },
+     "folder.dxf out.csv plan.dxf"},
+    {"missing destination folder",
+     [](const TempDir& d) { return std::pair{d.File("plan.dxf"), d.File("nowhere/out")}; }, "out.csv plan.dxf"},
+    {"read-only destination",
+     [](const TempDir& d) {
+       ::chmod(d.File("out.csv").c_str(), 0444);
+       return std::pair{d.File("plan.dxf"), d.File("out")};
+     },
+     "out.csv plan.dxf"},
+    {"folder as destination",
+     [](const TempDir& d) {
+       fs::create_directory(d.path() / "sub.csv");
+       return std::pair{d.File("plan.dxf"), d.File("sub")};
+     },
+     "out.csv plan.dxf sub.csv"},
+    {"write error in the middle of the output",
+     [](const TempDir& d) {
+       WriteFile(d.File("plan.dxf"), Drawing(20000));
+       g_writes_before_failure = 1;
+       System().write = WriteThatFails;
+       return std::pair{d.File("plan.dxf"), d.File("out")};
+     },
+     "out.csv plan.dxf"},
+    {"write error at the final flush",
+     [](const TempDir& d) {
+       g_writes_before_failure = 0;
+       System().write = WriteThatFails;
+       return std::pair{d.File("plan.dxf"), d.File("out")};
+     },
+     "out.csv plan.dxf"},
+    {"sync error",
+     [](const TempDir& d) {
+       System().fsync = SyncThatFails;
+       return std::pair{d.File("plan.dxf"), d.File("out")};
+     },
+     "out.csv plan.dxf"},
+    {"rename error",
+     [](const TempDir& d) {
+       System().rename = RenameThatFails;
+       return std::pair{d.File("plan.dxf"), d.File("out")};
+     },
+     "out.csv plan.dxf"},
+};
+
+TEST(ConvertDxfToCsv, FailureLeavesEveryFileAsItWas) {
+  for (const auto& c : kFailureCases) {
+    TempDir dir;
+    WriteFile(dir.File("plan.dxf"), Drawing(3));
+    WriteFile(dir.File("out.csv"), kOld);
+    ScopedSystemCalls restore;
+    const auto [source, base] = c.prepare(dir);
+    EXPECT_FALSE(ConvertDxfToCsv(source, base)) << c.name;
+    EXPECT_EQ(ReadFile(dir.File("out.csv")), kOld) << c.name;
+    EXPECT_EQ(dir.Listing(), c.listing_after) << c.name << ": no temporary file is left";
+  }
+}
+
+TEST(ConvertDxfToCsv, LockedFilesAreRefusedUntouched) {
+  TempDir dir;
+  WriteFile(dir.File("plan.dxf"), Drawing(3));
+  WriteFile(dir.File("out.csv"), kOld);
+  {
+    testing::WriteLockHolder other(dir.File("plan.dxf"));
+    EXPECT_FALSE(ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("out")));
+  }
+  {
+    testing::WriteLockHolder other(dir.File("out.csv"));
+    EXPECT_FALSE(ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("out")));
+  }
+  EXPECT_EQ(ReadFile(dir.File("out.csv")), kOld);
+  EXPECT_EQ(dir.Listing(), "out.csv plan.dxf");
+  EXPECT_TRUE(ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("out"))) << "converts once the locks are gone";
+}
+
+TEST(ConvertDxfToCsv, ReplacesTheDestinationOnSuccess) {
+  TempDir dir;
+  SetDecimalSeparator('.');
+  WriteFile(dir.File("plan.dxf"), Drawing(1));
+  WriteFile(dir.File("out.csv"), kOld);
+  ::chmod(dir.File("out.csv").c_str(), 0640);
+  ASSERT_TRUE(ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("out")));
+  EXPECT_EQ(ReadFile(dir.File("out.csv")), kHeader + "0,2.5,0,1\r\n");
+  EXPECT_EQ(fs::status(dir.File("out.csv")).permissions(), fs::perms(0640)) << "the mode of the file replaced";
+  // The base is taken as it is: ".csv" is always appended.
+  ASSERT_TRUE(ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("out.csv")));
+  EXPECT_EQ(dir.Listing(), "out.csv out.csv.csv plan.dxf");
+}
+
+TEST(ConvertDxfToCsv, WritesThroughASymbolicLink) {
+  TempDir dir;
+  SetDecimalSeparator('.');
+  WriteFile(dir.File("plan.dxf"), Drawing(1));
+  fs::create_directory(dir.path() / "real");
+  WriteFile(dir.File("real/target.csv"), kOld);
+  fs::create_symlink("real/target.csv", dir.path() / "out.csv");
+  fs::create_symlink("real/new.csv", dir.path() / "dangling.csv");
+  ASSERT_TRUE(ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("out")));
+  ASSERT_TRUE(ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("dangling")));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "out.csv"));
+  EXPECT_TRUE(fs::is_symlink(dir.path() / "dangling.csv"));
+  EXPECT_EQ(ReadFile(dir.File("real/target.csv")), kHeader + "0,2.5,0,1\r\n");
+  EXPECT_EQ(ReadFile(dir.File("real/new.csv")), kHeader + "0,2.5,0,1\r\n");
+}
+
+TEST(ConvertDxfToCsv, RefusesToWriteOverItsSource) {
+  TempDir dir;
+  WriteFile(dir.File("plan.csv"), Drawing(1));
+  EXPECT_FALSE(ConvertDxfToCsv(dir.File("plan.csv"), dir.File("plan")));
+  EXPECT_EQ(ReadFile(dir.File("plan.csv")), Drawing(1));
+}
+
+// The real drawings of other programs: each converts, into a well-formed CSV.
+TEST(ConvertDxfToCsv, ConvertsRealDrawings) {
+  std::vector<fs::path> drawings{fs::path(VELUNOR_EXAMPLES_DIR) / "sample.dxf"};
+  if (fs::is_directory(VELUNOR_CORPUS_DIR)) {
+    for (const auto& entry : fs::directory_iterator(VELUNOR_CORPUS_DIR)) {
+      if (entry.path().extension() == ".dxf") drawings.push_back(entry.path());
+    }
+  }
+  const std::regex number(R"(-?(INF|\d+(\.\d+)?(E-?\d+)?))");
+  TempDir dir;
+  for (const auto& drawing : drawings) {
+    const std::string csv_path = dir.File(drawing.stem().string() + ".csv");
+    ASSERT_NO_THROW(ConvertDxfFile(drawing.string(), csv_path, '.')) << drawing;
+    const std::string csv = ReadFile(csv_path);
+    ASSERT_TRUE(csv.starts_with(kHeader)) << drawing;
+    std::size_t at = kHeader.size();
+    while (at < csv.size()) {
+      const std::size_t end = csv.find("\r\n", at);
+      ASSERT_NE(end, std::string::npos) << drawing << ": every line ends in CR LF";
+      const std::string line = csv.substr(at, end - at);
+      std::smatch fields;
+      ASSERT_TRUE(std::regex_match(line, std::regex("([^,]+),([^,]+),([^,]+),([^,]+)"))) << drawing << ": " << line;
+      for (std::size_t from = 0, comma = 0; comma != std::string::npos; from = comma + 1) {
+        comma = line.find(',', from);
+        EXPECT_TRUE(std::regex_match(line.substr(from, comma - from), number)) << drawing << ": " << line;
+      }
+      at = end + 2;
+    }
+  }
+  const fs::path twin_lf = fs::path(VELUNOR_CORPUS_DIR) / "ezdxf__colors.dxf";
+  if (fs::exists(twin_lf)) {
+    EXPECT_EQ(ReadFile(dir.File("ezdxf__colors.csv")), ReadFile(dir.File("ezdxf__colors_crlf.csv")))
+        << "LF and CR LF line ends give the same CSV";
+    EXPECT_NE(ReadFile(dir.File("ezdxf__colors.csv")), kHeader);
+  }
+}
+
+}  // namespace
+}  // namespace velunor
