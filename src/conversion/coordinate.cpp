@@ -1,5 +1,6 @@
 #include "conversion/coordinate.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -75,6 +76,17 @@ bool ReadExponent(std::string_view text, std::size_t& at, std::int64_t& exponent
   return at > first_digit;
 }
 
+constexpr std::int64_t kTenToTheEighteen = 1'000'000'000'000'000'000;
+
+// The integer e2 with 2^e2 <= magnitude < 2^(e2+1), for a finite magnitude above 0; for a
+// subnormal double, its true exponent.
+int BinaryExponent(double magnitude) {
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const auto biased = static_cast<int>(bits >> 52);
+  if (biased != 0) return biased - 1023;
+  return 63 - __builtin_clzll(bits) - 1074;
+}
+
 // Writes the decimal digits of `value`, which has `count` of them, at `out`.
 void WriteDigits(std::uint64_t value, int count, char* out) {
   for (int i = count - 1; i >= 0; --i) {
@@ -90,12 +102,16 @@ Working ScaleByPowerOfTen(Working v, std::int64_t n) {
   if (n >= kInfiniteScale) return HUGE_VALL;
   if (n <= -kInfiniteScale) return 0.0L;
   const std::int64_t m = n < 0 ? -n : n;
-  const Working factors[3] = {kPowersOfTenUnits[m % 32], kPowersOfTenThirtyTwos[(m / 32) % 16],
-                              kPowersOfTenFiveTwelves[m / 512]};
-  const bool present[3] = {true, (m / 32) % 16 != 0, m / 512 != 0};
-  for (int i = 0; i < 3; ++i) {
-    if (!present[i]) continue;
-    v = n > 0 ? Checked(v * factors[i]) : v / factors[i];
+  const std::int64_t thirty_twos = (m / 32) % 16;
+  const std::int64_t five_twelves = m / 512;
+  if (n > 0) {
+    v = Checked(v * kPowersOfTenUnits[m % 32]);
+    if (thirty_twos != 0) v = Checked(v * kPowersOfTenThirtyTwos[thirty_twos]);
+    if (five_twelves != 0) v = Checked(v * kPowersOfTenFiveTwelves[five_twelves]);
+  } else {
+    v = v / kPowersOfTenUnits[m % 32];
+    if (thirty_twos != 0) v = v / kPowersOfTenThirtyTwos[thirty_twos];
+    if (five_twelves != 0) v = v / kPowersOfTenFiveTwelves[five_twelves];
   }
   return v;
 }
@@ -139,16 +155,18 @@ std::size_t FormatCoordinate(double x, char separator, char* out) {
   // Steps 2 and 3: the binary exponent of a = |x| and the decimal exponent E, so that
   // 10^(E-1) <= a < 10^E, or one below that (corrected in step 5).
   const double magnitude = std::fabs(x);
-  const int e2 = std::ilogb(magnitude);
+  const int e2 = BinaryExponent(magnitude);
   int decimal_exponent = DecimalExponentEstimate(e2);
   if (PowerOfTenExceeds(e2, magnitude)) --decimal_exponent;
   // Steps 4 to 6: eighteen digits D of a as an integer.
-  Working y = __builtin_rintl(ScaleByPowerOfTen(magnitude, 18 - decimal_exponent));
-  if (y >= kPowersOfTenUnits[18]) {
-    y = y / 10;
+  // The scaled value lies below 2^63, so rounding it to a 64-bit integer (in the current mode,
+  // to nearest with ties to even) is exactly rounding it to an integer in the working format.
+  std::int64_t y = __builtin_llrintl(ScaleByPowerOfTen(magnitude, 18 - decimal_exponent));
+  if (y >= kTenToTheEighteen) {
+    y = __builtin_llrintl(static_cast<Working>(y) / 10);
     ++decimal_exponent;
   }
-  const auto eighteen = static_cast<std::uint64_t>(__builtin_rintl(y));
+  const auto eighteen = static_cast<std::uint64_t>(y);
   // Step 7: round half up at the fifteenth digit, then drop trailing zeros.
   std::uint64_t digits = eighteen / 1000;
   if (eighteen % 1000 >= 500) ++digits;

@@ -13,11 +13,8 @@
 namespace velunor {
 namespace {
 
-// FindLineBreak may look this far past the data.
-constexpr std::size_t kScanSlack = 16;
-
 std::unique_ptr<char[]> AllocateBytes(std::size_t capacity) {
-  return std::make_unique<char[]>(capacity + kScanSlack);  // zeroed, slack included
+  return std::make_unique<char[]>(capacity + kBreakBlock);  // zeroed, with slack for BreakMask
 }
 
 }  // namespace
@@ -30,7 +27,8 @@ DxfTextReader::~DxfTextReader() = default;
 void DxfTextReader::Open(const std::string& path) {
   file_ = OpenSourceFile(path);
   path_ = path;
-  pin_ = pos_ = end_ = 0;
+  pin_ = pos_ = end_ = block_ = 0;
+  mask_ = 0;
   file_ended_ = false;
 }
 
@@ -57,25 +55,34 @@ void DxfTextReader::ReadPair(GroupPair& pair) {
   pair.value = View(value);
 }
 
-// Offsets are kept relative to pin_, which a refill moves to the front of the new buffer.
+// The start is kept relative to pin_, which a refill moves to the front of the new buffer.
 DxfTextReader::Span DxfTextReader::ScanLine() {
   const std::size_t start = pos_ - pin_;
-  std::size_t scanned = pos_ - pin_;
   for (;;) {
-    const char* data = active_.bytes.get();
-    const char* hit = FindLineBreak(data + pin_ + scanned, data + end_);
-    if (hit != data + end_) {
-      const auto terminator = static_cast<std::size_t>(hit - data);
+    const std::size_t terminator = NextBreak();
+    if (terminator != end_) {
       const std::size_t length = terminator - (pin_ + start);
       SkipLineEnd(terminator);
       return {pin_ + start, length};
     }
-    scanned = end_ - pin_;
     if (!Refill()) {
       pos_ = end_;
       return {pin_ + start, end_ - (pin_ + start)};
     }
   }
+}
+
+std::size_t DxfTextReader::NextBreak() {
+  while (mask_ == 0) {
+    if (block_ + kBreakBlock >= end_) {
+      block_ = end_;  // every byte read has been looked at
+      return end_;
+    }
+    block_ += kBreakBlock;
+    mask_ = BreakMask(active_.bytes.get() + block_) & LowBits(end_ - block_);
+    if (pos_ > block_) mask_ &= ~LowBits(pos_ - block_);
+  }
+  return block_ + static_cast<std::size_t>(__builtin_ctzll(mask_));
 }
 
 void DxfTextReader::SkipLineEnd(std::size_t terminator) {
@@ -89,6 +96,12 @@ void DxfTextReader::SkipLineEnd(std::size_t terminator) {
     if (pos_ == end_ && !Refill()) return;
     if (active_.bytes[pos_] == kLineFeed) ++pos_;
   }
+  DropBreaksBeforePosition();
+}
+
+void DxfTextReader::DropBreaksBeforePosition() {
+  if (pos_ >= block_ + kBreakBlock) mask_ = 0;
+  else if (pos_ > block_) mask_ &= ~LowBits(pos_ - block_);
 }
 
 bool DxfTextReader::Refill() {
@@ -102,10 +115,14 @@ bool DxfTextReader::Refill() {
   pos_ -= pin_;
   end_ = kept;
   pin_ = 0;
+  // Every byte kept has been looked at already: the search goes on with the new ones.
+  block_ = kept;
+  mask_ = 0;
   for (;;) {
     const ssize_t got = ::read(file_.get(), active_.bytes.get() + end_, active_.capacity - end_);
     if (got > 0) {
       end_ += static_cast<std::size_t>(got);
+      mask_ = BreakMask(active_.bytes.get() + block_) & LowBits(end_ - block_);
       return true;
     }
     if (got == 0) {

@@ -2,6 +2,7 @@
 #define VELUNOR_CONVERSION_DXF_TEXT_READER_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -64,7 +65,11 @@ class DxfTextReader {
   };
 
   Span ScanLine();
+  // The offset of the next CR, LF or Ctrl-Z at or after pos_ in the bytes read, or end_.
+  std::size_t NextBreak();
   void SkipLineEnd(std::size_t terminator);
+  // Forgets the line breaks before pos_.
+  void DropBreaksBeforePosition();
   // Copies the bytes from pin_ on to the front of the other buffer (grown when they would fill
   // it), switches to it and reads more. Returns false at the end of the file.
   bool Refill();
@@ -77,6 +82,10 @@ class DxfTextReader {
   std::size_t pin_ = 0;  // start of the bytes that a refill must keep
   std::size_t pos_ = 0;  // read position
   std::size_t end_ = 0;  // end of the bytes read so far
+  // Line breaks are found a block of 64 bytes at a time: mask_ has a bit for each CR, LF and
+  // Ctrl-Z in [block_, block_ + 64) that lies before end_ and not before pos_.
+  std::size_t block_ = 0;
+  std::uint64_t mask_ = 0;
   bool file_ended_ = false;
 };
 

@@ -53,7 +53,7 @@ std::size_t HexPrefixLength(std::string_view text, std::size_t at) {
 
 }  // namespace
 
-std::int32_t GroupCodeOf(std::string_view code_text) {
+std::int32_t LenientGroupCodeOf(std::string_view code_text) {
   if (code_text.empty()) return kNoGroupCode;
   if (const void* nul = std::memchr(code_text.data(), '\0', code_text.size())) {
     code_text = code_text.substr(0, static_cast<const char*>(nul) - code_text.data());

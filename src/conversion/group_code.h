@@ -13,6 +13,9 @@ constexpr std::int32_t kNoGroupCode = -1;
 // negative, so never a code that the conversion reacts to.
 constexpr std::int32_t kGroupCodeOutOfRange = std::numeric_limits<std::int32_t>::min();
 
+// The lenient conversion below, for any text.
+std::int32_t LenientGroupCodeOf(std::string_view code_text);
+
 // The group code of a code line, converted leniently, never failing:
 // - the empty text gives kNoGroupCode;
 // - leading spaces (not tabs) are skipped, then come "+" or "-" and decimal digits, or a
@@ -22,7 +25,21 @@ constexpr std::int32_t kGroupCodeOutOfRange = std::numeric_limits<std::int32_t>:
 //   after the sign or the prefix, the result is the value of the digits before it, without the
 //   sign (0 when there were none). So " 10" and "10 " give 10, "-10" gives -10, "-10 " gives
 //   10, "   " gives 0 and "\t10" gives 0.
-std::int32_t GroupCodeOf(std::string_view code_text);
+// The form nearly every writer uses, spaces and one to nine digits, is converted inline, since
+// the scan asks for the code of every pair; LenientGroupCodeOf takes every other text.
+inline std::int32_t GroupCodeOf(std::string_view code_text) {
+  std::size_t at = 0;
+  while (at < code_text.size() && code_text[at] == ' ') ++at;
+  const std::size_t first_digit = at;
+  std::int32_t code = 0;
+  for (; at < code_text.size() && at - first_digit < 9; ++at) {
+    const unsigned digit = static_cast<unsigned char>(code_text[at]) - '0';
+    if (digit > 9) break;
+    code = code * 10 + static_cast<std::int32_t>(digit);
+  }
+  if (at == code_text.size() && at > first_digit) return code;
+  return LenientGroupCodeOf(code_text);
+}
 
 }  // namespace velunor
 

@@ -3,29 +3,37 @@
 
 #include <emmintrin.h>
 
+#include <cstddef>
+#include <cstdint>
+
 namespace velunor {
 
 constexpr char kCarriageReturn = '\r';
 constexpr char kLineFeed = '\n';
 constexpr char kEndOfText = '\x1A';  // Ctrl-Z
 
-// The first CR, LF or Ctrl-Z in [p, end), or end when there is none. Compares sixteen bytes at a
-// time, so it may load up to 15 bytes past `end`: the buffer must have that much slack behind it.
-inline const char* FindLineBreak(const char* p, const char* end) {
+// Bytes one block of BreakMask covers.
+constexpr std::size_t kBreakBlock = 64;
+
+// One bit for each of the 64 bytes at `p` that is CR, LF or Ctrl-Z, bit i for p[i]. Reads all 64
+// bytes, so a buffer needs that much slack behind its data.
+inline std::uint64_t BreakMask(const char* p) {
   const __m128i cr = _mm_set1_epi8(kCarriageReturn);
   const __m128i lf = _mm_set1_epi8(kLineFeed);
   const __m128i sub = _mm_set1_epi8(kEndOfText);
-  for (; p < end; p += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  std::uint64_t mask = 0;
+  for (int i = 0; i < 4; ++i) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
     const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)),
                                       _mm_cmpeq_epi8(bytes, sub));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-    if (mask != 0) {
-      const char* hit = p + __builtin_ctz(mask);
-      return hit < end ? hit : end;
-    }
+    mask |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << (16 * i);
   }
-  return end;
+  return mask;
+}
+
+// The bits of the first `count` bytes of a block.
+inline std::uint64_t LowBits(std::size_t count) {
+  return count >= kBreakBlock ? ~std::uint64_t{0} : (std::uint64_t{1} << count) - 1;
 }
 
 }  // namespace velunor
