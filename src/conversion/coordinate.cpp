@@ -25,39 +25,60 @@ Working Checked(Working result) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool IsTextEnd(std::string_view text, std::size_t at) { return at == text.size() || text[at] == '\0'; }
+
 struct Mantissa {
   Working value = 0;
   std::int64_t fraction_digits = 0;
 };
 
-// Reads digits [. digits] from `at`, one rounded multiply and one rounded add per digit.
-Mantissa ReadMantissa(std::string_view text, std::size_t& at) {
-  std::uint64_t exact = 0;
-  bool exact_fits = true;
-  Working wide = 0;
-  Mantissa mantissa;
-  bool in_fraction = false;
-  for (; at < text.size(); ++at) {
-    const char c = text[at];
-    if (c == '.' && !in_fraction) {
-      in_fraction = true;
-      continue;
+// The mantissa's digits as one integer, m = m * 10 + d for each digit d, every product and sum
+// rounded to the working format. While m stays below 2^64 that is integer arithmetic, which the
+// working format holds exactly; only longer digit strings go on in the working format.
+class DigitAccumulator {
+ public:
+  // Takes the run of digits at `at`; returns where it ends.
+  std::size_t ReadRun(std::string_view text, std::size_t at) {
+    for (; at < text.size(); ++at) {
+      const unsigned digit = static_cast<unsigned char>(text[at]) - '0';
+      if (digit > 9) break;
+      if (exact_ <= kExactAccumulatorLimit && !wide_in_use_) {
+        exact_ = exact_ * 10 + digit;
+      } else {
+        AddInWorkingFormat(digit);
+      }
     }
-    if (!IsDigit(c)) break;
-    const auto digit = static_cast<unsigned>(c - '0');
-    if (in_fraction) ++mantissa.fraction_digits;
-    if (exact_fits && exact <= kExactAccumulatorLimit) {
-      exact = exact * 10 + digit;
-      continue;
-    }
-    if (exact_fits) {
-      wide = static_cast<Working>(exact);
-      exact_fits = false;
-    }
-    const Working product = Checked(wide * 10);
-    wide = Checked(product + digit);
+    return at;
   }
-  mantissa.value = exact_fits ? static_cast<Working>(exact) : wide;
+
+  Working value() const { return wide_in_use_ ? wide_ : static_cast<Working>(exact_); }
+
+ private:
+  void AddInWorkingFormat(unsigned digit) {
+    if (!wide_in_use_) {
+      wide_ = static_cast<Working>(exact_);
+      wide_in_use_ = true;
+    }
+    const Working product = Checked(wide_ * 10);
+    wide_ = Checked(product + digit);
+  }
+
+  std::uint64_t exact_ = 0;
+  Working wide_ = 0;
+  bool wide_in_use_ = false;
+};
+
+// Reads digits [. digits] from `at`; both runs may be empty.
+Mantissa ReadMantissa(std::string_view text, std::size_t& at) {
+  DigitAccumulator digits;
+  at = digits.ReadRun(text, at);
+  Mantissa mantissa;
+  if (at < text.size() && text[at] == '.') {
+    const std::size_t fraction_start = at + 1;
+    at = digits.ReadRun(text, fraction_start);
+    mantissa.fraction_digits = static_cast<std::int64_t>(at - fraction_start);
+  }
+  mantissa.value = digits.value();
   return mantissa;
 }
 
@@ -78,6 +99,16 @@ bool ReadExponent(std::string_view text, std::size_t& at, std::int64_t& exponent
 
 constexpr std::int64_t kTenToTheEighteen = 1'000'000'000'000'000'000;
 
+// v rounded to an integer, ties to even, for 0 <= v < 2^63. Between 2^63 and 2^64 the working
+// format holds exactly the integers, so adding 2^63 rounds v as wanted, and the sum's 64-bit
+// significand (the first eight bytes of the x87 format) is then that integer plus 2^63.
+std::int64_t RoundToInteger(Working v) {
+  const Working shifted = v + 0x1p63L;
+  std::uint64_t significand = 0;
+  std::memcpy(&significand, &shifted, sizeof significand);
+  return static_cast<std::int64_t>(significand - (std::uint64_t{1} << 63));
+}
+
 // The integer e2 with 2^e2 <= magnitude < 2^(e2+1), for a finite magnitude above 0; for a
 // subnormal double, its true exponent.
 int BinaryExponent(double magnitude) {
@@ -87,12 +118,25 @@ int BinaryExponent(double magnitude) {
   return 63 - __builtin_clzll(bits) - 1074;
 }
 
-// Writes the decimal digits of `value`, which has `count` of them, at `out`.
-void WriteDigits(std::uint64_t value, int count, char* out) {
-  for (int i = count - 1; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
+constexpr char kTwoDigits[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the decimal digits of `value`, which has `count` of them (at most 8), at `out`.
+void WriteDigits(std::uint32_t value, int count, char* out) {
+  int i = count;
+  for (; i >= 2; i -= 2) {
+    std::memcpy(out + i - 2, kTwoDigits + 2 * (value % 100), 2);
+    value /= 100;
   }
+  if (i == 1) out[0] = static_cast<char>('0' + value);
+}
+
+// Writes the fifteen digits of 10^14 <= value < 10^15 at `out`, as two independent halves.
+void WriteFifteenDigits(std::uint64_t value, char* out) {
+  WriteDigits(static_cast<std::uint32_t>(value / 100'000'000), 7, out);
+  WriteDigits(static_cast<std::uint32_t>(value % 100'000'000), 8, out + 7);
 }
 
 }  // namespace
@@ -117,22 +161,20 @@ Working ScaleByPowerOfTen(Working v, std::int64_t n) {
 }
 
 double CoordinateOf(std::string_view text) {
-  // Step 1: a NUL byte ends the text.
-  if (const void* nul = std::memchr(text.data(), '\0', text.size())) {
-    text = text.substr(0, static_cast<const char*>(nul) - text.data());
-  }
+  // Step 1: a NUL byte ends the text. No step reads past a NUL, since it is neither a digit nor
+  // any other byte of a number; the text ends wherever IsTextEnd says so.
   // Steps 2 to 4: leading spaces, the sign, and something must follow.
   std::size_t at = 0;
   while (at < text.size() && text[at] == ' ') ++at;
   bool negative = false;
   if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-  if (at == text.size()) return 0.0;
+  if (IsTextEnd(text, at)) return 0.0;
   // Step 5: the mantissa as one integer and the count k of its fraction digits; an overflow
   // here is raised even when the text turns out malformed further on.
   const Mantissa mantissa = ReadMantissa(text, at);
   // Steps 6 and 7: the exponent x, and nothing may be left over.
   std::int64_t exponent = 0;
-  if (!ReadExponent(text, at, exponent) || at != text.size()) return 0.0;
+  if (!ReadExponent(text, at, exponent) || !IsTextEnd(text, at)) return 0.0;
   // Step 8: scale by 10^(x - k) and apply the sign.
   Working v = ScaleByPowerOfTen(mantissa.value, exponent - mantissa.fraction_digits);
   if (negative) v = -v;
@@ -159,30 +201,24 @@ std::size_t FormatCoordinate(double x, char separator, char* out) {
   int decimal_exponent = DecimalExponentEstimate(e2);
   if (PowerOfTenExceeds(e2, magnitude)) --decimal_exponent;
   // Steps 4 to 6: eighteen digits D of a as an integer.
-  // The scaled value lies below 2^63, so rounding it to a 64-bit integer (in the current mode,
-  // to nearest with ties to even) is exactly rounding it to an integer in the working format.
-  std::int64_t y = __builtin_llrintl(ScaleByPowerOfTen(magnitude, 18 - decimal_exponent));
+  std::int64_t y = RoundToInteger(ScaleByPowerOfTen(magnitude, 18 - decimal_exponent));
   if (y >= kTenToTheEighteen) {
-    y = __builtin_llrintl(static_cast<Working>(y) / 10);
+    y = RoundToInteger(static_cast<Working>(y) / 10);
     ++decimal_exponent;
   }
   const auto eighteen = static_cast<std::uint64_t>(y);
   // Step 7: round half up at the fifteenth digit, then drop trailing zeros.
   std::uint64_t digits = eighteen / 1000;
   if (eighteen % 1000 >= 500) ++digits;
-  int count = 15;
+  char significant[15];
   if (digits == 1'000'000'000'000'000) {
-    digits = 1;
-    count = 1;
+    digits = 100'000'000'000'000;  // the digit 1, and zeros dropped below
     ++decimal_exponent;
   }
-  while (digits % 10 == 0) {
-    digits /= 10;
-    --count;
-  }
+  WriteFifteenDigits(digits, significant);
+  int count = 15;
+  while (significant[count - 1] == '0') --count;
   // Step 8: the text.
-  char significant[15];
-  WriteDigits(digits, count, significant);
   char* p = out;
   if (x < 0) *p++ = '-';
   if (decimal_exponent > 15 || decimal_exponent < -3) {
@@ -199,7 +235,7 @@ std::size_t FormatCoordinate(double x, char separator, char* out) {
       exponent = -exponent;
     }
     const int exponent_digits = exponent >= 100 ? 3 : exponent >= 10 ? 2 : 1;
-    WriteDigits(static_cast<std::uint64_t>(exponent), exponent_digits, p);
+    WriteDigits(static_cast<std::uint32_t>(exponent), exponent_digits, p);
     p += exponent_digits;
   } else if (decimal_exponent <= 0) {
     *p++ = '0';

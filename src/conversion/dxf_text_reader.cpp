@@ -34,18 +34,12 @@ void DxfTextReader::Open(const std::string& path) {
 
 void DxfTextReader::Close() { file_.Reset(); }
 
-bool DxfTextReader::AtEnd() {
-  // pin_ stays on the last pair: a refill here must leave it readable.
-  if (pos_ == end_ && !Refill()) return true;
-  return active_.bytes[pos_] == kEndOfText;
-}
-
 std::string_view DxfTextReader::ReadLine() {
   pin_ = pos_;
   return View(ScanLine());
 }
 
-void DxfTextReader::ReadPair(GroupPair& pair) {
+void DxfTextReader::ReadPairAcrossRefill(GroupPair& pair) {
   pin_ = pos_;
   const Span code = ScanLine();
   const std::size_t code_from_pin = code.offset - pin_;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/line_break.h"
 #include "platform/unique_fd.h"
 
 namespace velunor {
@@ -44,14 +45,33 @@ class DxfTextReader {
 
   // True when no byte is left, or when the next byte is Ctrl-Z. Consumes nothing.
   // Throws std::system_error on a read error.
-  bool AtEnd();
+  bool AtEnd() {
+    // pin_ stays on the last pair: a refill here must leave it readable.
+    if (pos_ == end_ && !Refill()) return true;
+    return active_.bytes[pos_] == kEndOfText;
+  }
 
   // The next line, without its line end. At the end of the text: an empty line, no error.
   // The view stays valid until the next read. Throws std::system_error on a read error.
   std::string_view ReadLine();
 
   // Reads a code line and a value line into `pair`; both reads are always made.
-  void ReadPair(GroupPair& pair);
+  // Inline for the pairs that lie whole in the bytes read, which is nearly all of them.
+  void ReadPair(GroupPair& pair) {
+    Cursor cursor{pos_, block_, mask_};
+    const std::size_t code_start = cursor.pos;
+    std::size_t code_end = 0;
+    std::size_t value_end = 0;
+    if (!NextLineInBuffer(cursor, code_end)) return ReadPairAcrossRefill(pair);
+    const std::size_t value_start = cursor.pos;
+    if (!NextLineInBuffer(cursor, value_end)) return ReadPairAcrossRefill(pair);
+    pin_ = code_start;
+    pos_ = cursor.pos;
+    block_ = cursor.block;
+    mask_ = cursor.mask;
+    pair.code = View({code_start, code_end - code_start});
+    pair.value = View({value_start, value_end - value_start});
+  }
 
  private:
   struct Span {
@@ -59,11 +79,44 @@ class DxfTextReader {
     std::size_t length;
   };
 
+  // The scan state of NextLineInBuffer, kept in registers while a pair is read.
+  struct Cursor {
+    std::size_t pos;
+    std::size_t block;
+    std::uint64_t mask;
+  };
+
   struct Buffer {
     std::unique_ptr<char[]> bytes;
     std::size_t capacity = 0;
   };
 
+  // Finds the end of the line at cursor.pos and moves the cursor past its line end, when both
+  // lie in the bytes read and the line does not end at Ctrl-Z. Returns false otherwise, having
+  // changed nothing but the cursor.
+  bool NextLineInBuffer(Cursor& cursor, std::size_t& line_end) const {
+    while (cursor.mask == 0) {
+      if (cursor.block + kBreakBlock >= end_) return false;
+      cursor.block += kBreakBlock;
+      cursor.mask = BreakMask(active_.bytes.get() + cursor.block) & LowBits(end_ - cursor.block);
+      if (cursor.pos > cursor.block) cursor.mask &= ~LowBits(cursor.pos - cursor.block);
+    }
+    const std::size_t terminator = cursor.block + static_cast<std::size_t>(__builtin_ctzll(cursor.mask));
+    const char byte = active_.bytes[terminator];
+    std::size_t next = terminator + 1;
+    if (byte == kCarriageReturn) {
+      if (next == end_) return false;  // whether LF follows is not known yet
+      if (active_.bytes[next] == kLineFeed) ++next;
+    } else if (byte != kLineFeed) {
+      return false;  // Ctrl-Z
+    }
+    line_end = terminator;
+    cursor.pos = next;
+    cursor.mask &= cursor.mask - 1;
+    if (next == terminator + 2 && next - cursor.block <= kBreakBlock) cursor.mask &= cursor.mask - 1;
+    return true;
+  }
+  void ReadPairAcrossRefill(GroupPair& pair);
   Span ScanLine();
   // The offset of the next CR, LF or Ctrl-Z at or after pos_ in the bytes read, or end_.
   std::size_t NextBreak();
