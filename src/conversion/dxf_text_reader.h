@@ -57,7 +57,7 @@ class DxfTextReader {
 
   // Reads a code line and a value line into `pair`; both reads are always made.
   // Inline for the pairs that lie whole in the bytes read, which is nearly all of them.
-  void ReadPair(GroupPair& pair) {
+  [[gnu::always_inline]] void ReadPair(GroupPair& pair) {
     Cursor cursor{pos_, block_, mask_};
     const std::size_t code_start = cursor.pos;
     std::size_t code_end = 0;
