@@ -1,0 +1,64 @@
+#include "Unit1.h"
+
+#include <QKeyEvent>
+#include <QKeySequence>
+
+#include "ui_Unit1.h"
+#include "window/window_font.h"
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent), form_(std::make_unique<Ui::TForm1>()) {
+  form_->setupUi(this);
+  Edit1 = form_->Edit1;
+  Label1 = form_->Label1;
+  Memo1 = form_->Memo1;
+  Button1 = form_->Button1;
+  Button2 = form_->Button2;
+  Edit2 = form_->Edit2;
+  Button3 = form_->Button3;
+  Button4 = form_->Button4;
+  OpenDialog1 = nullptr;
+  Label2 = form_->Label2;
+  Label3 = form_->Label3;
+  SaveDialog1 = nullptr;
+
+  // A dialog frame of fixed size: a title bar with the close box alone.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setBackgroundRole(QPalette::Button);
+  setFont(velunor::WindowFont());
+  // The window opens at the same place on every start; Qt places a new window itself otherwise.
+  move(192, 118);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::FormShow() {}
+
+void TForm1::Button4Click() { close(); }
+
+void TForm1::Button1Click() {}
+
+void TForm1::Button3Click() {}
+
+void TForm1::Button2Click() {}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  FormShow();
+}
+
+// While a button has the focus, the letter of a button's access key alone clicks that button,
+// as Alt with the letter does from anywhere. In an edit box the letter is ordinary input and
+// never arrives here.
+void TForm1::keyPressEvent(QKeyEvent* event) {
+  const auto modifiers = event->modifiers() & ~Qt::ShiftModifier;
+  if (modifiers == Qt::NoModifier && qobject_cast<QPushButton*>(focusWidget()) != nullptr) {
+    for (QPushButton* button : {Button1, Button2, Button3, Button4}) {
+      const QKeySequence access_key = QKeySequence::mnemonic(button->text());
+      if (!access_key.isEmpty() && access_key[0].key() == event->key()) {
+        button->animateClick();
+        return;
+      }
+    }
+  }
+  QWidget::keyPressEvent(event);
+}

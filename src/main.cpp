@@ -1,0 +1,13 @@
+// velunor: the window program. It takes no arguments and ignores any that are given.
+
+#include "Unit1.h"
+#include "window/application.h"
+#include "window/window_font.h"
+
+int main(int argc, char** argv) {
+  velunor::Application application(argc, argv);
+  velunor::RegisterWindowFontSubstitutes();
+  TForm1 Form1;
+  Form1.show();
+  return application.exec();
+}

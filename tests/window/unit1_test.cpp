@@ -1,0 +1,285 @@
+// The main window, driven as a user drives it: real widgets, real keys and mouse clicks.
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QtTest>
+#include <memory>
+#include <stdexcept>
+
+#include "Unit1.h"
+#include "window/application.h"
+#include "window/window_font.h"
+
+class Unit1Test : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+
+  void FormHoldsEveryControl_data();
+  void FormHoldsEveryControl();
+  void WindowIsFixedAtItsPlace();
+  void StartsEmptyWithTheFocusInTheSourceBox();
+  void TabCyclesBothWaysPastTheNotes();
+  void NotesTakeTheFocusByClickButNoInput();
+  void KeyboardFocusSelectsTheBoxTextButAClickDoesNot();
+  void AltXClosesFromAnywhere();
+  void XAloneClosesOnlyFromAButton();
+  void EnterAndEscDoNothingInABox();
+  void SpaceAndEnterClickTheFocusedButton();
+  void ApplicationTitleComesFromTheExecutableName_data();
+  void ApplicationTitleComesFromTheExecutableName();
+  void ErrorTextGetsAFullStop_data();
+  void ErrorTextGetsAFullStop();
+  void ErrorLeavingAHandlerIsShownAndTheWindowGoesOn();
+
+ private:
+  std::unique_ptr<TForm1> form_;
+};
+
+void Unit1Test::init() {
+  // A broken binding in the form is only a warning at run time: here it fails the test.
+  QTest::failOnWarning(QRegularExpression(QStringLiteral("No such (slot|signal)")));
+  form_ = std::make_unique<TForm1>();
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void Unit1Test::cleanup() { form_.reset(); }
+
+void Unit1Test::FormHoldsEveryControl_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<QRect>("geometry");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<bool>("bold");
+  const auto row = [](const char* name, const char* kind, QRect geometry, const char* text, bool bold) {
+    QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << geometry
+                        << QString::fromUtf8(text) << bold;
+  };
+  row("Label1", "QLabel", {8, 8, 524, 17}, "このツールは、ＤＸＦファイル内の円データの座標をＣＳＶファイルにします。", false);
+  row("Edit1", "QLineEdit", {8, 40, 401, 25}, "", false);
+  row("Label2", "QLabel", {416, 48, 38, 17}, ".DXF", true);
+  row("Button1", "QPushButton", {464, 40, 89, 25}, "参照", false);
+  row("Button2", "QPushButton", {224, 72, 113, 41}, "変換↓", false);
+  row("Edit2", "QLineEdit", {8, 120, 401, 25}, "", false);
+  row("Label3", "QLabel", {416, 128, 40, 17}, ".CSV", true);
+  row("Button3", "QPushButton", {464, 120, 89, 25}, "参照", false);
+  row("Memo1", "QPlainTextEdit", {8, 176, 545, 137},
+      "寸法図形、複合（ブロック）図形、等には対応していません。\n"
+      "円弧(ARC)要素は除外します。円（CIRCLE）要素のみ対応です。\n"
+      "複合（ブロック）図形内の円が必要な場合は、分解して、\n"
+      "Ｒ１２形式ＤＸＦとして出力したものを利用して下さい。",
+      false);
+  row("Button4", "QPushButton", {224, 320, 113, 33}, "終了(&X)", false);
+}
+
+QString TextOf(const QWidget* widget) {
+  if (const auto* label = qobject_cast<const QLabel*>(widget)) return label->text();
+  if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->text();
+  if (const auto* memo = qobject_cast<const QPlainTextEdit*>(widget)) return memo->toPlainText();
+  return qobject_cast<const QPushButton*>(widget)->text();
+}
+
+void Unit1Test::FormHoldsEveryControl() {
+  QFETCH(QString, name);
+  QFETCH(QString, kind);
+  QFETCH(QRect, geometry);
+  QFETCH(QString, text);
+  QFETCH(bool, bold);
+  const auto* widget = form_->findChild<QWidget*>(name);
+  QVERIFY(widget != nullptr);
+  QCOMPARE(widget->metaObject()->className(), kind);
+  QCOMPARE(widget->geometry(), geometry);
+  QCOMPARE(TextOf(widget), text);
+  QCOMPARE(widget->font().bold(), bold);
+  QCOMPARE(widget->font().pixelSize(), 17);
+  QCOMPARE(widget->font().family(), QString::fromUtf8(velunor::kWindowFontFamily));
+}
+
+void Unit1Test::WindowIsFixedAtItsPlace() {
+  QCOMPARE(form_->windowTitle(), QStringLiteral("VELUNOR"));
+  QCOMPARE(form_->size(), QSize(562, 358));
+  QCOMPARE(form_->minimumSize(), form_->maximumSize());
+  QCOMPARE(form_->pos(), QPoint(192, 118));
+  const Qt::WindowFlags flags = form_->windowFlags();
+  QVERIFY(flags & Qt::WindowCloseButtonHint);
+  QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+  QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+  QCOMPARE(form_->backgroundRole(), QPalette::Button);
+  QVERIFY(form_->Memo1->isReadOnly());
+  QCOMPARE(form_->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  QCOMPARE(form_->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  QCOMPARE(form_->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+}
+
+void Unit1Test::StartsEmptyWithTheFocusInTheSourceBox() {
+  QVERIFY(form_->Edit1->text().isEmpty());
+  QVERIFY(form_->Edit2->text().isEmpty());
+  QCOMPARE(QApplication::focusWidget(), form_->Edit1);
+}
+
+void Unit1Test::TabCyclesBothWaysPastTheNotes() {
+  const QList<QWidget*> cycle = {form_->Edit1, form_->Button1, form_->Button2,
+                                 form_->Edit2, form_->Button3, form_->Button4};
+  for (int step = 1; step <= cycle.size(); ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), cycle[step % cycle.size()]);
+  }
+  for (int step = cycle.size() - 1; step >= 0; --step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), cycle[step]);
+  }
+}
+
+void Unit1Test::NotesTakeTheFocusByClickButNoInput() {
+  const QString notes = form_->Memo1->toPlainText();
+  QTest::mouseClick(form_->Memo1->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+  QCOMPARE(QApplication::focusWidget(), form_->Memo1);
+  QTest::keyClicks(form_->Memo1, QStringLiteral("abc"));
+  QTest::keyClick(form_->Memo1, Qt::Key_Delete);
+  QCOMPARE(form_->Memo1->toPlainText(), notes);
+  QTest::keyClick(form_->Memo1, Qt::Key_Tab);
+  QVERIFY(QApplication::focusWidget() != form_->Memo1);
+}
+
+void Unit1Test::KeyboardFocusSelectsTheBoxTextButAClickDoesNot() {
+  form_->Edit1->setText(QStringLiteral("/data/plan"));
+  form_->Edit2->setText(QStringLiteral("/out/result"));
+  form_->Button1->setFocus();
+  QTest::keyClick(form_->Button1, Qt::Key_Backtab, Qt::ShiftModifier);
+  QCOMPARE(form_->Edit1->selectedText(), QStringLiteral("/data/plan"));
+  QTest::keyClick(form_->Button2, Qt::Key_Tab);  // delivered to the focus, Edit1
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QCOMPARE(QApplication::focusWidget(), form_->Edit2);
+  QCOMPARE(form_->Edit2->selectedText(), QStringLiteral("/out/result"));
+  QTest::mouseClick(form_->Edit1, Qt::LeftButton, {}, QPoint(5, 5));
+  QCOMPARE(QApplication::focusWidget(), form_->Edit1);
+  QVERIFY(form_->Edit1->selectedText().isEmpty());
+}
+
+void Unit1Test::AltXClosesFromAnywhere() {
+  form_->Edit1->setFocus();
+  QTest::keyClick(form_->Edit1, Qt::Key_X, Qt::AltModifier);
+  QTRY_VERIFY(!form_->isVisible());
+  QCOMPARE(form_->Edit1->text(), QString());
+}
+
+void Unit1Test::XAloneClosesOnlyFromAButton() {
+  QTest::keyClicks(form_->Edit1, QStringLiteral("xX"));
+  QCOMPARE(form_->Edit1->text(), QStringLiteral("xX"));
+  QVERIFY(form_->isVisible());
+  for (const auto modifier : {Qt::NoModifier, Qt::ShiftModifier}) {
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    form_->Button2->setFocus();
+    QTest::keyClick(form_->Button2, Qt::Key_X, modifier);
+    QTRY_VERIFY(!form_->isVisible());
+  }
+}
+
+void Unit1Test::EnterAndEscDoNothingInABox() {
+  bool clicked = false;
+  for (QPushButton* button : {form_->Button1, form_->Button2, form_->Button3, form_->Button4}) {
+    connect(button, &QPushButton::clicked, this, [&clicked] { clicked = true; });
+  }
+  for (QLineEdit* box : {form_->Edit1, form_->Edit2}) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Enter);
+    QTest::keyClick(box, Qt::Key_Escape);
+  }
+  QTest::qWait(200);  // long enough for an animated click to land
+  QVERIFY(!clicked);
+  QVERIFY(form_->isVisible());
+}
+
+void Unit1Test::SpaceAndEnterClickTheFocusedButton() {
+  int clicks = 0;
+  connect(form_->Button2, &QPushButton::clicked, this, [&clicks] { ++clicks; });
+  form_->Button2->setFocus();
+  QTest::keyClick(form_->Button2, Qt::Key_Space);
+  QTest::keyClick(form_->Button2, Qt::Key_Return);
+  QCOMPARE(clicks, 2);
+  form_->Button4->setFocus();
+  QTest::keyClick(form_->Button4, Qt::Key_Space);
+  QTRY_VERIFY(!form_->isVisible());
+}
+
+void Unit1Test::ApplicationTitleComesFromTheExecutableName_data() {
+  QTest::addColumn<QString>("executable");
+  QTest::addColumn<QString>("title");
+  QTest::newRow("installed") << "/usr/bin/velunor" << "velunor";
+  QTest::newRow("upper case with extension") << "VELUNOR.EXE" << "Velunor";
+  QTest::newRow("cut at the first point") << "/opt/My.Tool.exe" << "My";
+  QTest::newRow("point in a folder") << "/opt/v1.2/Velunor" << "Velunor";
+  QTest::newRow("only the first kept") << "ÄBCD" << "Äbcd";
+}
+
+void Unit1Test::ApplicationTitleComesFromTheExecutableName() {
+  QFETCH(QString, executable);
+  QFETCH(QString, title);
+  QCOMPARE(velunor::ApplicationTitle(executable), title);
+}
+
+void Unit1Test::ErrorTextGetsAFullStop_data() {
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("letter") << "Out of memory" << "Out of memory.";
+  QTest::newRow("digit") << "error 42" << "error 42.";
+  QTest::newRow("Japanese") << "メモリが不足しています" << "メモリが不足しています.";
+  QTest::newRow("point") << "Done." << "Done.";
+  QTest::newRow("exclamation mark") << "Failed!" << "Failed!";
+  QTest::newRow("parenthesis") << "failed (disk)" << "failed (disk)";
+  QTest::newRow("blank") << "failed " << "failed ";
+  QTest::newRow("slash") << "a/b" << "a/b.";
+  QTest::newRow("empty") << "" << "";
+}
+
+void Unit1Test::ErrorTextGetsAFullStop() {
+  QFETCH(QString, message);
+  QFETCH(QString, shown);
+  QCOMPARE(velunor::ErrorBoxText(message), shown);
+}
+
+void Unit1Test::ErrorLeavingAHandlerIsShownAndTheWindowGoesOn() {
+  form_->Edit1->setText(QStringLiteral("/data/plan"));
+  connect(form_->Button3, &QPushButton::clicked, form_.get(),
+          [] { throw std::runtime_error("メモリが不足しています"); });
+  QString caption, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  int buttons = 0;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box != nullptr);
+    caption = box->windowTitle();
+    text = box->text();
+    icon = box->icon();
+    buttons = box->buttons().size();
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  QTest::mouseClick(form_->Button3, Qt::LeftButton);
+  QCOMPARE(caption, static_cast<velunor::Application*>(qApp)->title());
+  QCOMPARE(text, QStringLiteral("メモリが不足しています."));
+  QCOMPARE(icon, QMessageBox::Critical);
+  QCOMPARE(buttons, 1);
+  QVERIFY(form_->isVisible());
+  QCOMPARE(form_->Edit1->text(), QStringLiteral("/data/plan"));
+}
+
+int main(int argc, char** argv) {
+  velunor::Application application(argc, argv);
+  velunor::RegisterWindowFontSubstitutes();
+  Unit1Test test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "unit1_test.moc"
