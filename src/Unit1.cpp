@@ -1,10 +1,30 @@
 #include "Unit1.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QKeySequence>
 
+#include "conversion/convert_dxf_to_csv.h"
+#include "conversion/decimal_separator.h"
+#include "platform/file_exists.h"
 #include "ui_Unit1.h"
+#include "window/user_messages.h"
 #include "window/window_font.h"
+
+namespace {
+
+std::string FileSystemPath(const QString& text) { return QFile::encodeName(text).toStdString(); }
+
+// Wrong input is answered in one way: a beep, a warning, and the focus in the box at fault with
+// its text selected.
+void RejectInput(QLineEdit* box, const QString& warning) {
+  velunor::Beep();
+  velunor::ShowWarning(warning);
+  box->setFocus(Qt::OtherFocusReason);
+  box->selectAll();
+}
+
+}  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent), form_(std::make_unique<Ui::TForm1>()) {
   form_->setupUi(this);
@@ -39,7 +59,26 @@ void TForm1::Button1Click() {}
 
 void TForm1::Button3Click() {}
 
-void TForm1::Button2Click() {}
+// Checks the two boxes, in this order, and converts. One click shows one message at most.
+void TForm1::Button2Click() {
+  const QString source_base = Edit1->text();
+  const QString destination_base = Edit2->text();
+  if (source_base.isEmpty()) return RejectInput(Edit1, QStringLiteral("変換元DXFファイルを指定して下さい"));
+  if (destination_base.isEmpty()) return RejectInput(Edit2, QStringLiteral("変換先CSVファイルを指定して下さい"));
+  const std::optional<std::string> source = velunor::ExistingDrawing(FileSystemPath(source_base));
+  if (!source) return RejectInput(Edit1, QStringLiteral("指定したDXFファイルが存在しません"));
+  if (velunor::ConvertDxfToCsv(*source, FileSystemPath(destination_base))) {
+    velunor::ShowInformation(QStringLiteral("変換しました！"));
+  } else {
+    velunor::ShowWarning(QStringLiteral("変換出来ませんでした！"));
+  }
+}
+
+// A change of the user's settings may change the decimal separator of the next conversion.
+void TForm1::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::LocaleChange) velunor::ReloadDecimalSeparator();
+  QWidget::changeEvent(event);
+}
 
 void TForm1::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

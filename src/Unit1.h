@@ -44,6 +44,7 @@ class TForm1 : public QWidget {
   void Button2Click();
 
  protected:
+  void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 

@@ -1,0 +1,18 @@
+#ifndef VELUNOR_PLATFORM_FILE_EXISTS_H_
+#define VELUNOR_PLATFORM_FILE_EXISTS_H_
+
+#include <optional>
+#include <string>
+
+namespace velunor {
+
+// True when an entry that is not a folder exists at `path` (following symbolic links).
+bool FileExists(const std::string& path);
+
+// The source drawing of a path without extension: `base` + ".dxf" when that file exists, else
+// `base` + ".DXF" when that one does (file systems here tell upper from lower case), else none.
+std::optional<std::string> ExistingDrawing(const std::string& base);
+
+}  // namespace velunor
+
+#endif  // VELUNOR_PLATFORM_FILE_EXISTS_H_

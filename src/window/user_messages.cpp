@@ -1,0 +1,44 @@
+#include "window/user_messages.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QWidget>
+
+namespace velunor {
+namespace {
+
+BeepSound g_beep_sound = nullptr;
+
+void ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& text) {
+  QWidget* owner = QApplication::activeWindow();
+  QMessageBox box(icon, caption, text, QMessageBox::NoButton, owner);
+  QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  box.setDefaultButton(ok);
+  box.setEscapeButton(ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  // Centred on the screen, not on the window.
+  QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+  box.adjustSize();
+  if (screen != nullptr) box.move(screen->availableGeometry().center() - box.rect().center());
+  box.exec();
+}
+
+}  // namespace
+
+void ShowWarning(const QString& text) { ShowMessage(QMessageBox::Warning, QStringLiteral("警告"), text); }
+
+void ShowInformation(const QString& text) {
+  ShowMessage(QMessageBox::Information, QStringLiteral("情報"), text);
+}
+
+void Beep() {
+  if (g_beep_sound != nullptr) g_beep_sound();
+  else QApplication::beep();
+}
+
+void SetBeepSound(BeepSound sound) { g_beep_sound = sound; }
+
+}  // namespace velunor

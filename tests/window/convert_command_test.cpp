@@ -1,0 +1,263 @@
+// The convert button, driven with real mouse clicks and answered in the real message boxes.
+
+#include <QDir>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "Unit1.h"
+#include "conversion/decimal_separator.h"
+#include "window/application.h"
+#include "window/user_messages.h"
+#include "window/window_font.h"
+
+namespace {
+
+const QByteArray kHeader = "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n";
+const QByteArray kOneCircle = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nCIRCLE\r\n 10\r\n2.5\r\n 40\r\n1\r\n  0\r\nEOF\r\n";
+const QByteArray kNoCircle = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nLINE\r\n  0\r\nEOF\r\n";
+const QByteArray kOld = "old content\r\n";
+
+bool g_beeped = false;
+void RecordBeep() { g_beeped = true; }
+
+// What one message box showed, read from the live box.
+struct Shown {
+  bool opened = false;
+  bool beeped_before = false;
+  QString caption;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+};
+
+enum class Dismissal { kEnter, kEscape, kSpace, kClickOk, kCloseBox };
+
+// Reads the next modal message box as soon as it opens, and dismisses it.
+void AnswerNextBox(Shown& shown, Dismissal dismissal) {
+  QTimer::singleShot(0, [&shown, dismissal] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    shown.opened = true;
+    shown.beeped_before = g_beeped;
+    shown.caption = box->windowTitle();
+    shown.text = box->text();
+    shown.icon = box->icon();
+    for (QAbstractButton* button : box->buttons()) shown.buttons << button->text();
+    switch (dismissal) {
+      case Dismissal::kEnter: QTest::keyClick(box, Qt::Key_Return); break;
+      case Dismissal::kEscape: QTest::keyClick(box, Qt::Key_Escape); break;
+      case Dismissal::kSpace: QTest::keyClick(box->buttons().first(), Qt::Key_Space); break;
+      case Dismissal::kClickOk: QTest::mouseClick(box->buttons().first(), Qt::LeftButton); break;
+      case Dismissal::kCloseBox: box->close(); break;
+    }
+  });
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+}  // namespace
+
+class ConvertCommandTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void AnswersEveryOutcome_data();
+  void AnswersEveryOutcome();
+  void SecondClickReplacesTheCsv();
+  void ChangeOfSettingsChangesTheSeparator();
+
+ private:
+  // Clicks Button2 and answers the box; returns what it showed.
+  Shown ClickConvert(Dismissal dismissal);
+
+  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<TForm1> form_;
+};
+
+void ConvertCommandTest::init() {
+  folder_ = std::make_unique<QTemporaryDir>();
+  velunor::SetBeepSound(RecordBeep);
+  g_beeped = false;
+  form_ = std::make_unique<TForm1>();
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void ConvertCommandTest::cleanup() {
+  form_.reset();
+  folder_.reset();
+  velunor::SetBeepSound(nullptr);
+}
+
+Shown ConvertCommandTest::ClickConvert(Dismissal dismissal) {
+  Shown shown;
+  g_beeped = false;
+  AnswerNextBox(shown, dismissal);
+  QTest::mouseClick(form_->Button2, Qt::LeftButton);
+  return shown;
+}
+
+using Prepare = std::function<void(const QString& folder)>;
+Q_DECLARE_METATYPE(Prepare)
+Q_DECLARE_METATYPE(Dismissal)
+
+void ConvertCommandTest::AnswersEveryOutcome_data() {
+  QTest::addColumn<Prepare>("prepare");
+  QTest::addColumn<QString>("edit1");  // "@" stands for the temporary folder
+  QTest::addColumn<QString>("edit2");
+  QTest::addColumn<Dismissal>("dismissal");
+  QTest::addColumn<bool>("beep");
+  QTest::addColumn<QString>("caption");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("focus");  // object name, and its text is selected when an edit box
+  QTest::addColumn<QString>("listing");
+  QTest::addColumn<QByteArray>("csv");  // the content of out.csv afterwards
+
+  const Prepare plan = [](const QString& f) { WriteBytes(f + "/plan.dxf", kOneCircle); };
+  const Prepare plan_and_old = [](const QString& f) {
+    WriteBytes(f + "/plan.dxf", kOneCircle);
+    WriteBytes(f + "/out.csv", kOld);
+  };
+  const QString warning = QStringLiteral("警告");
+  const QString no_source = QStringLiteral("変換元DXFファイルを指定して下さい");
+  const QString no_destination = QStringLiteral("変換先CSVファイルを指定して下さい");
+  const QString missing = QStringLiteral("指定したDXFファイルが存在しません");
+  const QByteArray converted = kHeader + "2.5,0,0,1\r\n";
+
+  QTest::newRow("both boxes empty") << plan << "" << "" << Dismissal::kEnter << true << warning << no_source
+                                    << "Edit1" << "plan.dxf" << QByteArray("<missing>");
+  QTest::newRow("source empty") << plan << "" << "@/out" << Dismissal::kEscape << true << warning << no_source
+                                << "Edit1" << "plan.dxf" << QByteArray("<missing>");
+  QTest::newRow("missing source, destination empty")
+      << plan << "@/nothing" << "" << Dismissal::kSpace << true << warning << no_destination << "Edit2"
+      << "plan.dxf" << QByteArray("<missing>");
+  QTest::newRow("missing source") << plan_and_old << "@/nothing" << "@/out" << Dismissal::kClickOk << true
+                                  << warning << missing << "Edit1" << "out.csv plan.dxf" << kOld;
+  QTest::newRow("extension typed") << plan << "@/plan.dxf" << "@/out" << Dismissal::kCloseBox << true << warning
+                                   << missing << "Edit1" << "plan.dxf" << QByteArray("<missing>");
+  QTest::newRow("blanks only") << plan << "   " << "@/out" << Dismissal::kEnter << true << warning << missing
+                               << "Edit1" << "plan.dxf" << QByteArray("<missing>");
+  QTest::newRow("folder named like the source")
+      << Prepare([](const QString& f) { QDir(f).mkdir("plan.dxf"); }) << "@/plan" << "@/out" << Dismissal::kEnter
+      << true << warning << missing << "Edit1" << "plan.dxf" << QByteArray("<missing>");
+  QTest::newRow("converted") << plan_and_old << "@/plan" << "@/out" << Dismissal::kEnter << false
+                             << QStringLiteral("情報") << QStringLiteral("変換しました！") << "Button2"
+                             << "out.csv plan.dxf" << converted;
+  QTest::newRow("destination ending in .csv")
+      << plan << "@/plan" << "@/out.csv" << Dismissal::kEscape << false << QStringLiteral("情報")
+      << QStringLiteral("変換しました！") << "Button2" << "out.csv.csv plan.dxf" << QByteArray("<missing>");
+  QTest::newRow("source without circles")
+      << Prepare([](const QString& f) { WriteBytes(f + "/plan.dxf", kNoCircle); }) << "@/plan" << "@/out"
+      << Dismissal::kEnter << false << QStringLiteral("情報") << QStringLiteral("変換しました！") << "Button2"
+      << "out.csv plan.dxf" << kHeader;
+  QTest::newRow("source named PLAN.DXF")
+      << Prepare([](const QString& f) { WriteBytes(f + "/PLAN.DXF", kOneCircle); }) << "@/PLAN" << "@/out"
+      << Dismissal::kEnter << false << QStringLiteral("情報") << QStringLiteral("変換しました！") << "Button2"
+      << "PLAN.DXF out.csv" << converted;
+  QTest::newRow("conversion fails: destination read-only")
+      << Prepare([plan_and_old](const QString& f) {
+           plan_and_old(f);
+           QFile::setPermissions(f + "/out.csv", QFile::ReadOwner | QFile::ReadGroup);
+         })
+      << "@/plan" << "@/out" << Dismissal::kEnter << false << warning << QStringLiteral("変換出来ませんでした！")
+      << "Button2" << "out.csv plan.dxf" << kOld;
+  QTest::newRow("conversion fails: destination folder missing")
+      << plan << "@/plan" << "@/nowhere/out" << Dismissal::kEnter << false << warning
+      << QStringLiteral("変換出来ませんでした！") << "Button2" << "plan.dxf" << QByteArray("<missing>");
+}
+
+void ConvertCommandTest::AnswersEveryOutcome() {
+  QFETCH(Prepare, prepare);
+  QFETCH(QString, edit1);
+  QFETCH(QString, edit2);
+  QFETCH(Dismissal, dismissal);
+  QFETCH(bool, beep);
+  QFETCH(QString, caption);
+  QFETCH(QString, text);
+  QFETCH(QString, focus);
+  QFETCH(QString, listing);
+  QFETCH(QByteArray, csv);
+
+  const QString folder = folder_->path();
+  prepare(folder);
+  edit1.replace(QLatin1Char('@'), folder);
+  edit2.replace(QLatin1Char('@'), folder);
+  form_->Edit1->setText(edit1);
+  form_->Edit2->setText(edit2);
+
+  const Shown shown = ClickConvert(dismissal);
+  QVERIFY(shown.opened);
+  QCOMPARE(shown.beeped_before, beep);
+  QCOMPARE(g_beeped, beep);
+  QCOMPARE(shown.caption, caption);
+  QCOMPARE(shown.text, text);
+  QCOMPARE(shown.icon, caption == QStringLiteral("情報") ? QMessageBox::Information : QMessageBox::Warning);
+  QCOMPARE(shown.buttons, QStringList{QStringLiteral("OK")});
+  QVERIFY(QApplication::activeModalWidget() == nullptr);
+
+  // The window's focus: where the keyboard goes once the window is active again.
+  QWidget* focused = form_->focusWidget();
+  QVERIFY(focused != nullptr);
+  QCOMPARE(focused->objectName(), focus);
+  if (auto* box = qobject_cast<QLineEdit*>(focused)) QCOMPARE(box->selectedText(), box->text());
+  QCOMPARE(form_->Edit1->text(), edit1);
+  QCOMPARE(form_->Edit2->text(), edit2);
+
+  QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name).join(' '),
+           listing);
+  QCOMPARE(ReadBytes(folder + "/out.csv"), csv);
+}
+
+void ConvertCommandTest::SecondClickReplacesTheCsv() {
+  const QString folder = folder_->path();
+  WriteBytes(folder + "/plan.dxf", kOneCircle);
+  form_->Edit1->setText(folder + "/plan");
+  form_->Edit2->setText(folder + "/out");
+  QCOMPARE(ClickConvert(Dismissal::kEnter).text, QStringLiteral("変換しました！"));
+  WriteBytes(folder + "/plan.dxf", kNoCircle);
+  const Shown second = ClickConvert(Dismissal::kEnter);
+  QCOMPARE(second.text, QStringLiteral("変換しました！"));
+  QCOMPARE(ReadBytes(folder + "/out.csv"), kHeader);
+}
+
+void ConvertCommandTest::ChangeOfSettingsChangesTheSeparator() {
+  const QByteArray old_locale = qgetenv("LC_ALL");
+  const QString folder = folder_->path();
+  WriteBytes(folder + "/plan.dxf", kOneCircle);
+  form_->Edit1->setText(folder + "/plan");
+  form_->Edit2->setText(folder + "/out");
+  qputenv("LC_ALL", "de_DE.UTF-8");
+  QEvent change(QEvent::LocaleChange);
+  QApplication::sendEvent(form_.get(), &change);
+  const Shown shown = ClickConvert(Dismissal::kEnter);
+  qputenv("LC_ALL", old_locale);
+  velunor::ReloadDecimalSeparator();
+  QCOMPARE(shown.text, QStringLiteral("変換しました！"));
+  QCOMPARE(ReadBytes(folder + "/out.csv"), kHeader + "\"2,5\",0,0,1\r\n");
+}
+
+int main(int argc, char** argv) {
+  velunor::Application application(argc, argv);
+  velunor::RegisterWindowFontSubstitutes();
+  ConvertCommandTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "convert_command_test.moc"
