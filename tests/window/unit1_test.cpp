@@ -203,6 +203,12 @@ void Unit1Test::EnterAndEscDoNothingInABox() {
 }
 
 void Unit1Test::SpaceAndEnterClickTheFocusedButton() {
+  // The convert button answers the empty boxes with a message box: Esc dismisses each one.
+  QTimer dismisser;
+  connect(&dismisser, &QTimer::timeout, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) QTest::keyClick(box, Qt::Key_Escape);
+  });
+  dismisser.start(10);
   int clicks = 0;
   connect(form_->Button2, &QPushButton::clicked, this, [&clicks] { ++clicks; });
   form_->Button2->setFocus();
