@@ -8,6 +8,7 @@
 #include "conversion/decimal_separator.h"
 #include "platform/file_exists.h"
 #include "ui_Unit1.h"
+#include "window/file_dialogs.h"
 #include "window/user_messages.h"
 #include "window/window_font.h"
 
@@ -36,10 +37,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), form_(std::make_unique<Ui::TF
   Edit2 = form_->Edit2;
   Button3 = form_->Button3;
   Button4 = form_->Button4;
-  OpenDialog1 = nullptr;
+  OpenDialog1 = velunor::CreateSourceDialog(this);
   Label2 = form_->Label2;
   Label3 = form_->Label3;
-  SaveDialog1 = nullptr;
+  SaveDialog1 = velunor::CreateDestinationDialog(this);
 
   // A dialog frame of fixed size: a title bar with the close box alone.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -55,9 +56,16 @@ void TForm1::FormShow() {}
 
 void TForm1::Button4Click() { close(); }
 
-void TForm1::Button1Click() {}
+// The open dialog starts from the box only when the box names an existing source.
+void TForm1::Button1Click() {
+  QString start = Edit1->text();
+  if (!velunor::ExistingDrawing(FileSystemPath(start))) start.clear();
+  if (const auto chosen = velunor::BrowseFrom(OpenDialog1, start)) Edit1->setText(*chosen);
+}
 
-void TForm1::Button3Click() {}
+void TForm1::Button3Click() {
+  if (const auto chosen = velunor::BrowseFrom(SaveDialog1, Edit2->text())) Edit2->setText(*chosen);
+}
 
 // Checks the two boxes, in this order, and converts. One click shows one message at most.
 void TForm1::Button2Click() {

@@ -1,0 +1,47 @@
+#include "platform/path_parts.h"
+
+#include <gtest/gtest.h>
+
+namespace velunor {
+namespace {
+
+struct PathCase {
+  const char* path;
+  const char* name;
+  const char* folder;
+  const char* starting_folder;
+  const char* without_extension;
+};
+
+constexpr PathCase kPathCases[] = {
+    {"/work/plan", "plan", "/work/", "/work", "/work/plan"},
+    {"/work/plan.dxf", "plan.dxf", "/work/", "/work", "/work/plan"},
+    {"/work/site.plan.dxf", "site.plan.dxf", "/work/", "/work", "/work/site.plan"},
+    {"/work/PLAN.DXF", "PLAN.DXF", "/work/", "/work", "/work/PLAN"},
+    {"/my.dir/plan", "plan", "/my.dir/", "/my.dir", "/my.dir/plan"},
+    {"/my.dir/", "", "/my.dir/", "/my.dir", "/my.dir/"},
+    {"/out/", "", "/out/", "/out", "/out/"},
+    {"/plan.dxf", "plan.dxf", "/", "/", "/plan"},
+    {"/", "", "/", "/", "/"},
+    {"plan.dxf", "plan.dxf", "", "", "plan"},
+    {"plan", "plan", "", "", "plan"},
+    {"", "", "", "", ""},
+    {".hidden", ".hidden", "", "", ""},
+    {"/work/.dxf", ".dxf", "/work/", "/work", "/work/"},
+    {"/work/plan.", "plan.", "/work/", "/work", "/work/plan"},
+    {"/図面/平面図.dxf", "平面図.dxf", "/図面/", "/図面", "/図面/平面図"},
+    {"/データ.v2/図面", "図面", "/データ.v2/", "/データ.v2", "/データ.v2/図面"},
+    {"relative/dir/plan.dxf", "plan.dxf", "relative/dir/", "relative/dir", "relative/dir/plan"},
+};
+
+TEST(PathParts, SplitAtTheLastSlashAndTheLastPointAfterIt) {
+  for (const auto& c : kPathCases) {
+    EXPECT_EQ(NamePart(c.path), c.name) << c.path;
+    EXPECT_EQ(FolderPart(c.path), c.folder) << c.path;
+    EXPECT_EQ(StartingFolder(FolderPart(c.path)), c.starting_folder) << c.path;
+    EXPECT_EQ(PathWithoutExtension(c.path), c.without_extension) << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace velunor

@@ -1,0 +1,217 @@
+// The browse buttons with Qt's real file dialog, answered with keys as a user answers it.
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+#include "Unit1.h"
+#include "window/application.h"
+#include "window/user_messages.h"
+#include "window/window_font.h"
+
+namespace {
+
+void Touch(const QString& path) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  file.write("  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nCIRCLE\r\n 40\r\n1\r\n  0\r\nEOF\r\n");
+}
+
+// What the dialog showed when it opened.
+struct Opened {
+  bool opened = false;
+  QString title;
+  QString folder;
+  QString name;
+  QStringList filters;
+  QStringList listed;
+};
+
+QLineEdit* NameBox(QFileDialog* dialog) { return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+}  // namespace
+
+class FileSelectionTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void PathPartsOfTheBoxStartTheDialog_data();
+  void PathPartsOfTheBoxStartTheDialog();
+  void ConfirmingAtOnceGivesThePathWithoutExtension();
+  void CancelLeavesTheBoxAlone();
+  void SaveDialogAsksBeforeReplacing();
+  void UpperCaseDrawingIsListedChosenAndConverted();
+  void SaveDialogGivesAnyExtensionBackWithout();
+
+ private:
+  // Clicks `button`; while the dialog is open, records it, then does `act` with it.
+  Opened Browse(QPushButton* button, const std::function<void(QFileDialog*)>& act);
+
+  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<TForm1> form_;
+  QString path_;  // the temporary folder, resolved
+};
+
+void FileSelectionTest::init() {
+  folder_ = std::make_unique<QTemporaryDir>();
+  path_ = QDir(folder_->path()).canonicalPath();
+  QDir(path_).mkpath(QStringLiteral("work"));
+  QDir(path_).mkpath(QStringLiteral("out"));
+  QDir::setCurrent(path_);
+  form_ = std::make_unique<TForm1>();
+  form_->show();
+  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+}
+
+void FileSelectionTest::cleanup() {
+  form_.reset();
+  folder_.reset();
+}
+
+Opened FileSelectionTest::Browse(QPushButton* button, const std::function<void(QFileDialog*)>& act) {
+  Opened opened;
+  QTimer::singleShot(0, [&opened, act] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    opened.opened = true;
+    opened.title = dialog->windowTitle();
+    opened.folder = dialog->directory().absolutePath();
+    opened.name = NameBox(dialog)->text();
+    opened.filters = dialog->nameFilters();
+    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+    QTRY_VERIFY(list->model()->rowCount(list->rootIndex()) > 0 || QDir(opened.folder).isEmpty());
+    for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+      opened.listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
+    }
+    act(dialog);
+  });
+  QTest::mouseClick(button, Qt::LeftButton);
+  return opened;
+}
+
+void PressEnter(QFileDialog* dialog) { QTest::keyClick(NameBox(dialog), Qt::Key_Return); }
+void PressEscape(QFileDialog* dialog) { QTest::keyClick(NameBox(dialog), Qt::Key_Escape); }
+
+void FileSelectionTest::PathPartsOfTheBoxStartTheDialog_data() {
+  QTest::addColumn<bool>("source");  // Button1 and Edit1, or Button3 and Edit2
+  QTest::addColumn<QString>("box");  // "@" stands for the temporary folder
+  QTest::addColumn<QString>("folder");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("existing source") << true << "@/work/plan" << "@/work" << "plan";
+  QTest::newRow("missing source") << true << "@/work/none" << "@" << "";
+  QTest::newRow("folder only, open") << true << "@/work/" << "@" << "";
+  QTest::newRow("folder only, save") << false << "@/out/" << "@/out" << "";
+  QTest::newRow("destination") << false << "@/out/result" << "@/out" << "result";
+  QTest::newRow("destination in a missing folder") << false << "@/none/result" << "@" << "result";
+  QTest::newRow("empty box") << false << "" << "@" << "";
+}
+
+void FileSelectionTest::PathPartsOfTheBoxStartTheDialog() {
+  QFETCH(bool, source);
+  QFETCH(QString, box);
+  QFETCH(QString, folder);
+  QFETCH(QString, name);
+  Touch(path_ + "/work/plan.dxf");
+  QLineEdit* edit = source ? form_->Edit1 : form_->Edit2;
+  edit->setText(box.replace(QLatin1Char('@'), path_));
+  const Opened opened = Browse(source ? form_->Button1 : form_->Button3, PressEscape);
+  QVERIFY(opened.opened);
+  QCOMPARE(opened.folder, folder.replace(QLatin1Char('@'), path_));
+  QCOMPARE(opened.name, name);
+  QCOMPARE(opened.title, source ? QStringLiteral("Open") : QStringLiteral("Save As"));
+  QCOMPARE(opened.filters, QStringList{source ? QStringLiteral("DXF Files(*.dxf)") : QStringLiteral("CSV Files(*.csv)")});
+}
+
+void FileSelectionTest::ConfirmingAtOnceGivesThePathWithoutExtension() {
+  Touch(path_ + "/work/plan.dxf");
+  form_->Edit1->setText(path_ + "/work/plan");
+  form_->Edit2->setText(path_ + "/elsewhere/plan");  // nothing carries over from one dialog to the other
+  QVERIFY(Browse(form_->Button1, PressEnter).opened);
+  QCOMPARE(form_->Edit1->text(), path_ + "/work/plan");
+  QCOMPARE(form_->focusWidget(), form_->Button1);
+  const Opened again = Browse(form_->Button1, PressEscape);
+  QCOMPARE(again.folder, path_ + "/work");
+  QCOMPARE(again.name, QStringLiteral("plan"));
+}
+
+void FileSelectionTest::CancelLeavesTheBoxAlone() {
+  form_->Edit2->setText(QStringLiteral("typed, not a path"));
+  QVERIFY(Browse(form_->Button3, PressEscape).opened);
+  QCOMPARE(form_->Edit2->text(), QStringLiteral("typed, not a path"));
+}
+
+void FileSelectionTest::SaveDialogAsksBeforeReplacing() {
+  Touch(path_ + "/out/result.csv");
+  form_->Edit2->setText(path_ + "/out/result");
+  QString question;
+  const Opened opened = Browse(form_->Button3, [&question](QFileDialog* dialog) {
+    QTimer::singleShot(0, [&question] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      question = box->text();
+      QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    PressEnter(dialog);
+  });
+  QVERIFY(opened.listed.contains(QStringLiteral("result.csv")));
+  QVERIFY2(question.contains(QStringLiteral("result.csv")), qPrintable(question));
+  QCOMPARE(form_->Edit2->text(), path_ + "/out/result");
+}
+
+void FileSelectionTest::UpperCaseDrawingIsListedChosenAndConverted() {
+  Touch(path_ + "/work/PLAN.DXF");
+  Touch(path_ + "/work/notes.txt");
+  form_->Edit2->setText(path_ + "/out/plan");
+  const Opened opened = Browse(form_->Button1, [this](QFileDialog* dialog) {
+    dialog->setDirectory(path_ + "/work");
+    QTest::keyClicks(NameBox(dialog), QStringLiteral("PLAN.DXF"));
+    PressEnter(dialog);
+  });
+  QVERIFY(opened.opened);
+  QCOMPARE(form_->Edit1->text(), path_ + "/work/PLAN");
+
+  const Opened listing = Browse(form_->Button1, PressEscape);
+  QCOMPARE(listing.listed, QStringList{QStringLiteral("PLAN.DXF")});
+
+  velunor::SetBeepSound([] {});
+  QString answer;
+  QTimer::singleShot(0, [&answer] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    answer = box->text();
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  QTest::mouseClick(form_->Button2, Qt::LeftButton);
+  velunor::SetBeepSound(nullptr);
+  QCOMPARE(answer, QStringLiteral("変換しました！"));
+  QVERIFY(QFile::exists(path_ + "/out/plan.csv"));
+}
+
+void FileSelectionTest::SaveDialogGivesAnyExtensionBackWithout() {
+  form_->Edit2->setText(path_ + "/out/");
+  const Opened opened = Browse(form_->Button3, [](QFileDialog* dialog) {
+    QTest::keyClicks(NameBox(dialog), QStringLiteral("plan.txt"));
+    PressEnter(dialog);
+  });
+  QVERIFY(opened.opened);
+  QCOMPARE(form_->Edit2->text(), path_ + "/out/plan");
+}
+
+int main(int argc, char** argv) {
+  velunor::Application application(argc, argv);
+  velunor::RegisterWindowFontSubstitutes();
+  FileSelectionTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "file_selection_test.moc"
