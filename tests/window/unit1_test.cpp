@@ -258,7 +258,7 @@ void Unit1Test::ErrorTextGetsAFullStop() {
 
 void Unit1Test::ErrorLeavingAHandlerIsShownAndTheWindowGoesOn() {
   form_->Edit1->setText(QStringLiteral("/data/plan"));
-  connect(form_->Button3, &QPushButton::clicked, form_.get(),
+  connect(form_->Edit2, &QLineEdit::textEdited, form_.get(),
           [] { throw std::runtime_error("メモリが不足しています"); });
   QString caption, text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -272,7 +272,7 @@ void Unit1Test::ErrorLeavingAHandlerIsShownAndTheWindowGoesOn() {
     buttons = box->buttons().size();
     QTest::keyClick(box, Qt::Key_Return);
   });
-  QTest::mouseClick(form_->Button3, Qt::LeftButton);
+  QTest::keyClick(form_->Edit2, Qt::Key_A);
   QCOMPARE(caption, static_cast<velunor::Application*>(qApp)->title());
   QCOMPARE(text, QStringLiteral("メモリが不足しています."));
   QCOMPARE(icon, QMessageBox::Critical);
