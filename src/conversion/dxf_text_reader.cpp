@@ -24,9 +24,11 @@ DxfTextReader::DxfTextReader(std::size_t buffer_size)
 
 DxfTextReader::~DxfTextReader() = default;
 
-void DxfTextReader::Open(const std::string& path) {
-  file_ = OpenSourceFile(path);
-  path_ = path;
+void DxfTextReader::Open(const std::string& path) { Open(OpenSourceFile(path), path); }
+
+void DxfTextReader::Open(UniqueFd file, std::string name) {
+  file_ = std::move(file);
+  path_ = std::move(name);
   pin_ = pos_ = end_ = block_ = 0;
   mask_ = 0;
   file_ended_ = false;

@@ -40,6 +40,9 @@ class DxfTextReader {
   // Opens an existing file read-only and read-locked; see OpenSourceFile.
   // Throws std::system_error when it cannot be opened.
   void Open(const std::string& path);
+  // Reads an already open descriptor instead, from its current offset; `name` names it in
+  // error messages.
+  void Open(UniqueFd file, std::string name);
   // Releases the file. Reading after Close is not allowed.
   void Close();
 
