@@ -12,8 +12,9 @@
 
 namespace velunor::testing {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "velunor-test-XXXXXX").string();
+TempDir::TempDir(const std::filesystem::path& parent) {
+  const auto folder = parent.empty() ? std::filesystem::temp_directory_path() : parent;
+  std::string pattern = (folder / "velunor-test-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

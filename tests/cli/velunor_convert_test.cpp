@@ -1,6 +1,7 @@
 // velunor-convert run as a user runs it: arguments, files, output streams and exit status.
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,8 +28,10 @@ struct Outcome {
   std::string err;
 };
 
-// Runs the converter in `folder` with LC_ALL set to `locale`.
-Outcome RunConverter(const TempDir& folder, const std::vector<std::string>& arguments, const char* locale = "C") {
+// Runs the converter in `folder` with LC_ALL set to `locale`, and with at most `address_space`
+// bytes of memory when it is not 0.
+Outcome RunConverter(const TempDir& folder, const std::vector<std::string>& arguments, const char* locale = "C",
+                     rlim_t address_space = 0) {
   const std::string out_path = folder.File(".stdout"), err_path = folder.File(".stderr");
   const pid_t child = ::fork();
   if (child == 0) {
@@ -36,6 +39,8 @@ Outcome RunConverter(const TempDir& folder, const std::vector<std::string>& argu
     ::dup2(::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
     ::dup2(::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
     ::setenv("LC_ALL", locale, 1);
+    const struct rlimit limit {address_space, address_space};
+    if (address_space != 0) ::setrlimit(RLIMIT_AS, &limit);
     std::vector<char*> argv{const_cast<char*>(VELUNOR_CONVERT_PATH)};
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -131,6 +136,22 @@ TEST(VelunorConvert, ReportsEachFailureAndGoesOn) {
             "velunor-convert: plan.csv: Invalid argument\n");
   EXPECT_EQ(ReadFile(dir.File("plan.csv")), kDrawing) << "a source is never written over";
   EXPECT_EQ(dir.Listing(), "good.csv good.dxf plan.csv");
+}
+
+// A line longer than the memory the process may have: the conversion fails cleanly, and the
+// destination stays as it was.
+TEST(VelunorConvert, FailsCleanlyWhenMemoryRunsOut) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+#endif
+  TempDir dir;
+  WriteFile(dir.File("one-line.dxf"), std::string(200 << 20, '7'));
+  WriteFile(dir.File("one-line.csv"), "old\r\n");
+  const Outcome run = RunConverter(dir, {"one-line.dxf"}, "C", rlim_t{160} << 20);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "velunor-convert: one-line.dxf: Cannot allocate memory\n");
+  EXPECT_EQ(ReadFile(dir.File("one-line.csv")), "old\r\n");
+  EXPECT_EQ(dir.Listing(), "one-line.csv one-line.dxf");
 }
 
 }  // namespace

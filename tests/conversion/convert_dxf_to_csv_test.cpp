@@ -187,6 +187,37 @@ TEST(ConvertDxfToCsv, RefusesToWriteOverItsSource) {
   EXPECT_EQ(ReadFile(dir.File("plan.csv")), Drawing(1));
 }
 
+int OpenDescriptors() {
+  return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// Many conversions in one process, good and failing mixed, leave no descriptor open and no
+// temporary file behind. A folder in memory keeps the syncs cheap.
+TEST(ConvertDxfToCsv, LeavesNothingBehindOverManyConversions) {
+  TempDir dir(fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::path());
+  WriteFile(dir.File("good.dxf"), Drawing(5));
+  WriteFile(dir.File("read-only.csv"), kOld);
+  ::chmod(dir.File("read-only.csv").c_str(), 0444);
+  ScopedSystemCalls restore;
+  const int descriptors_before = OpenDescriptors();
+  for (int i = 0; i < 10'000; ++i) {
+    switch (i % 5) {
+      case 0: EXPECT_TRUE(ConvertDxfToCsv(dir.File("good.dxf"), dir.File("out"))); break;
+      case 1: EXPECT_FALSE(ConvertDxfToCsv(dir.File("missing.dxf"), dir.File("out"))); break;
+      case 2: EXPECT_FALSE(ConvertDxfToCsv(dir.File("good.dxf"), dir.File("read-only"))); break;
+      case 3:
+        System().write = WriteThatFails;
+        g_writes_before_failure = 0;
+        EXPECT_FALSE(ConvertDxfToCsv(dir.File("good.dxf"), dir.File("out")));
+        System().write = ::write;
+        break;
+      default: EXPECT_FALSE(ConvertDxfToCsv(dir.File("good.dxf"), dir.File("nowhere/out"))); break;
+    }
+  }
+  EXPECT_EQ(OpenDescriptors(), descriptors_before);
+  EXPECT_EQ(dir.Listing(), "good.dxf out.csv read-only.csv");
+}
+
 // The real drawings of other programs: each converts, into a well-formed CSV.
 TEST(ConvertDxfToCsv, ConvertsRealDrawings) {
   std::vector<fs::path> drawings{fs::path(VELUNOR_EXAMPLES_DIR) / "sample.dxf"};
