@@ -65,7 +65,7 @@ int Run(const std::vector<std::string>& arguments) {
     return 0;
   }
   if (command.action == CommandLine::Action::kVersion) {
-    std::printf("%s (VELUNOR) %s\n", kProgram, VELUNOR_VERSION);
+    std::printf("%s (VELUNOR) %s\nWritten by the VELUNOR developers.\n", kProgram, VELUNOR_VERSION);
     return 0;
   }
   // A closed pipe on standard output is a write error of that conversion, not a silent death.

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary DESTDIR and checks what lands there: the file list, the
+# desktop entry, the AppStream metadata, and the manual page against --help.
+#   installed_files_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
+expected="usr/bin/velunor
+usr/bin/velunor-convert
+usr/share/applications/velunor.desktop
+usr/share/icons/hicolor/32x32/apps/velunor.png
+usr/share/icons/hicolor/scalable/apps/velunor.svg
+usr/share/man/man1/velunor-convert.1
+usr/share/metainfo/org.velunor.velunor.metainfo.xml"
+actual=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
+[ "$actual" = "$expected" ] || fail "installed files differ:"$'\n'"$actual"
+
+# desktop-file-validate exits 0 on mere warnings: it must say nothing at all.
+said=$(desktop-file-validate "$root/usr/share/applications/velunor.desktop" 2>&1) || fail "desktop entry: $said"
+[ -z "$said" ] || fail "desktop entry: $said"
+appstreamcli validate --no-net --strict "$root/usr/share/metainfo/org.velunor.velunor.metainfo.xml" >/dev/null ||
+  fail "AppStream metadata does not validate"
+
+icon=$root/usr/share/icons/hicolor/32x32/apps/velunor.png
+[ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "the icon is no PNG"
+
+manual=$(MANWIDTH=100 man -l "$root/usr/share/man/man1/velunor-convert.1" 2>/dev/null | col -b)
+grep -q 'velunor-convert - write the circles of DXF drawings into CSV files' <<<"$manual" || fail "the manual page does not render"
+help=$("$root/usr/bin/velunor-convert" --help)
+for option in $(grep -oE -- '--?[a-z][a-z-]*' <<<"$help" | sort -u); do
+  grep -qF -- "$option" <<<"$manual" || fail "the manual page does not mention $option"
+done
+version=$("$root/usr/bin/velunor-convert" --version | head -n 1)
+grep -qF "VELUNOR ${version##* }" <<<"$manual" || fail "the manual page is not of version ${version##* }"
+echo "1 passed, 0 failed"
