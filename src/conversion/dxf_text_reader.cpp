@@ -88,10 +88,7 @@ void DxfTextReader::SkipLineEnd(std::size_t terminator) {
     return;
   }
   pos_ = terminator + 1;
-  if (byte == kCarriageReturn) {
-    if (pos_ == end_ && !Refill()) return;
-    if (active_.bytes[pos_] == kLineFeed) ++pos_;
-  }
+  if (byte == kCarriageReturn && (pos_ < end_ || Refill()) && active_.bytes[pos_] == kLineFeed) ++pos_;
   DropBreaksBeforePosition();
 }
 
@@ -102,21 +99,14 @@ void DxfTextReader::DropBreaksBeforePosition() {
 
 bool DxfTextReader::Refill() {
   if (file_ended_) return false;
-  const std::size_t kept = end_ - pin_;
-  std::size_t capacity = active_.capacity;
-  if (kept == capacity) capacity *= 2;
-  if (spare_.capacity < capacity) spare_ = {AllocateBytes(capacity), capacity};
-  std::memcpy(spare_.bytes.get(), active_.bytes.get() + pin_, kept);
-  std::swap(active_, spare_);
-  pos_ -= pin_;
-  end_ = kept;
-  pin_ = 0;
-  // Every byte kept has been looked at already: the search goes on with the new ones.
-  block_ = kept;
-  mask_ = 0;
+  // Reading into the free end of the buffer moves nothing; only a full buffer is traded for the
+  // other one, which takes over the bytes still needed, the last pair's among them.
+  if (end_ == active_.capacity) SwitchBuffers();
   for (;;) {
     const ssize_t got = ::read(file_.get(), active_.bytes.get() + end_, active_.capacity - end_);
     if (got > 0) {
+      // Every byte before end_ has been looked at already: the search goes on with the new ones.
+      block_ = end_;
       end_ += static_cast<std::size_t>(got);
       mask_ = BreakMask(active_.bytes.get() + block_) & LowBits(end_ - block_);
       return true;
@@ -127,6 +117,23 @@ bool DxfTextReader::Refill() {
     }
     if (errno != EINTR) ThrowSystemError("cannot read file", path_);
   }
+}
+
+void DxfTextReader::SwitchBuffers() {
+  const std::size_t kept = end_ - pin_;
+  std::size_t capacity = active_.capacity;
+  if (kept == capacity) capacity *= 2;
+  if (spare_.capacity < capacity) {
+    spare_ = {};  // freed before the larger one is taken, so that only two buffers ever exist
+    spare_ = {AllocateBytes(capacity), capacity};
+  }
+  std::memcpy(spare_.bytes.get(), active_.bytes.get() + pin_, kept);
+  std::swap(active_, spare_);
+  pos_ -= pin_;
+  end_ = kept;
+  block_ = end_;
+  mask_ = 0;
+  pin_ = 0;
 }
 
 }  // namespace velunor

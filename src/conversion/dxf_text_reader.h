@@ -25,9 +25,9 @@ struct GroupPair {
 // nothing behind it is read. The end of the data ends the last line. A line of any length is
 // read whole; the buffers grow to hold the longest pair of lines and no further.
 //
-// Lines are handed out as views into the buffer, without copies. Two buffers take turns: a
-// refill carries the unfinished line or pair over into the other one and leaves the one that
-// the last pair points into untouched, so the last pair stays readable across AtEnd.
+// Lines are handed out as views into the buffer, without copies. Two buffers take turns: when
+// one is full, the unfinished line or pair is carried over into the other one, and the full one
+// is left untouched until the next switch, so the last pair stays readable across AtEnd.
 class DxfTextReader {
  public:
   static constexpr std::size_t kDefaultBufferSize = 256 * 1024;
@@ -126,9 +126,12 @@ class DxfTextReader {
   void SkipLineEnd(std::size_t terminator);
   // Forgets the line breaks before pos_.
   void DropBreaksBeforePosition();
-  // Copies the bytes from pin_ on to the front of the other buffer (grown when they would fill
-  // it), switches to it and reads more. Returns false at the end of the file.
+  // Reads more bytes, behind those of the active buffer while it has room, else after
+  // SwitchBuffers. Returns false at the end of the file.
   bool Refill();
+  // Copies the bytes from pin_ on to the front of the other buffer (grown when they would fill
+  // it) and makes that one the active buffer.
+  void SwitchBuffers();
   std::string_view View(Span span) const { return {active_.bytes.get() + span.offset, span.length}; }
 
   UniqueFd file_;
