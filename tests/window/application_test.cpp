@@ -9,7 +9,7 @@
 
 #include "Unit1.h"
 #include "window/application.h"
-#include "window/window_font.h"
+#include "window_test_main.h"
 
 class ApplicationTest : public QObject {
   Q_OBJECT
@@ -96,11 +96,6 @@ void ApplicationTest::ErrorLeavingAHandlerIsShownAndTheWindowGoesOn() {
   QCOMPARE(form_->Edit1->text(), QStringLiteral("/data/plan"));
 }
 
-int main(int argc, char** argv) {
-  velunor::Application application(argc, argv);
-  velunor::RegisterWindowFontSubstitutes();
-  ApplicationTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+VELUNOR_WINDOW_TEST_MAIN(ApplicationTest)
 
 #include "application_test.moc"

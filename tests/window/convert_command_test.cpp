@@ -14,7 +14,7 @@
 #include "conversion/decimal_separator.h"
 #include "window/application.h"
 #include "window/user_messages.h"
-#include "window/window_font.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -253,11 +253,6 @@ void ConvertCommandTest::ChangeOfSettingsChangesTheSeparator() {
   QCOMPARE(ReadBytes(folder + "/out.csv"), kHeader + "\"2,5\",0,0,1\r\n");
 }
 
-int main(int argc, char** argv) {
-  velunor::Application application(argc, argv);
-  velunor::RegisterWindowFontSubstitutes();
-  ConvertCommandTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+VELUNOR_WINDOW_TEST_MAIN(ConvertCommandTest)
 
 #include "convert_command_test.moc"

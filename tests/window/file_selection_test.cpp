@@ -15,7 +15,7 @@
 #include "Unit1.h"
 #include "window/application.h"
 #include "window/user_messages.h"
-#include "window/window_font.h"
+#include "window_test_main.h"
 
 namespace {
 
@@ -207,11 +207,6 @@ void FileSelectionTest::SaveDialogGivesAnyExtensionBackWithout() {
   QCOMPARE(form_->Edit2->text(), path_ + "/out/plan");
 }
 
-int main(int argc, char** argv) {
-  velunor::Application application(argc, argv);
-  velunor::RegisterWindowFontSubstitutes();
-  FileSelectionTest test;
-  return QTest::qExec(&test, argc, argv);
-}
+VELUNOR_WINDOW_TEST_MAIN(FileSelectionTest)
 
 #include "file_selection_test.moc"

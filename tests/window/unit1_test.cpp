@@ -12,7 +12,7 @@
 
 #include "Unit1.h"
 #include "window/application.h"
-#include "window/window_font.h"
+#include "window_test_main.h"
 
 class Unit1Test : public QObject {
   Q_OBJECT
@@ -213,11 +213,6 @@ void Unit1Test::SpaceAndEnterClickTheFocusedButton() {
   QTRY_VERIFY(!form_->isVisible());
 }
 
-int main(int argc, char** argv) {
-  velunor::Application application(argc, argv);
-  velunor::RegisterWindowFontSubstitutes();
-  Unit1Test test;
-  return QTest::qExec(&test, argc, argv);
-}
+VELUNOR_WINDOW_TEST_MAIN(Unit1Test)
 
 #include "unit1_test.moc"
