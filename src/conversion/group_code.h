@@ -28,6 +28,15 @@ std::int32_t LenientGroupCodeOf(std::string_view code_text);
 // The form nearly every writer uses, spaces and one to nine digits, is converted inline, since
 // the scan asks for the code of every pair; LenientGroupCodeOf takes every other text.
 inline std::int32_t GroupCodeOf(std::string_view code_text) {
+  if (code_text.size() == 3) {
+    // Right-aligned in three columns, as writers put codes: decided without a branch on the
+    // bytes, since the count of leading spaces changes from pair to pair.
+    const auto byte = [&](int i) { return static_cast<unsigned char>(code_text[i]); };
+    const unsigned d0 = byte(0) - '0', d1 = byte(1) - '0', d2 = byte(2) - '0';
+    const unsigned s0 = byte(0) == ' ', s1 = byte(1) == ' ';
+    const unsigned aligned = (d2 <= 9) & (s1 | (d1 <= 9)) & (s0 | (d0 <= 9)) & (s0 | (s1 ^ 1));
+    if (aligned != 0) return static_cast<std::int32_t>(d0 * 100 * (s0 ^ 1) + d1 * 10 * (s1 ^ 1) + d2);
+  }
   std::size_t at = 0;
   while (at < code_text.size() && code_text[at] == ' ') ++at;
   const std::size_t first_digit = at;
