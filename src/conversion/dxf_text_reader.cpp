@@ -14,7 +14,7 @@ namespace velunor {
 namespace {
 
 std::unique_ptr<char[]> AllocateBytes(std::size_t capacity) {
-  return std::make_unique<char[]>(capacity + kBreakBlock);  // zeroed, with slack for BreakMask
+  return std::make_unique<char[]>(capacity + kBreakBlock);  // zeroed, with slack for TerminatorMask
 }
 
 }  // namespace
@@ -75,7 +75,7 @@ std::size_t DxfTextReader::NextBreak() {
       return end_;
     }
     block_ += kBreakBlock;
-    mask_ = BreakMask(active_.bytes.get() + block_) & LowBits(end_ - block_);
+    mask_ = BlockMask(block_);
     if (pos_ > block_) mask_ &= ~LowBits(pos_ - block_);
   }
   return block_ + static_cast<std::size_t>(__builtin_ctzll(mask_));
@@ -108,7 +108,7 @@ bool DxfTextReader::Refill() {
       // Every byte before end_ has been looked at already: the search goes on with the new ones.
       block_ = end_;
       end_ += static_cast<std::size_t>(got);
-      mask_ = BreakMask(active_.bytes.get() + block_) & LowBits(end_ - block_);
+      mask_ = BlockMask(block_);
       return true;
     }
     if (got == 0) {

@@ -101,30 +101,30 @@ class DxfTextReader {
     while (cursor.mask == 0) {
       if (cursor.block + kBreakBlock >= end_) return false;
       cursor.block += kBreakBlock;
-      cursor.mask = BreakMask(active_.bytes.get() + cursor.block) & LowBits(end_ - cursor.block);
+      cursor.mask = BlockMask(cursor.block);
       if (cursor.pos > cursor.block) cursor.mask &= ~LowBits(cursor.pos - cursor.block);
     }
     const std::size_t terminator = cursor.block + static_cast<std::size_t>(__builtin_ctzll(cursor.mask));
-    const char byte = active_.bytes[terminator];
-    std::size_t next = terminator + 1;
-    if (byte == kCarriageReturn) {
-      if (next == end_) return false;  // whether LF follows is not known yet
-      if (active_.bytes[next] == kLineFeed) ++next;
-    } else if (byte != kLineFeed) {
-      return false;  // Ctrl-Z
-    }
+    const char* bytes = active_.bytes.get();
+    const bool carriage_return = bytes[terminator] == kCarriageReturn;
+    if (bytes[terminator] == kEndOfText) return false;
+    if (carriage_return && terminator + 1 == end_) return false;  // whether LF follows is not known yet
     line_end = terminator;
-    cursor.pos = next;
+    cursor.pos = terminator + 1 + (carriage_return & (bytes[terminator + 1] == kLineFeed));
     cursor.mask &= cursor.mask - 1;
-    if (next == terminator + 2 && next - cursor.block <= kBreakBlock) cursor.mask &= cursor.mask - 1;
     return true;
   }
   void ReadPairAcrossRefill(GroupPair& pair);
+  // The line ends of the block at `block` among the bytes read.
+  std::uint64_t BlockMask(std::size_t block) const {
+    const bool after_cr = block > 0 && active_.bytes[block - 1] == kCarriageReturn;
+    return TerminatorMask(active_.bytes.get() + block, after_cr) & LowBits(end_ - block);
+  }
   Span ScanLine();
-  // The offset of the next CR, LF or Ctrl-Z at or after pos_ in the bytes read, or end_.
+  // The offset of the next line end at or after pos_ in the bytes read, or end_.
   std::size_t NextBreak();
   void SkipLineEnd(std::size_t terminator);
-  // Forgets the line breaks before pos_.
+  // Forgets the line ends before pos_.
   void DropBreaksBeforePosition();
   // Reads more bytes, behind those of the active buffer while it has room, else after
   // SwitchBuffers. Returns false at the end of the file.
@@ -141,15 +141,15 @@ class DxfTextReader {
   std::size_t pin_ = 0;  // start of the bytes that a refill must keep
   std::size_t pos_ = 0;  // read position
   std::size_t end_ = 0;  // end of the bytes read so far
-  // Line breaks are found a block of 64 bytes at a time: mask_ has a bit for each CR, LF and
-  // Ctrl-Z in [block_, block_ + 64) that lies before end_ and not before pos_.
+  // Line ends are found a block of 64 bytes at a time: mask_ has a bit for each line end (see
+  // TerminatorMask) in [block_, block_ + 64) that lies before end_ and not before pos_.
   std::size_t block_ = 0;
   std::uint64_t mask_ = 0;
   bool file_ended_ = false;
 };
 
 // Reads the next group of `reader` into `pair`, overwriting it.
-inline void ReadGroupPair(DxfTextReader& reader, GroupPair& pair) { reader.ReadPair(pair); }
+[[gnu::always_inline]] inline void ReadGroupPair(DxfTextReader& reader, GroupPair& pair) { reader.ReadPair(pair); }
 
 }  // namespace velunor
 
