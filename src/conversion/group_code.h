@@ -13,6 +13,45 @@ constexpr std::int32_t kNoGroupCode = -1;
 // negative, so never a code that the conversion reacts to.
 constexpr std::int32_t kGroupCodeOutOfRange = std::numeric_limits<std::int32_t>::min();
 
+namespace group_code_tables {
+
+// A byte's kind: its digit value 0-9, kSpace, or kOther.
+constexpr int kSpace = 10;
+constexpr int kOther = 11;
+constexpr int kByteKindCount = 12;
+
+struct ByteKinds {
+  int kinds[256];
+  constexpr ByteKinds() : kinds() {
+    for (int b = 0; b < 256; ++b) kinds[b] = b >= '0' && b <= '9' ? b - '0' : b == ' ' ? kSpace : kOther;
+  }
+  constexpr int operator[](unsigned char b) const { return kinds[b]; }
+};
+
+// For the kinds of the first two bytes of a three-byte code: the value they add (hundreds and
+// tens), or -1 when they are not leading spaces and digits.
+struct AlignedPrefixes {
+  int values[kByteKindCount * kByteKindCount];
+  constexpr AlignedPrefixes() : values() {
+    for (int first = 0; first < kByteKindCount; ++first) {
+      for (int second = 0; second < kByteKindCount; ++second) {
+        int value = -1;
+        if (first == kSpace && second == kSpace) value = 0;
+        if (first == kSpace && second <= 9) value = second * 10;
+        if (first <= 9 && second <= 9) value = first * 100 + second * 10;
+        values[first * kByteKindCount + second] = value;
+      }
+    }
+  }
+  constexpr int operator[](int index) const { return values[index]; }
+};
+
+}  // namespace group_code_tables
+
+inline constexpr group_code_tables::ByteKinds kByteKinds;
+inline constexpr group_code_tables::AlignedPrefixes kAlignedPrefixes;
+inline constexpr int kByteKindCount = group_code_tables::kByteKindCount;
+
 // The lenient conversion below, for any text.
 std::int32_t LenientGroupCodeOf(std::string_view code_text);
 
@@ -29,13 +68,12 @@ std::int32_t LenientGroupCodeOf(std::string_view code_text);
 // the scan asks for the code of every pair; LenientGroupCodeOf takes every other text.
 inline std::int32_t GroupCodeOf(std::string_view code_text) {
   if (code_text.size() == 3) {
-    // Right-aligned in three columns, as writers put codes: decided without a branch on the
-    // bytes, since the count of leading spaces changes from pair to pair.
-    const auto byte = [&](int i) { return static_cast<unsigned char>(code_text[i]); };
-    const unsigned d0 = byte(0) - '0', d1 = byte(1) - '0', d2 = byte(2) - '0';
-    const unsigned s0 = byte(0) == ' ', s1 = byte(1) == ' ';
-    const unsigned aligned = (d2 <= 9) & (s1 | (d1 <= 9)) & (s0 | (d0 <= 9)) & (s0 | (s1 ^ 1));
-    if (aligned != 0) return static_cast<std::int32_t>(d0 * 100 * (s0 ^ 1) + d1 * 10 * (s1 ^ 1) + d2);
+    // Right-aligned in three columns, as writers put codes: by two table look-ups rather than
+    // by branches on the bytes, since the count of leading spaces changes from pair to pair.
+    const auto kind = [&](int i) { return kByteKinds[static_cast<unsigned char>(code_text[i])]; };
+    const int units = kind(2);
+    const int leading = kAlignedPrefixes[kind(0) * kByteKindCount + kind(1)];
+    if (leading >= 0 && units <= 9) return leading + units;
   }
   std::size_t at = 0;
   while (at < code_text.size() && code_text[at] == ' ') ++at;
