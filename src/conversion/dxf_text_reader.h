@@ -19,7 +19,7 @@ struct GroupPair {
   std::string_view value;
 };
 
-// Reads a DXF file front to back as lines of bytes, through one buffer.
+// Reads a DXF file front to back as lines of bytes.
 //
 // A line ends at CR LF, at CR alone or at LF alone. The byte Ctrl-Z (26) ends the text for good:
 // nothing behind it is read. The end of the data ends the last line. A line of any length is
