@@ -14,10 +14,10 @@ struct PathCase {
 };
 
 constexpr PathCase kPathCases[] = {
-    {"/work/plan", "plan", "/work/", "/work", "/work/plan"},
-    {"/work/plan.dxf", "plan.dxf", "/work/", "/work", "/work/plan"},
-    {"/work/site.plan.dxf", "site.plan.dxf", "/work/", "/work", "/work/site.plan"},
-    {"/work/PLAN.DXF", "PLAN.DXF", "/work/", "/work", "/work/PLAN"},
+    {"/drawings/plan", "plan", "/drawings/", "/drawings", "/drawings/plan"},
+    {"/drawings/plan.dxf", "plan.dxf", "/drawings/", "/drawings", "/drawings/plan"},
+    {"/drawings/site.plan.dxf", "site.plan.dxf", "/drawings/", "/drawings", "/drawings/site.plan"},
+    {"/drawings/PLAN.DXF", "PLAN.DXF", "/drawings/", "/drawings", "/drawings/PLAN"},
     {"/my.dir/plan", "plan", "/my.dir/", "/my.dir", "/my.dir/plan"},
     {"/my.dir/", "", "/my.dir/", "/my.dir", "/my.dir/"},
     {"/out/", "", "/out/", "/out", "/out/"},
@@ -27,8 +27,8 @@ constexpr PathCase kPathCases[] = {
     {"plan", "plan", "", "", "plan"},
     {"", "", "", "", ""},
     {".hidden", ".hidden", "", "", ""},
-    {"/work/.dxf", ".dxf", "/work/", "/work", "/work/"},
-    {"/work/plan.", "plan.", "/work/", "/work", "/work/plan"},
+    {"/drawings/.dxf", ".dxf", "/drawings/", "/drawings", "/drawings/"},
+    {"/drawings/plan.", "plan.", "/drawings/", "/drawings", "/drawings/plan"},
     {"/図面/平面図.dxf", "平面図.dxf", "/図面/", "/図面", "/図面/平面図"},
     {"/データ.v2/図面", "図面", "/データ.v2/", "/データ.v2", "/データ.v2/図面"},
     {"relative/dir/plan.dxf", "plan.dxf", "relative/dir/", "relative/dir", "relative/dir/plan"},

@@ -65,7 +65,7 @@ class FileSelectionTest : public QObject {
 void FileSelectionTest::init() {
   folder_ = std::make_unique<QTemporaryDir>();
   path_ = QDir(folder_->path()).canonicalPath();
-  QDir(path_).mkpath(QStringLiteral("work"));
+  QDir(path_).mkpath(QStringLiteral("drawings"));
   QDir(path_).mkpath(QStringLiteral("out"));
   QDir::setCurrent(path_);
   form_ = std::make_unique<TForm1>();
@@ -107,9 +107,9 @@ void FileSelectionTest::PathPartsOfTheBoxStartTheDialog_data() {
   QTest::addColumn<QString>("box");  // "@" stands for the temporary folder
   QTest::addColumn<QString>("folder");
   QTest::addColumn<QString>("name");
-  QTest::newRow("existing source") << true << "@/work/plan" << "@/work" << "plan";
-  QTest::newRow("missing source") << true << "@/work/none" << "@" << "";
-  QTest::newRow("folder only, open") << true << "@/work/" << "@" << "";
+  QTest::newRow("existing source") << true << "@/drawings/plan" << "@/drawings" << "plan";
+  QTest::newRow("missing source") << true << "@/drawings/none" << "@" << "";
+  QTest::newRow("folder only, open") << true << "@/drawings/" << "@" << "";
   QTest::newRow("folder only, save") << false << "@/out/" << "@/out" << "";
   QTest::newRow("destination") << false << "@/out/result" << "@/out" << "result";
   QTest::newRow("destination in a missing folder") << false << "@/none/result" << "@" << "result";
@@ -121,7 +121,7 @@ void FileSelectionTest::PathPartsOfTheBoxStartTheDialog() {
   QFETCH(QString, box);
   QFETCH(QString, folder);
   QFETCH(QString, name);
-  Touch(path_ + "/work/plan.dxf");
+  Touch(path_ + "/drawings/plan.dxf");
   QLineEdit* edit = source ? form_->Edit1 : form_->Edit2;
   edit->setText(box.replace(QLatin1Char('@'), path_));
   const Opened opened = Browse(source ? form_->Button1 : form_->Button3, PressEscape);
@@ -133,14 +133,14 @@ void FileSelectionTest::PathPartsOfTheBoxStartTheDialog() {
 }
 
 void FileSelectionTest::ConfirmingAtOnceGivesThePathWithoutExtension() {
-  Touch(path_ + "/work/plan.dxf");
-  form_->Edit1->setText(path_ + "/work/plan");
+  Touch(path_ + "/drawings/plan.dxf");
+  form_->Edit1->setText(path_ + "/drawings/plan");
   form_->Edit2->setText(path_ + "/elsewhere/plan");  // nothing carries over from one dialog to the other
   QVERIFY(Browse(form_->Button1, PressEnter).opened);
-  QCOMPARE(form_->Edit1->text(), path_ + "/work/plan");
+  QCOMPARE(form_->Edit1->text(), path_ + "/drawings/plan");
   QCOMPARE(form_->focusWidget(), form_->Button1);
   const Opened again = Browse(form_->Button1, PressEscape);
-  QCOMPARE(again.folder, path_ + "/work");
+  QCOMPARE(again.folder, path_ + "/drawings");
   QCOMPARE(again.name, QStringLiteral("plan"));
 }
 
@@ -169,16 +169,16 @@ void FileSelectionTest::SaveDialogAsksBeforeReplacing() {
 }
 
 void FileSelectionTest::UpperCaseDrawingIsListedChosenAndConverted() {
-  Touch(path_ + "/work/PLAN.DXF");
-  Touch(path_ + "/work/notes.txt");
+  Touch(path_ + "/drawings/PLAN.DXF");
+  Touch(path_ + "/drawings/notes.txt");
   form_->Edit2->setText(path_ + "/out/plan");
   const Opened opened = Browse(form_->Button1, [this](QFileDialog* dialog) {
-    dialog->setDirectory(path_ + "/work");
+    dialog->setDirectory(path_ + "/drawings");
     QTest::keyClicks(NameBox(dialog), QStringLiteral("PLAN.DXF"));
     PressEnter(dialog);
   });
   QVERIFY(opened.opened);
-  QCOMPARE(form_->Edit1->text(), path_ + "/work/PLAN");
+  QCOMPARE(form_->Edit1->text(), path_ + "/drawings/PLAN");
 
   const Opened listing = Browse(form_->Button1, PressEscape);
   QCOMPARE(listing.listed, QStringList{QStringLiteral("PLAN.DXF")});
