@@ -36,4 +36,4 @@ for option in $(grep -oE -- '--?[a-z][a-z-]*' <<<"$help" | sort -u); do
 done
 version=$("$root/usr/bin/velunor-convert" --version | head -n 1)
 grep -qF "VELUNOR ${version##* }" <<<"$manual" || fail "the manual page is not of version ${version##* }"
-echo "1 passed, 0 failed"
+echo "installed files: every check passed"
