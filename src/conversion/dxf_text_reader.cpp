@@ -69,16 +69,11 @@ DxfTextReader::Span DxfTextReader::ScanLine() {
 }
 
 std::size_t DxfTextReader::NextBreak() {
-  while (mask_ == 0) {
-    if (block_ + kBreakBlock >= end_) {
-      block_ = end_;  // every byte read has been looked at
-      return end_;
-    }
-    block_ += kBreakBlock;
-    mask_ = BlockMask(block_);
-    if (pos_ > block_) mask_ &= ~LowBits(pos_ - block_);
-  }
-  return block_ + static_cast<std::size_t>(__builtin_ctzll(mask_));
+  Cursor cursor{pos_, block_, mask_};
+  const bool found = FindLineEnd(cursor);
+  block_ = found ? cursor.block : end_;  // without a line end, every byte read has been looked at
+  mask_ = cursor.mask;
+  return found ? block_ + static_cast<std::size_t>(__builtin_ctzll(mask_)) : end_;
 }
 
 void DxfTextReader::SkipLineEnd(std::size_t terminator) {

@@ -98,12 +98,7 @@ class DxfTextReader {
   // lie in the bytes read and the line does not end at Ctrl-Z. Returns false otherwise, having
   // changed nothing but the cursor.
   bool NextLineInBuffer(Cursor& cursor, std::size_t& line_end) const {
-    while (cursor.mask == 0) {
-      if (cursor.block + kBreakBlock >= end_) return false;
-      cursor.block += kBreakBlock;
-      cursor.mask = BlockMask(cursor.block);
-      if (cursor.pos > cursor.block) cursor.mask &= ~LowBits(cursor.pos - cursor.block);
-    }
+    if (!FindLineEnd(cursor)) return false;
     const std::size_t terminator = cursor.block + static_cast<std::size_t>(__builtin_ctzll(cursor.mask));
     const char* bytes = active_.bytes.get();
     const bool carriage_return = bytes[terminator] == kCarriageReturn;
@@ -112,6 +107,17 @@ class DxfTextReader {
     line_end = terminator;
     cursor.pos = terminator + 1 + (carriage_return & (bytes[terminator + 1] == kLineFeed));
     cursor.mask &= cursor.mask - 1;
+    return true;
+  }
+  // Moves the cursor's block on until its mask holds a line end. False when the bytes read hold
+  // none at or after cursor.pos.
+  bool FindLineEnd(Cursor& cursor) const {
+    while (cursor.mask == 0) {
+      if (cursor.block + kBreakBlock >= end_) return false;
+      cursor.block += kBreakBlock;
+      cursor.mask = BlockMask(cursor.block);
+      if (cursor.pos > cursor.block) cursor.mask &= ~LowBits(cursor.pos - cursor.block);
+    }
     return true;
   }
   void ReadPairAcrossRefill(GroupPair& pair);
