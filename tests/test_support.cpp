@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -60,5 +61,20 @@ WriteLockHolder::WriteLockHolder(const std::string& path)
 }
 
 WriteLockHolder::~WriteLockHolder() { ::close(fd_); }
+
+bool WaitUntilWritten(int pid) {
+  const std::string io_path = "/proc/" + std::to_string(pid) + "/io";
+  for (int waited_ms = 0; waited_ms < 10'000; ++waited_ms) {
+    std::ifstream io(io_path);
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+      if (key == "wchar:" && value > 0) return true;
+    }
+    const struct timespec one_ms {0, 1'000'000};
+    ::nanosleep(&one_ms, nullptr);
+  }
+  return false;
+}
 
 }  // namespace velunor::testing

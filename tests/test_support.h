@@ -41,6 +41,10 @@ class WriteLockHolder {
   int fd_;
 };
 
+// Waits, up to ten seconds, until the process `pid` has written at least one byte through
+// write(2) (its "wchar" in /proc). False when it has not by then, or has ended.
+bool WaitUntilWritten(int pid);
+
 }  // namespace velunor::testing
 
 #endif  // VELUNOR_TESTS_TEST_SUPPORT_H_

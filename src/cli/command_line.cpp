@@ -5,52 +5,104 @@
 namespace velunor {
 namespace {
 
-constexpr std::string_view kSeparatorOption = "--decimal-separator=";
-constexpr std::string_view kOutputOption = "--output=";
+using Error = std::optional<std::string>;
 
-// Handles one option. Returns an error, or nothing. `next` is the argument after it, which
-// -o takes when its value is not attached.
-std::optional<std::string> ParseOption(std::string_view argument, const std::string* next, std::size_t& used,
-                                       CommandLine& command) {
-  if (argument == "--help") command.action = CommandLine::Action::kHelp;
-  else if (argument == "--version") command.action = CommandLine::Action::kVersion;
-  else if (argument == "-q" || argument == "--quiet") command.quiet = true;
-  else if (argument.starts_with(kSeparatorOption)) {
-    const std::string_view value = argument.substr(kSeparatorOption.size());
-    if (value.size() != 1) return "the decimal separator must be one byte: '" + std::string(value) + "'";
-    command.separator = value[0];
-  } else if (argument.starts_with(kOutputOption)) {
-    command.output = std::string(argument.substr(kOutputOption.size()));
-  } else if (argument == "-o" || argument == "--output") {
-    if (next == nullptr) return "option '" + std::string(argument) + "' requires an argument";
-    command.output = *next;
-    used = 1;
-  } else if (argument.starts_with("-o")) {
-    command.output = std::string(argument.substr(2));
-  } else {
-    return "unrecognized option '" + std::string(argument) + "'";
+// A separator that cannot be mistaken for a part of a number or break a CSV field: one
+// printable ASCII byte, not a digit, a sign, an exponent letter or a double quote.
+bool IsValidDecimalSeparator(std::string_view value) {
+  if (value.size() != 1) return false;
+  const char c = value[0];
+  const bool printable = c >= 0x20 && c <= 0x7E;
+  const bool number_part = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == 'E' || c == 'e';
+  return printable && !number_part && c != '"';
+}
+
+Error TakeSeparator(std::string_view value, CommandLine& command) {
+  if (!IsValidDecimalSeparator(value)) {
+    return "invalid decimal separator '" + std::string(value) +
+           "': it must be one printable character other than a digit, +, -, E, e or \"";
   }
-  if (command.output && command.output->empty()) return "the destination given with -o is empty";
+  command.separator = value[0];
   return std::nullopt;
 }
+
+Error TakeOutput(std::string_view value, CommandLine& command) {
+  if (value.empty()) return std::string("the destination given with -o is empty");
+  command.output = std::string(value);
+  return std::nullopt;
+}
+
+// Walks the arguments; `next` hands out the argument after the current one, for an option whose
+// value is not attached to it.
+class Parser {
+ public:
+  Parser(const std::vector<std::string>& arguments, CommandLine& command) : arguments_(arguments), command_(command) {}
+
+  Error Run() {
+    bool options_ended = false;
+    for (index_ = 0; index_ < arguments_.size(); ++index_) {
+      const std::string_view argument = arguments_[index_];
+      Error error;
+      if (options_ended || argument == "-" || !argument.starts_with("-")) command_.sources.emplace_back(argument);
+      else if (argument == "--") options_ended = true;
+      else if (argument.starts_with("--")) error = LongOption(argument.substr(2));
+      else error = ShortOptions(argument.substr(1));
+      if (error) return error;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  // --name, --name=value or --name value.
+  Error LongOption(std::string_view option) {
+    const std::size_t equals = option.find('=');
+    const std::string_view name = option.substr(0, equals);
+    const std::optional<std::string_view> attached =
+        equals == std::string_view::npos ? std::nullopt : std::optional(option.substr(equals + 1));
+    const bool takes_value = name == "output" || name == "decimal-separator";
+    if (attached && !takes_value) return "option '--" + std::string(name) + "' doesn't allow an argument";
+    if (takes_value) {
+      const std::optional<std::string_view> value = attached ? attached : Next();
+      if (!value) return "option '--" + std::string(name) + "' requires an argument";
+      return name == "output" ? TakeOutput(*value, command_) : TakeSeparator(*value, command_);
+    }
+    if (name == "help") command_.action = CommandLine::Action::kHelp;
+    else if (name == "version") command_.action = CommandLine::Action::kVersion;
+    else if (name == "quiet") command_.quiet = true;
+    else return "unrecognized option '--" + std::string(option) + "'";
+    return std::nullopt;
+  }
+
+  // A cluster of one-letter options, as in -q, -qo x.csv or -ox.csv.
+  Error ShortOptions(std::string_view cluster) {
+    for (std::size_t i = 0; i < cluster.size(); ++i) {
+      if (cluster[i] == 'q') {
+        command_.quiet = true;
+      } else if (cluster[i] == 'o') {
+        const std::optional<std::string_view> value = i + 1 < cluster.size() ? cluster.substr(i + 1) : Next();
+        if (!value) return std::string("option requires an argument -- 'o'");
+        return TakeOutput(*value, command_);
+      } else {
+        return "invalid option -- '" + std::string(1, cluster[i]) + "'";
+      }
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string_view> Next() {
+    if (index_ + 1 >= arguments_.size()) return std::nullopt;
+    return arguments_[++index_];
+  }
+
+  const std::vector<std::string>& arguments_;
+  CommandLine& command_;
+  std::size_t index_ = 0;
+};
 
 }  // namespace
 
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& command) {
-  bool options_ended = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (options_ended || argument == "-" || !argument.starts_with("-")) {
-      command.sources.push_back(argument);
-    } else if (argument == "--") {
-      options_ended = true;
-    } else {
-      std::size_t used = 0;
-      const std::string* next = i + 1 < arguments.size() ? &arguments[i + 1] : nullptr;
-      if (auto error = ParseOption(argument, next, used, command)) return error;
-      i += used;
-    }
-  }
+  if (auto error = Parser(arguments, command).Run()) return error;
   if (command.action != CommandLine::Action::kConvert) return std::nullopt;
   if (command.sources.empty()) return std::string("no SOURCE given");
   if (command.output && command.sources.size() > 1) return std::string("-o takes one SOURCE only");
@@ -64,12 +116,15 @@ std::string HelpText() {
          "\n"
          "The CSV goes beside its SOURCE, with the last extension replaced by .csv\n"
          "(plan.dxf gives plan.csv). An existing CSV file is replaced only when the\n"
-         "conversion succeeds.\n"
+         "conversion succeeds. SOURCE '-' reads standard input and writes the CSV to\n"
+         "standard output, unless -o says otherwise. A SOURCE must be a regular file.\n"
          "\n"
          "  -o, --output=DEST          write the CSV to DEST (one SOURCE only);\n"
-         "                             DEST '-' is standard output\n"
+         "                             DEST '-' is standard output; any other DEST must\n"
+         "                             be a regular file or not exist yet\n"
          "      --decimal-separator=C  write C as the decimal separator (default: the\n"
-         "                             radix character of the numeric locale)\n"
+         "                             radix character of the numeric locale); C is one\n"
+         "                             printable character, not a digit, +, -, E, e or \"\n"
          "  -q, --quiet                do not report each conversion\n"
          "      --help                 display this help and exit\n"
          "      --version              output version information and exit\n"

@@ -1,6 +1,7 @@
 // velunor-convert: the command-line converter, for batch work and scripts.
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <exception>
@@ -9,47 +10,56 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "conversion/circle_extraction.h"
 #include "conversion/convert_dxf_to_csv.h"
 #include "conversion/decimal_separator.h"
 #include "conversion/dxf_text_reader.h"
-#include "platform/file_sink.h"
 #include "platform/path_parts.h"
+#include "platform/system_error.h"
 
 namespace velunor {
 namespace {
 
 constexpr char kProgram[] = "velunor-convert";
-constexpr char kStandardOutput[] = "-";
-
-std::uint64_t ConvertToStandardOutput(const std::string& source, char separator) {
-  DxfTextReader reader;
-  reader.Open(source);
-  FileSink sink(1, "standard output");
-  const std::uint64_t circles = WriteCirclesAsCsv(reader, sink, separator);
-  sink.Flush();
-  return circles;
-}
+constexpr char kStandardStream[] = "-";
 
 // The reason a conversion failed, as the operating system words it where it can.
-std::string ReasonOf(const std::exception& error) {
+std::string ReasonOf(const std::exception& error, const CommandLine& command) {
   if (const auto* system = dynamic_cast<const std::system_error*>(&error)) return system->code().message();
   if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Cannot allocate memory";
+  if (const auto* not_regular = dynamic_cast<const NotRegularFile*>(&error)) {
+    if (!command.output || not_regular->path() != *command.output) return "not a regular file";
+    return std::string(error.what()) + "; use -o - for standard output";
+  }
   return error.what();
 }
 
+std::string DestinationOf(const std::string& source, const CommandLine& command) {
+  if (command.output) return *command.output;
+  return source == kStandardStream ? kStandardStream : PathWithoutExtension(source) + ".csv";
+}
+
+std::uint64_t Convert(const std::string& source, const std::string& destination, char separator) {
+  DxfTextReader reader;
+  if (source == kStandardStream) {
+    reader.Open(UniqueFd(::dup(STDIN_FILENO)), "standard input");
+  } else {
+    reader.Open(source);
+  }
+  if (destination == kStandardStream) return WriteCsvToDescriptor(reader, STDOUT_FILENO, "standard output", separator);
+  return ConvertDxfFile(reader, destination, separator);
+}
+
 bool ConvertOne(const std::string& source, const CommandLine& command, char separator) {
-  const std::string destination = command.output.value_or(PathWithoutExtension(source) + ".csv");
+  const std::string destination = DestinationOf(source, command);
   try {
-    const std::uint64_t circles = destination == kStandardOutput ? ConvertToStandardOutput(source, separator)
-                                                                 : ConvertDxfFile(source, destination, separator);
+    const std::uint64_t circles = Convert(source, destination, separator);
     if (!command.quiet) {
       std::fprintf(stderr, "%s -> %s: %llu circles\n", source.c_str(), destination.c_str(),
                    static_cast<unsigned long long>(circles));
     }
     return true;
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: %s: %s\n", kProgram, source.c_str(), ReasonOf(error).c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, source.c_str(), ReasonOf(error, command).c_str());
     return false;
   }
 }

@@ -1,37 +1,32 @@
 #include "conversion/convert_dxf_to_csv.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <exception>
 
 #include "conversion/circle_extraction.h"
 #include "conversion/decimal_separator.h"
-#include "conversion/dxf_text_reader.h"
 #include "platform/file_sink.h"
 #include "platform/replacing_file.h"
-#include "platform/system_error.h"
 
 namespace velunor {
-namespace {
 
-bool IsSameFile(const std::string& a, const std::string& b) {
-  struct stat first {}, second {};
-  return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
-         first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+std::uint64_t WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string& name, char separator) {
+  FileSink sink(fd, name);
+  const std::uint64_t circles = WriteCirclesAsCsv(reader, sink, separator);
+  sink.Flush();
+  return circles;
 }
 
-}  // namespace
+std::uint64_t ConvertDxfFile(DxfTextReader& reader, const std::string& csv_path, char separator) {
+  ReplacingFile destination(csv_path, reader.fd());
+  const std::uint64_t circles = WriteCsvToDescriptor(reader, destination.fd(), csv_path, separator);
+  destination.Commit();
+  return circles;
+}
 
 std::uint64_t ConvertDxfFile(const std::string& dxf_path, const std::string& csv_path, char separator) {
   DxfTextReader reader;
   reader.Open(dxf_path);
-  if (IsSameFile(dxf_path, csv_path)) throw SystemError(EINVAL, "cannot write over the source", csv_path);
-  ReplacingFile destination(csv_path);
-  FileSink sink(destination.fd(), csv_path);
-  const std::uint64_t circles = WriteCirclesAsCsv(reader, sink, separator);
-  sink.Flush();
-  destination.Commit();
+  const std::uint64_t circles = ConvertDxfFile(reader, csv_path, separator);
   reader.Close();
   return circles;
 }

@@ -1,9 +1,13 @@
 #include "conversion/dxf_text_reader.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 #include "conversion/line_break.h"
@@ -13,14 +17,24 @@
 namespace velunor {
 namespace {
 
-std::unique_ptr<char[]> AllocateBytes(std::size_t capacity) {
-  return std::make_unique<char[]>(capacity + kBreakBlock);  // zeroed, with slack for TerminatorMask
+// Gives `buffer` room for `capacity` bytes, keeping its content; the slack behind them is zeroed
+// so that TerminatorMask reads defined bytes there.
+template <typename Buffer>
+void Resize(Buffer& buffer, std::size_t capacity) {
+  char* bytes = static_cast<char*>(std::realloc(buffer.bytes.get(), capacity + kBreakBlock));
+  if (bytes == nullptr) throw std::bad_alloc();
+  buffer.bytes.release();
+  buffer.bytes.reset(bytes);
+  buffer.capacity = capacity;
+  std::memset(bytes + capacity, 0, kBreakBlock);
 }
 
 }  // namespace
 
-DxfTextReader::DxfTextReader(std::size_t buffer_size)
-    : active_{AllocateBytes(buffer_size), buffer_size} {}
+DxfTextReader::DxfTextReader(std::size_t buffer_size) : buffer_size_(buffer_size) {
+  if (buffer_size == 0) throw std::invalid_argument("a reader needs a buffer of at least one byte");
+  Resize(active_, buffer_size);
+}
 
 DxfTextReader::~DxfTextReader() = default;
 
@@ -32,13 +46,19 @@ void DxfTextReader::Open(UniqueFd file, std::string name) {
   pin_ = pos_ = end_ = block_ = 0;
   mask_ = 0;
   file_ended_ = false;
+  struct stat info {};
+  const bool regular = ::fstat(file_.get(), &info) == 0 && S_ISREG(info.st_mode);
+  offset_ = regular ? ::lseek(file_.get(), 0, SEEK_CUR) : 0;
+  size_at_open_ = regular && offset_ >= 0 ? info.st_size : -1;
 }
 
 void DxfTextReader::Close() { file_.Reset(); }
 
 std::string_view DxfTextReader::ReadLine() {
   pin_ = pos_;
-  return View(ScanLine());
+  const Span line = ScanLine();
+  AssertInvariants();
+  return View(line);
 }
 
 void DxfTextReader::ReadPairAcrossRefill(GroupPair& pair) {
@@ -46,12 +66,13 @@ void DxfTextReader::ReadPairAcrossRefill(GroupPair& pair) {
   const Span code = ScanLine();
   const std::size_t code_from_pin = code.offset - pin_;
   const Span value = ScanLine();
-  // Reading the value may have carried the code line over into the other buffer.
+  // Reading the value may have moved the code line to the front of the buffer.
   pair.code = View({pin_ + code_from_pin, code.length});
   pair.value = View(value);
+  AssertInvariants();
 }
 
-// The start is kept relative to pin_, which a refill moves to the front of the new buffer.
+// The start is kept relative to pin_, which a refill moves to the front of the buffer.
 DxfTextReader::Span DxfTextReader::ScanLine() {
   const std::size_t start = pos_ - pin_;
   for (;;) {
@@ -61,7 +82,7 @@ DxfTextReader::Span DxfTextReader::ScanLine() {
       SkipLineEnd(terminator);
       return {pin_ + start, length};
     }
-    if (!Refill()) {
+    if (!Refill(Views::kDone)) {
       pos_ = end_;
       return {pin_ + start, end_ - (pin_ + start)};
     }
@@ -77,13 +98,13 @@ std::size_t DxfTextReader::NextBreak() {
 }
 
 void DxfTextReader::SkipLineEnd(std::size_t terminator) {
-  const char byte = active_.bytes[terminator];
+  const char byte = active_[terminator];
   if (byte == kEndOfText) {
     pos_ = terminator;  // never consumed: the text has ended for good
     return;
   }
   pos_ = terminator + 1;
-  if (byte == kCarriageReturn && (pos_ < end_ || Refill()) && active_.bytes[pos_] == kLineFeed) ++pos_;
+  if (byte == kCarriageReturn && (pos_ < end_ || Refill(Views::kDone)) && active_[pos_] == kLineFeed) ++pos_;
   DropBreaksBeforePosition();
 }
 
@@ -92,43 +113,57 @@ void DxfTextReader::DropBreaksBeforePosition() {
   else if (pos_ > block_) mask_ &= ~LowBits(pos_ - block_);
 }
 
-bool DxfTextReader::Refill() {
+bool DxfTextReader::Refill(Views views) {
   if (file_ended_) return false;
-  // Reading into the free end of the buffer moves nothing; only a full buffer is traded for the
-  // other one, which takes over the bytes still needed, the last pair's among them.
-  if (end_ == active_.capacity) SwitchBuffers();
+  if (end_ == active_.capacity) MakeRoom(views);
+  ReadFromFile();
+  return !file_ended_;
+}
+
+void DxfTextReader::MakeRoom(Views views) {
+  if (views == Views::kInUse) {
+    // The views end at pos_ == end_, so nothing needs carrying over.
+    assert(pos_ == end_);
+    if (spare_.capacity == 0) Resize(spare_, buffer_size_);
+    std::swap(active_, spare_);
+    pin_ = pos_ = end_ = 0;
+  } else {
+    const std::size_t kept = end_ - pin_;
+    std::memmove(active_.data(), active_.data() + pin_, kept);
+    // Growing by doubling keeps the moves of a long line linear in its length.
+    if (kept > active_.capacity / 2) Resize(active_, active_.capacity * 2);
+    pos_ -= pin_;
+    end_ = kept;
+    pin_ = 0;
+  }
+  block_ = end_;
+  mask_ = 0;
+}
+
+void DxfTextReader::ReadFromFile() {
   for (;;) {
-    const ssize_t got = ::read(file_.get(), active_.bytes.get() + end_, active_.capacity - end_);
+    const ssize_t got = ::read(file_.get(), active_.data() + end_, active_.capacity - end_);
     if (got > 0) {
       // Every byte before end_ has been looked at already: the search goes on with the new ones.
       block_ = end_;
       end_ += static_cast<std::size_t>(got);
+      offset_ += got;
       mask_ = BlockMask(block_);
-      return true;
+      return;
     }
     if (got == 0) {
+      if (offset_ < size_at_open_) throw SourceShrank(path_);
       file_ended_ = true;
-      return false;
+      return;
     }
     if (errno != EINTR) ThrowSystemError("cannot read file", path_);
   }
 }
 
-void DxfTextReader::SwitchBuffers() {
-  const std::size_t kept = end_ - pin_;
-  std::size_t capacity = active_.capacity;
-  if (kept == capacity) capacity *= 2;
-  if (spare_.capacity < capacity) {
-    spare_ = {};  // freed before the larger one is taken, so that only two buffers ever exist
-    spare_ = {AllocateBytes(capacity), capacity};
-  }
-  std::memcpy(spare_.bytes.get(), active_.bytes.get() + pin_, kept);
-  std::swap(active_, spare_);
-  pos_ -= pin_;
-  end_ = kept;
-  block_ = end_;
-  mask_ = 0;
-  pin_ = 0;
+void DxfTextReader::AssertInvariants() const {
+  assert(pin_ <= pos_ && pos_ <= end_ && end_ <= active_.capacity && block_ <= end_);
+  assert(mask_ == 0 || block_ + static_cast<std::size_t>(__builtin_ctzll(mask_)) >= pos_);
+  assert((mask_ & ~LowBits(end_ - block_)) == 0);
 }
 
 }  // namespace velunor

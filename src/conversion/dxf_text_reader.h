@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,37 +24,43 @@ struct GroupPair {
 //
 // A line ends at CR LF, at CR alone or at LF alone. The byte Ctrl-Z (26) ends the text for good:
 // nothing behind it is read. The end of the data ends the last line. A line of any length is
-// read whole; the buffers grow to hold the longest pair of lines and no further.
+// read whole.
 //
-// Lines are handed out as views into the buffer, without copies. Two buffers take turns: when
-// one is full, the unfinished line or pair is carried over into the other one, and the full one
-// is left untouched until the next switch, so the last pair stays readable across AtEnd.
+// Lines are handed out as views into the buffer, without copies, valid until the next read.
+// AtEnd may have to read on while the last pair's views are still in use: it then reads into a
+// second buffer and leaves the first untouched. A pair longer than the buffer grows the buffer
+// in place, so a long line is held once, beside one buffer of the normal size.
+//
+// A regular file that ends before the size it had when it was opened fails the reading with
+// SourceShrank: another program cut it short, and its end would be taken for the drawing's.
 class DxfTextReader {
  public:
   static constexpr std::size_t kDefaultBufferSize = 256 * 1024;
 
+  // `buffer_size` is the normal size of a buffer; 0 throws std::invalid_argument.
   explicit DxfTextReader(std::size_t buffer_size = kDefaultBufferSize);
   DxfTextReader(const DxfTextReader&) = delete;
   DxfTextReader& operator=(const DxfTextReader&) = delete;
   ~DxfTextReader();
 
-  // Opens an existing file read-only and read-locked; see OpenSourceFile.
-  // Throws std::system_error when it cannot be opened.
+  // Opens an existing regular file read-only and read-locked; see OpenSourceFile.
+  // Throws std::system_error or NotRegularFile when it cannot be opened.
   void Open(const std::string& path);
   // Reads an already open descriptor instead, from its current offset; `name` names it in
-  // error messages.
+  // error messages. Standard input comes this way, and may be a pipe.
   void Open(UniqueFd file, std::string name);
   // Releases the file. Reading after Close is not allowed.
   void Close();
 
+  // The descriptor being read, for comparing the file with another.
+  int fd() const { return file_.get(); }
+
   // True when no byte is left, or when the next byte is Ctrl-Z. Consumes nothing.
   // Throws std::system_error on a read error.
   bool AtEnd() {
-    // pin_ stays on the last pair: a refill here must leave it readable.
-    if (pos_ == end_ && !Refill()) return true;
-    return active_.bytes[pos_] == kEndOfText;
+    if (pos_ == end_ && !Refill(Views::kInUse)) return true;
+    return active_[pos_] == kEndOfText;
   }
-
   // The next line, without its line end. At the end of the text: an empty line, no error.
   // The view stays valid until the next read. Throws std::system_error on a read error.
   std::string_view ReadLine();
@@ -89,10 +96,20 @@ class DxfTextReader {
     std::uint64_t mask;
   };
 
+  // Bytes from malloc, so that a buffer can grow in place with realloc. `capacity` bytes of
+  // data, then kBreakBlock bytes of slack for TerminatorMask.
   struct Buffer {
-    std::unique_ptr<char[]> bytes;
+    struct Free {
+      void operator()(char* bytes) const { std::free(bytes); }
+    };
+    std::unique_ptr<char, Free> bytes;
     std::size_t capacity = 0;
+    char& operator[](std::size_t i) const { return bytes.get()[i]; }
+    char* data() const { return bytes.get(); }
   };
+
+  // Whether the views handed out last may still be in use while the reader reads on.
+  enum class Views { kInUse, kDone };
 
   // Finds the end of the line at cursor.pos and moves the cursor past its line end, when both
   // lie in the bytes read and the line does not end at Ctrl-Z. Returns false otherwise, having
@@ -100,7 +117,7 @@ class DxfTextReader {
   bool NextLineInBuffer(Cursor& cursor, std::size_t& line_end) const {
     if (!FindLineEnd(cursor)) return false;
     const std::size_t terminator = cursor.block + static_cast<std::size_t>(__builtin_ctzll(cursor.mask));
-    const char* bytes = active_.bytes.get();
+    const char* bytes = active_.data();
     const bool carriage_return = bytes[terminator] == kCarriageReturn;
     if (bytes[terminator] == kEndOfText) return false;
     if (carriage_return && terminator + 1 == end_) return false;  // whether LF follows is not known yet
@@ -123,8 +140,8 @@ class DxfTextReader {
   void ReadPairAcrossRefill(GroupPair& pair);
   // The line ends of the block at `block` among the bytes read.
   std::uint64_t BlockMask(std::size_t block) const {
-    const bool after_cr = block > 0 && active_.bytes[block - 1] == kCarriageReturn;
-    return TerminatorMask(active_.bytes.get() + block, after_cr) & LowBits(end_ - block);
+    const bool after_cr = block > 0 && active_[block - 1] == kCarriageReturn;
+    return TerminatorMask(active_.data() + block, after_cr) & LowBits(end_ - block);
   }
   Span ScanLine();
   // The offset of the next line end at or after pos_ in the bytes read, or end_.
@@ -132,26 +149,41 @@ class DxfTextReader {
   void SkipLineEnd(std::size_t terminator);
   // Forgets the line ends before pos_.
   void DropBreaksBeforePosition();
-  // Reads more bytes, behind those of the active buffer while it has room, else after
-  // SwitchBuffers. Returns false at the end of the file.
-  bool Refill();
-  // Copies the bytes from pin_ on to the front of the other buffer (grown when they would fill
-  // it) and makes that one the active buffer.
-  void SwitchBuffers();
-  std::string_view View(Span span) const { return {active_.bytes.get() + span.offset, span.length}; }
+  // Reads more bytes behind those of the active buffer, after MakeRoom when it is full.
+  // Returns false at the end of the file; throws SourceShrank when that end comes too early.
+  bool Refill(Views views);
+  // Frees the end of a full active buffer. With views in use, reading goes on in the other
+  // buffer and the active one stays as it is. Otherwise the bytes from pin_ on move to the front,
+  // and the buffer grows in place when they fill more than half of it.
+  void MakeRoom(Views views);
+  void ReadFromFile();
+  // Checks the invariants below, in debug builds.
+  void AssertInvariants() const;
+  std::string_view View(Span span) const { return {active_.data() + span.offset, span.length}; }
 
+  // Invariants between calls, checked by AssertInvariants:
+  //   pin_ <= pos_ <= end_ <= active_.capacity, and block_ <= end_.
+  //   [pin_, end_) are bytes of the file that a refill must keep: the line or pair being read.
+  //   pos_ is the read position: the first byte not yet handed out.
+  //   Line ends are found a block of 64 bytes at a time: block_ is the start of the block being
+  //   searched, and mask_ has a bit for each line end (see TerminatorMask) in
+  //   [block_, block_ + 64) that lies before end_ and not before pos_; no line end lies in
+  //   [pos_, block_).
+  //   spare_ is empty or holds the bytes of the views that AtEnd had to keep.
   UniqueFd file_;
   std::string path_;
+  std::size_t buffer_size_;
   Buffer active_;
   Buffer spare_;
-  std::size_t pin_ = 0;  // start of the bytes that a refill must keep
-  std::size_t pos_ = 0;  // read position
-  std::size_t end_ = 0;  // end of the bytes read so far
-  // Line ends are found a block of 64 bytes at a time: mask_ has a bit for each line end (see
-  // TerminatorMask) in [block_, block_ + 64) that lies before end_ and not before pos_.
+  std::size_t pin_ = 0;
+  std::size_t pos_ = 0;
+  std::size_t end_ = 0;
   std::size_t block_ = 0;
   std::uint64_t mask_ = 0;
   bool file_ended_ = false;
+  // For a regular file: its size when it was opened and the offset read up to; -1 otherwise.
+  std::int64_t size_at_open_ = -1;
+  std::int64_t offset_ = 0;
 };
 
 // Reads the next group of `reader` into `pair`, overwriting it.

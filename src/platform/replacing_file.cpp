@@ -2,14 +2,18 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/magic.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <random>
 
 #include "platform/path_parts.h"
+#include "platform/removal_on_signal.h"
 #include "platform/system_calls.h"
 #include "platform/system_error.h"
 
@@ -17,6 +21,19 @@ namespace velunor {
 namespace {
 
 constexpr int kSymbolicLinkHops = 40;
+constexpr char kReplace[] = "cannot replace file";
+
+std::string FolderOf(const std::string& path) {
+  const std::string folder = FolderPart(path);
+  return folder.empty() ? "." : folder;
+}
+
+// The links of /proc (/proc/self/fd/1 behind /dev/stdout) name open files, not paths: their text
+// may be "pipe:[123]" or "/a/b.csv (deleted)", and a file put there would not be what they open.
+bool IsInProc(const std::string& path) {
+  struct statfs info {};
+  return ::statfs(FolderOf(path).c_str(), &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
+}
 
 // The file that writing through `path` reaches: the path itself, or the final target of its
 // symbolic links, which need not exist yet.
@@ -24,18 +41,23 @@ std::string ResolveLinks(const std::string& path) {
   std::string current = path;
   for (int hop = 0; hop < kSymbolicLinkHops; ++hop) {
     struct stat info {};
-    if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    if (::lstat(current.c_str(), &info) != 0) {
+      if (errno == ENOENT) return current;
+      ThrowSystemError(kReplace, path);
+    }
+    if (!S_ISLNK(info.st_mode)) return current;
+    if (IsInProc(current)) throw NotRegularFile(path);
     char target[PATH_MAX];
     const ssize_t length = ::readlink(current.c_str(), target, sizeof target - 1);
     if (length < 0) ThrowSystemError("cannot read link", current);
     const std::string link_target(target, static_cast<std::size_t>(length));
     current = link_target.starts_with('/') ? link_target : FolderPart(current) + link_target;
   }
-  throw SystemError(ELOOP, "cannot resolve", path);
+  throw SystemError(ELOOP, kReplace, path);
 }
 
 bool HeldForWritingByAnother(const std::string& path) {
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  UniqueFd fd(RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); }));
   if (!fd.valid()) return false;
   struct flock probe {};
   probe.l_type = F_RDLCK;  // conflicts only with a write lock
@@ -43,68 +65,130 @@ bool HeldForWritingByAnother(const std::string& path) {
   return ::fcntl(fd.get(), F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
-// Checks an existing destination; returns its permission bits, or -1 when there is none.
-int CheckExistingDestination(const std::string& target, const std::string& destination) {
-  struct stat info {};
-  if (::stat(target.c_str(), &info) != 0) {
-    if (errno == ENOENT) return -1;
-    ThrowSystemError("cannot replace file", destination);
-  }
-  if (S_ISDIR(info.st_mode)) throw SystemError(EISDIR, "cannot replace file", destination);
-  if (!S_ISREG(info.st_mode)) throw SystemError(EINVAL, "cannot replace file", destination);
-  // Root may write any file, but a file without a single write bit is meant to stay as it is.
-  if ((info.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0) {
-    throw SystemError(EACCES, "cannot replace file", destination);
-  }
-  if (HeldForWritingByAnother(target)) throw SystemError(EAGAIN, "cannot replace file", destination);
-  return static_cast<int>(info.st_mode & 07777);
+bool IsFileOpenAt(int fd, const struct stat& info) {
+  struct stat open_file {};
+  return fd >= 0 && ::fstat(fd, &open_file) == 0 && open_file.st_dev == info.st_dev &&
+         open_file.st_ino == info.st_ino;
 }
 
-std::string TemporaryName(const std::string& target, unsigned number) {
+// The destination's state, after the checks that every destination must pass.
+ReplacingFile::State InspectDestination(const std::string& target, const std::string& destination, int source_fd) {
+  struct stat info {};
+  if (::stat(target.c_str(), &info) != 0) {
+    if (errno == ENOENT) return {};
+    ThrowSystemError(kReplace, destination);
+  }
+  if (S_ISDIR(info.st_mode)) throw SystemError(EISDIR, kReplace, destination);
+  if (!S_ISREG(info.st_mode)) throw NotRegularFile(destination);
+  // Root may write any file, but a file without a single write bit is meant to stay as it is.
+  if ((info.st_mode & 0222) == 0) throw SystemError(EACCES, kReplace, destination);
+  if (::access(target.c_str(), W_OK) != 0) ThrowSystemError(kReplace, destination);
+  if (IsFileOpenAt(source_fd, info)) throw SystemError(EINVAL, "cannot write over the source", destination);
+  return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_mode};
+}
+
+bool SameState(const ReplacingFile::State& a, const ReplacingFile::State& b) {
+  return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size &&
+         a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
+// A write lock on the existing destination for the moment of its replacement: a second converter
+// about to replace the same file is then refused instead of racing this one.
+UniqueFd LockForReplacement(const std::string& target, const std::string& destination) {
+  UniqueFd fd(RetryOnInterrupt([&] { return ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); }));
+  if (!fd.valid()) ThrowSystemError(kReplace, destination);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  if (::fcntl(fd.get(), F_OFD_SETLK, &lock) != 0) throw SystemError(EAGAIN, kReplace, destination);
+  return fd;
+}
+
+// A short name of our own, so that any valid destination name stays valid: the temporary name
+// does not grow with it.
+std::string TemporaryName(const std::string& target) {
   static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  std::string suffix;
-  for (int i = 0; i < 8; ++i, number /= 36) suffix += kDigits[number % 36];
-  return FolderPart(target) + "." + NamePart(target) + "." + suffix + ".tmp";
+  static std::random_device entropy;
+  std::string name = FolderPart(target) + ".velunor-";
+  for (unsigned i = 0, number = entropy(); i < 6; ++i, number /= 36) name += kDigits[number % 36];
+  return name + ".tmp";
+}
+
+bool UnnamedFilesUnsupported(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// Keeps the signal handlers of a named temporary file installed for as long as it exists.
+std::optional<RemovalOnSignal>& NamedTemporaryGuard() {
+  static std::optional<RemovalOnSignal> guard;
+  return guard;
 }
 
 }  // namespace
 
-ReplacingFile::ReplacingFile(const std::string& destination)
-    : destination_(destination), target_(ResolveLinks(destination)) {
-  const int existing_mode = CheckExistingDestination(target_, destination_);
-  std::random_device entropy;
+ReplacingFile::ReplacingFile(const std::string& destination, int source_fd)
+    : destination_(destination), target_(ResolveLinks(destination)), source_fd_(source_fd) {
+  state_at_start_ = InspectDestination(target_, destination_, source_fd_);
+  if (state_at_start_.exists && HeldForWritingByAnother(target_)) throw SystemError(EAGAIN, kReplace, destination_);
+  const int flags = O_TMPFILE | O_WRONLY | O_CLOEXEC;
+  temporary_fd_ = UniqueFd(RetryOnInterrupt([&] { return System().open_unnamed(FolderOf(target_).c_str(), flags, 0666); }));
+  if (!temporary_fd_.valid()) {
+    if (!UnnamedFilesUnsupported(errno)) ThrowSystemError("cannot create file", destination_);
+    CreateNamedTemporary();
+  }
+  // Created like any new file (0666 less the umask), or with the permission bits of the file it
+  // replaces; never its set-user-ID, set-group-ID or sticky bit.
+  if (state_at_start_.exists) ::fchmod(temporary_fd_.get(), state_at_start_.mode & 0777);
+}
+
+void ReplacingFile::CreateNamedTemporary() {
   for (int attempt = 0; !temporary_fd_.valid(); ++attempt) {
-    temporary_ = TemporaryName(target_, entropy());
-    // Created like any new file (0666 less the umask), then given the mode of the file it replaces.
-    temporary_fd_ = UniqueFd(::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    temporary_ = TemporaryName(target_);
+    temporary_fd_ = UniqueFd(RetryOnInterrupt(
+        [&] { return ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
     if (!temporary_fd_.valid() && (errno != EEXIST || attempt == 100)) {
       temporary_.clear();
       ThrowSystemError("cannot create file", destination_);
     }
   }
-  if (existing_mode >= 0) ::fchmod(temporary_fd_.get(), static_cast<mode_t>(existing_mode));
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  ::fcntl(temporary_fd_.get(), F_OFD_SETLK, &lock);  // a fresh file: nobody else can hold it
+  NamedTemporaryGuard().emplace(temporary_);
 }
 
 ReplacingFile::~ReplacingFile() {
   temporary_fd_.Reset();
   if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+  NamedTemporaryGuard().reset();
+}
+
+void ReplacingFile::GiveTemporaryAName() {
+  const std::string open_file = "/proc/self/fd/" + std::to_string(temporary_fd_.get());
+  for (int attempt = 0; temporary_.empty(); ++attempt) {
+    const std::string name = TemporaryName(target_);
+    if (::linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temporary_ = name;
+    } else if (errno != EEXIST || attempt == 100) {
+      ThrowSystemError("cannot create file", destination_);
+    }
+  }
 }
 
 void ReplacingFile::Commit() {
-  if (System().fsync(temporary_fd_.get()) != 0) ThrowSystemError("cannot write file", destination_);
-  if (::close(temporary_fd_.Release()) != 0) ThrowSystemError("cannot write file", destination_);
-  if (System().rename(temporary_.c_str(), target_.c_str()) != 0) {
-    ThrowSystemError("cannot replace file", destination_);
+  if (RetryOnInterrupt([&] { return System().fsync(temporary_fd_.get()); }) != 0) {
+    ThrowSystemError("cannot write file", destination_);
   }
+  // The destination may have changed since the start: checked again, and held meanwhile.
+  UniqueFd lock = state_at_start_.exists ? LockForReplacement(target_, destination_) : UniqueFd();
+  if (!SameState(InspectDestination(target_, destination_, source_fd_), state_at_start_)) {
+    throw DestinationChanged(destination_);
+  }
+  if (temporary_.empty()) GiveTemporaryAName();
+  // A close that a signal interrupts has closed the descriptor all the same.
+  if (::close(temporary_fd_.Release()) != 0 && errno != EINTR) ThrowSystemError("cannot write file", destination_);
+  if (System().rename(temporary_.c_str(), target_.c_str()) != 0) ThrowSystemError(kReplace, destination_);
   committed_ = true;
   // Make the new name itself durable; a folder that cannot be synced changes nothing above.
-  const std::string folder = FolderPart(target_).empty() ? "." : FolderPart(target_);
-  UniqueFd folder_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder_fd.valid()) ::fsync(folder_fd.get());
+  UniqueFd folder_fd(RetryOnInterrupt([&] { return ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+  if (folder_fd.valid()) RetryOnInterrupt([&] { return ::fsync(folder_fd.get()); });
 }
 
 }  // namespace velunor

@@ -1,41 +1,74 @@
 #ifndef VELUNOR_PLATFORM_REPLACING_FILE_H_
 #define VELUNOR_PLATFORM_REPLACING_FILE_H_
 
+#include <sys/types.h>
+
+#include <ctime>
+#include <stdexcept>
 #include <string>
 
 #include "platform/unique_fd.h"
 
 namespace velunor {
 
+// A destination that another program replaced or changed while the conversion ran: replacing
+// it in turn would silently drop that program's result.
+class DestinationChanged : public std::runtime_error {
+ public:
+  explicit DestinationChanged(const std::string& path)
+      : std::runtime_error("'" + path + "' was changed by another program during the conversion") {}
+};
+
 // A new file that takes the place of `destination` only when Commit succeeds.
 //
-// The content goes to a temporary file created exclusively in the destination's folder, which is
-// synced and renamed over the destination at Commit. Until then, and whenever anything fails,
-// an existing destination stays exactly as it was, and the temporary file is removed when the
-// object goes. A destination that is a symbolic link is written through: the link's target is
-// replaced and the link stays.
+// The content goes to an unnamed file (O_TMPFILE) in the destination's folder, which gets a name
+// only at Commit, right before it is renamed over the destination: a process killed at any other
+// moment leaves nothing behind. Where the file system has no unnamed files, a named temporary
+// file is used instead, removed on SIGINT, SIGTERM and SIGHUP as well as on every failure.
+// Until Commit, and whenever anything fails, an existing destination stays exactly as it was.
+// A destination that is a symbolic link is written through: the link's target is replaced and
+// the link stays.
 class ReplacingFile {
  public:
-  // Refuses an existing destination that is not a regular file (EISDIR for a folder, EINVAL
-  // otherwise), that may not be written (EACCES; also for root when no write permission bit is
-  // set), or that another program holds a lock on for writing (EAGAIN). Throws
-  // std::system_error for these and for any failure to create the temporary file.
-  explicit ReplacingFile(const std::string& destination);
+  // Refuses a destination that names a link of /proc (/dev/stdout, ...) or an existing entry that
+  // is not a regular file (EISDIR for a folder, NotRegularFile otherwise), that may not be
+  // written (EACCES; also for root when no write permission bit is set; or the reason access(2)
+  // gives, such as EROFS), that another program holds a lock on for writing (EAGAIN), or that
+  // is the file open at `source_fd` (EINVAL; -1 for none). Throws std::system_error for these
+  // and for any failure to create the temporary file.
+  ReplacingFile(const std::string& destination, int source_fd);
   ~ReplacingFile();
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-  // The temporary file, open for writing and write-locked.
+  // The temporary file, open for writing.
   int fd() const { return temporary_fd_.get(); }
 
-  // Syncs the content to the disk and renames the temporary file over the destination.
-  // Throws std::system_error; the destination is then unchanged.
+  // Syncs the content to the disk, checks the destination again as the constructor did, and
+  // renames the temporary file over it. Throws std::system_error, NotRegularFile or
+  // DestinationChanged (when it is no longer the file it was at the start, or has come into
+  // being since); the destination is then unchanged.
   void Commit();
 
+  // What identifies the destination's content: it did not exist, or the file and its last change.
+  struct State {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::timespec modified{};
+    mode_t mode = 0;
+  };
+
  private:
+  void CreateNamedTemporary();
+  void GiveTemporaryAName();
+
   std::string destination_;  // the path as given, for messages
   std::string target_;       // the file that is replaced: the destination or the link's target
-  std::string temporary_;
+  int source_fd_;
+  State state_at_start_;
+  std::string temporary_;    // the temporary file's name, once it has one
   UniqueFd temporary_fd_;
   bool committed_ = false;
 };

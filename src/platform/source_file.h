@@ -11,7 +11,8 @@ namespace velunor {
 // open-file-description lock, held until the descriptor is closed). Other programs may still
 // read the file, but one that holds a write lock on it makes the open fail.
 // Throws std::system_error with the OS error code: ENOENT, EACCES, EISDIR for a folder,
-// EAGAIN or EACCES when the file is write-locked.
+// EAGAIN or EACCES when the file is write-locked. Throws NotRegularFile for a FIFO, a device or
+// a socket, without blocking and without reading from it.
 UniqueFd OpenSourceFile(const std::string& path);
 
 }  // namespace velunor

@@ -1,12 +1,18 @@
 #include "platform/system_calls.h"
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
 
 namespace velunor {
+namespace {
+
+int OpenUnnamed(const char* folder, int flags, mode_t mode) { return ::open(folder, flags, mode); }
+
+}  // namespace
 
 SystemCalls& System() {
-  static SystemCalls calls{::write, ::fsync, ::rename};
+  static SystemCalls calls{::write, ::fsync, ::rename, OpenUnnamed};
   return calls;
 }
 

@@ -3,20 +3,34 @@
 
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
 
 namespace velunor {
 
 // The system calls through which output reaches the disk. Tests replace them to make a write,
-// a sync or the final rename fail; everything else calls the system directly.
+// a sync or the final rename fail, or to take away the unnamed temporary file; everything else
+// calls the system directly.
 struct SystemCalls {
   ssize_t (*write)(int fd, const void* bytes, std::size_t count);
   int (*fsync)(int fd);
   int (*rename)(const char* from, const char* to);
+  // open(2) of an unnamed file in `folder` (O_TMPFILE).
+  int (*open_unnamed)(const char* folder, int flags, mode_t mode);
 };
 
 // The calls in use, the real ones unless a test has replaced them.
 SystemCalls& System();
+
+// Calls `call` again for as long as a signal interrupts it (-1 with EINTR). Only for calls that
+// POSIX lets be repeated after EINTR: not for close, whose descriptor is gone either way.
+template <typename Call>
+auto RetryOnInterrupt(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result != -1 || errno != EINTR) return result;
+  }
+}
 
 }  // namespace velunor
 

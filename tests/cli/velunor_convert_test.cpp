@@ -1,12 +1,16 @@
 // velunor-convert run as a user runs it: arguments, files, output streams and exit status.
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,13 +33,16 @@ struct Outcome {
 };
 
 // Runs the converter in `folder` with LC_ALL set to `locale`, and with at most `address_space`
-// bytes of memory when it is not 0.
+// bytes of memory when it is not 0. Standard input is the file .stdin of the folder when there is
+// one. A converter that hangs is ended after ten seconds (status -1).
 Outcome RunConverter(const TempDir& folder, const std::vector<std::string>& arguments, const char* locale = "C",
                      rlim_t address_space = 0) {
   const std::string out_path = folder.File(".stdout"), err_path = folder.File(".stderr");
   const pid_t child = ::fork();
   if (child == 0) {
     if (::chdir(folder.path().c_str()) != 0) ::_exit(127);
+    ::dup2(::open(::access(".stdin", F_OK) == 0 ? ".stdin" : "/dev/null", O_RDONLY), 0);
+    ::alarm(10);
     ::dup2(::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
     ::dup2(::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
     ::setenv("LC_ALL", locale, 1);
@@ -71,9 +78,23 @@ const UsageCase kUsageCases[] = {
     {{"--version"}, 0, "velunor-convert (VELUNOR) "},
     {{"--frobnicate", "a.dxf"}, 2, "velunor-convert: unrecognized option '--frobnicate'\n"},
     {{"-o", "x.csv", "a.dxf", "b.dxf"}, 2, "-o takes one SOURCE only"},
-    {{"a.dxf", "-o"}, 2, "option '-o' requires an argument"},
-    {{"--decimal-separator=ab", "a.dxf"}, 2, "the decimal separator must be one byte"},
-    {{"--decimal-separator=", "a.dxf"}, 2, "the decimal separator must be one byte"},
+    {{"a.dxf", "-o"}, 2, "option requires an argument -- 'o'"},
+    {{"-x", "a.dxf"}, 2, "velunor-convert: invalid option -- 'x'\n"},
+    {{"--quiet=yes", "a.dxf"}, 2, "option '--quiet' doesn't allow an argument"},
+    {{"a.dxf", "--decimal-separator"}, 2, "option '--decimal-separator' requires an argument"},
+    // Separators that would change a number's value or break a CSV field.
+    {{"--decimal-separator=ab", "a.dxf"}, 2, "invalid decimal separator 'ab'"},
+    {{"--decimal-separator=", "a.dxf"}, 2, "invalid decimal separator ''"},
+    {{"--decimal-separator=0", "a.dxf"}, 2, "invalid decimal separator '0'"},
+    {{"--decimal-separator=9", "a.dxf"}, 2, "invalid decimal separator '9'"},
+    {{"--decimal-separator=E", "a.dxf"}, 2, "invalid decimal separator 'E'"},
+    {{"--decimal-separator=e", "a.dxf"}, 2, "invalid decimal separator 'e'"},
+    {{"--decimal-separator=+", "a.dxf"}, 2, "invalid decimal separator '+'"},
+    {{"--decimal-separator=-", "a.dxf"}, 2, "invalid decimal separator '-'"},
+    {{"--decimal-separator=\"", "a.dxf"}, 2, "invalid decimal separator '\"'"},
+    {{"--decimal-separator=\n", "a.dxf"}, 2, "invalid decimal separator '\n'"},
+    {{"--decimal-separator=\t", "a.dxf"}, 2, "invalid decimal separator '\t'"},
+    {{"--decimal-separator=\x7f", "a.dxf"}, 2, "invalid decimal separator '\x7f'"},
 };
 
 TEST(VelunorConvert, AnswersUsageAndInformationOptions) {
@@ -122,6 +143,107 @@ TEST(VelunorConvert, TakesOptionsForDestinationAndSeparator) {
   const Outcome run = RunConverter(dir, {"--decimal-separator=;", "--output=-", "--", "plan.dxf"});
   EXPECT_EQ(run.out, "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n2;5,-1,0,3\r\n");
   EXPECT_EQ(run.err, "plan.dxf -> -: 1 circles\n");
+  // The spellings GNU tools accept: a value as the next argument, and clustered short options.
+  EXPECT_EQ(RunConverter(dir, {"--decimal-separator", ",", "-qo", "clustered.csv", "plan.dxf"}).err, "");
+  EXPECT_EQ(ReadFile(dir.File("clustered.csv")), ReadFile(dir.File("out.txt")));
+}
+
+TEST(VelunorConvert, ReadsStandardInputGivenAsDash) {
+  TempDir dir;
+  WriteFile(dir.File(".stdin"), kDrawing);
+  const Outcome to_output = RunConverter(dir, {"-"});
+  EXPECT_EQ(to_output.status, 0);
+  EXPECT_EQ(to_output.out, kCsv);
+  EXPECT_EQ(to_output.err, "- -> -: 1 circles\n");
+  EXPECT_EQ(RunConverter(dir, {"-q", "-o", "plan.csv", "-"}).status, 0);
+  EXPECT_EQ(ReadFile(dir.File("plan.csv")), kCsv);
+}
+
+// Sources and destinations that are not regular files: refused at once, nothing read from them
+// or written over them, and the reason said.
+TEST(VelunorConvert, RefusesWhatIsNotARegularFile) {
+  TempDir dir;
+  WriteFile(dir.File("plan.dxf"), kDrawing);
+  ASSERT_EQ(::mkfifo(dir.File("fifo.dxf").c_str(), 0644), 0);
+  const std::string kHint = "' is not a regular file; use -o - for standard output\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"fifo.dxf"}, "velunor-convert: fifo.dxf: not a regular file\n"},
+      {{"/dev/zero"}, "velunor-convert: /dev/zero: not a regular file\n"},
+      {{"-o", "/dev/stdout", "plan.dxf"}, "velunor-convert: plan.dxf: '/dev/stdout" + kHint},
+      {{"-o", "/dev/null", "plan.dxf"}, "velunor-convert: plan.dxf: '/dev/null" + kHint},
+      {{"-o", "fifo.dxf", "plan.dxf"}, "velunor-convert: plan.dxf: 'fifo.dxf" + kHint},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = RunConverter(dir, c.arguments);
+    EXPECT_EQ(run.status, 1) << c.err;
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "") << "standard output, a file here, is left alone";
+  }
+  EXPECT_EQ(dir.Listing(), "fifo.dxf plan.dxf");
+}
+
+// Standard output appended to a file, or a pipe: /dev/stdout never replaces what it leads to.
+TEST(VelunorConvert, NeverRenamesOverStandardOutput) {
+  TempDir dir;
+  WriteFile(dir.File("plan.dxf"), kDrawing);
+  WriteFile(dir.File("log.csv"), "earlier lines\n");
+  const std::string command = "cd '" + dir.path().string() + "' && " + VELUNOR_CONVERT_PATH + " -q -o /dev/stdout plan.dxf";
+  EXPECT_NE(std::system((command + " >> log.csv 2>/dev/null").c_str()), 0);
+  EXPECT_EQ(ReadFile(dir.File("log.csv")), "earlier lines\n");
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char text[256] = {};
+  const std::size_t got = std::fread(text, 1, sizeof text - 1, pipe);
+  EXPECT_NE(::pclose(pipe), 0);
+  EXPECT_EQ(std::string(text, got), "velunor-convert: plan.dxf: '/dev/stdout' is not a regular file; use -o - for standard output\n");
+  EXPECT_EQ(dir.Listing(), "log.csv plan.dxf");
+}
+
+TEST(VelunorConvert, WritesDestinationNamesOfEveryValidLength) {
+  TempDir dir;
+  WriteFile(dir.File("plan.dxf"), kDrawing);
+  // 83 kanji of three bytes and ".csv": 253 bytes, near the 255 a name may have.
+  std::string name;
+  for (int i = 0; i < 83; ++i) name += "円";
+  const Outcome run = RunConverter(dir, {"-q", "-o", name + ".csv", "plan.dxf"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(dir.File(name + ".csv")), kCsv);
+}
+
+// Killed while it writes, the converter leaves no file behind: the CSV has no name until the
+// very end. The drawing comes through a pipe that is kept open, so the converter is still at
+// work, having written part of the CSV, when the signal comes.
+TEST(VelunorConvert, LeavesNoFileWhenKilled) {
+  std::string drawing = testing::Dxf({{"  0", "SECTION"}, {"  2", "ENTITIES"}});
+  for (int i = 0; i < 20'000; ++i) drawing += testing::Circle(std::to_string(i), "2.5", "0", "1");
+  for (int signal_number : {SIGKILL, SIGTERM, SIGINT, SIGHUP}) {
+    TempDir dir;
+    WriteFile(dir.File("plan.csv"), "old\r\n");
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::dup2(input[0], 0);
+      ::close(input[1]);
+      if (::chdir(dir.path().c_str()) != 0) ::_exit(127);
+      ::execl(VELUNOR_CONVERT_PATH, VELUNOR_CONVERT_PATH, "-q", "-o", "plan.csv", "-", nullptr);
+      ::_exit(127);
+    }
+    ::close(input[0]);
+    ASSERT_EQ(::write(input[1], drawing.data(), drawing.size()), static_cast<ssize_t>(drawing.size()));
+    ASSERT_TRUE(testing::WaitUntilWritten(child)) << "the converter has begun writing";
+    ::kill(child, signal_number);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(input[1]);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number;
+    EXPECT_EQ(dir.Listing(), "plan.csv") << signal_number;
+    EXPECT_EQ(ReadFile(dir.File("plan.csv")), "old\r\n") << signal_number;
+  }
 }
 
 TEST(VelunorConvert, ReportsEachFailureAndGoesOn) {

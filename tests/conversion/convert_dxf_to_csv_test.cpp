@@ -1,6 +1,9 @@
 #include "conversion/convert_dxf_to_csv.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -8,8 +11,10 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <regex>
 #include <string>
+#include <utility>
 
 #include "conversion/decimal_separator.h"
 #include "dxf_builder.h"
@@ -51,6 +56,22 @@ ssize_t WriteThatFails(int fd, const void* bytes, std::size_t count) {
   errno = ENOSPC;
   return -1;
 }
+// What another program does to the destination while the conversion writes: run at the first
+// write, which then goes ahead.
+std::function<void()> g_meanwhile;
+ssize_t WriteAfterAnotherProgram(int fd, const void* bytes, std::size_t count) {
+  if (g_meanwhile) std::exchange(g_meanwhile, nullptr)();
+  return ::write(fd, bytes, count);
+}
+std::unique_ptr<testing::WriteLockHolder> g_other_lock;
+
+int OpenUnnamedUnsupported(const char*, int, mode_t) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+
+int g_signal_to_raise = 0;
+
 int SyncThatFails(int) {
   errno = EIO;
   return -1;
@@ -118,6 +139,61 @@ const FailureCase kFailureCases[] = {
        return std::pair{d.File("plan.dxf"), d.File("out")};
      },
      "out.csv plan.dxf"},
+    {"rename error of a named temporary file",
+     [](const TempDir& d) {
+       System().open_unnamed = OpenUnnamedUnsupported;
+       System().rename = RenameThatFails;
+       return std::pair{d.File("plan.dxf"), d.File("out")};
+     },
+     "out.csv plan.dxf"},
+    {"destination write-locked by another program after the start",
+     [](const TempDir& d) {
+       g_meanwhile = [path = d.File("out.csv")] { g_other_lock = std::make_unique<testing::WriteLockHolder>(path); };
+       System().write = WriteAfterAnotherProgram;
+       return std::pair{d.File("plan.dxf"), d.File("out")};
+     },
+     "out.csv plan.dxf"},
+    {"destination made read-only after the start",
+     [](const TempDir& d) {
+       g_meanwhile = [path = d.File("out.csv")] { ::chmod(path.c_str(), 0444); };
+       System().write = WriteAfterAnotherProgram;
+       return std::pair{d.File("plan.dxf"), d.File("out")};
+     },
+     "out.csv plan.dxf"},
+    {"destination replaced by another program after the start",
+     [](const TempDir& d) {
+       g_meanwhile = [&d] {
+         WriteFile(d.File("other.tmp"), kOld);
+         fs::rename(d.File("other.tmp"), d.File("out.csv"));
+       };
+       System().write = WriteAfterAnotherProgram;
+       return std::pair{d.File("plan.dxf"), d.File("out")};
+     },
+     "out.csv plan.dxf"},
+    {"destination changed in place by another program after the start",
+     [](const TempDir& d) {
+       g_meanwhile = [&d] {
+         WriteFile(d.File("out.csv"), kOld);
+         ::utimensat(AT_FDCWD, d.File("out.csv").c_str(), nullptr, 0);
+       };
+       System().write = WriteAfterAnotherProgram;
+       return std::pair{d.File("plan.dxf"), d.File("out")};
+     },
+     "out.csv plan.dxf"},
+    {"destination created by another program after the start",
+     [](const TempDir& d) {
+       fs::remove(d.File("out.csv"));
+       g_meanwhile = [&d] { WriteFile(d.File("out.csv"), kOld); };
+       System().write = WriteAfterAnotherProgram;
+       return std::pair{d.File("plan.dxf"), d.File("out")};
+     },
+     "out.csv plan.dxf"},
+    {"destination that is the source under another name",
+     [](const TempDir& d) {
+       fs::create_hard_link(d.File("out.csv"), d.File("out.dxf"));
+       return std::pair{d.File("out.dxf"), d.File("out")};
+     },
+     "out.csv out.dxf plan.dxf"},
 };
 
 TEST(ConvertDxfToCsv, FailureLeavesEveryFileAsItWas) {
@@ -130,6 +206,35 @@ TEST(ConvertDxfToCsv, FailureLeavesEveryFileAsItWas) {
     EXPECT_FALSE(ConvertDxfToCsv(source, base)) << c.name;
     EXPECT_EQ(ReadFile(dir.File("out.csv")), kOld) << c.name;
     EXPECT_EQ(dir.Listing(), c.listing_after) << c.name << ": no temporary file is left";
+    g_other_lock.reset();
+  }
+}
+
+// Without unnamed files a named temporary file stands in. It is gone after a success, and after a
+// signal that ends the process in the middle of the writing.
+TEST(ConvertDxfToCsv, NamedTemporaryFileLeavesNothingBehind) {
+  TempDir dir;
+  WriteFile(dir.File("plan.dxf"), Drawing(20000));
+  WriteFile(dir.File("out.csv"), kOld);
+  ScopedSystemCalls restore;
+  System().open_unnamed = OpenUnnamedUnsupported;
+  EXPECT_TRUE(ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("out")));
+  EXPECT_EQ(dir.Listing(), "out.csv plan.dxf");
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      g_signal_to_raise = signal_number;
+      System().write = [](int fd, const void* bytes, std::size_t count) -> ssize_t {
+        ::raise(g_signal_to_raise);
+        return ::write(fd, bytes, count);
+      };
+      ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("killed"));
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number;
+    EXPECT_EQ(dir.Listing(), "out.csv plan.dxf") << signal_number;
   }
 }
 
@@ -159,6 +264,10 @@ TEST(ConvertDxfToCsv, ReplacesTheDestinationOnSuccess) {
   ASSERT_TRUE(ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("out")));
   EXPECT_EQ(ReadFile(dir.File("out.csv")), kHeader + "0,2.5,0,1\r\n");
   EXPECT_EQ(fs::status(dir.File("out.csv")).permissions(), fs::perms(0640)) << "the mode of the file replaced";
+  ::chmod(dir.File("out.csv").c_str(), 06775);
+  ASSERT_TRUE(ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("out")));
+  EXPECT_EQ(fs::status(dir.File("out.csv")).permissions(), fs::perms(0775))
+      << "permission bits only: no set-user-ID, set-group-ID or sticky bit";
   // The base is taken as it is: ".csv" is always appended.
   ASSERT_TRUE(ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("out.csv")));
   EXPECT_EQ(dir.Listing(), "out.csv out.csv.csv plan.dxf");

@@ -1,10 +1,16 @@
 #include "conversion/dxf_text_reader.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <stdexcept>
 
 #include <string>
 #include <vector>
 
+#include "platform/system_error.h"
 #include "test_support.h"
 
 namespace velunor {
@@ -118,6 +124,33 @@ TEST(DxfTextReader, PairReadAtTheEndIsEmpty) {
     EXPECT_EQ(pair.value, "");
   }
 }
+
+// Another program cuts the file short while it is read: the end that comes too early is an
+// error, not the end of the drawing. A file that grows is read to its new end.
+TEST(DxfTextReader, FailsWhenTheFileShrinksWhileItIsRead) {
+  TempDir dir;
+  const std::string pairs = "  0\r\nCIRCLE\r\n 10\r\n1.5\r\n";
+  for (std::size_t size : {8, 16}) {
+    WriteFile(dir.File("cut.dxf"), pairs + pairs + pairs);
+    DxfTextReader reader(size);
+    reader.Open(dir.File("cut.dxf"));
+    GroupPair pair;
+    ReadGroupPair(reader, pair);
+    ASSERT_EQ(::truncate(dir.File("cut.dxf").c_str(), 20), 0);
+    EXPECT_THROW(while (!reader.AtEnd()) ReadGroupPair(reader, pair), SourceShrank) << "buffer " << size;
+  }
+  WriteFile(dir.File("grown.dxf"), pairs);
+  DxfTextReader reader(8);
+  reader.Open(dir.File("grown.dxf"));
+  GroupPair pair;
+  ReadGroupPair(reader, pair);
+  std::ofstream(dir.File("grown.dxf"), std::ios::app) << "  0\r\nEOF\r\n";
+  std::vector<std::string> values;
+  while (!reader.AtEnd()) ReadGroupPair(reader, pair), values.emplace_back(pair.value);
+  EXPECT_EQ(values, (std::vector<std::string>{"1.5", "EOF"}));
+}
+
+TEST(DxfTextReader, RefusesABufferOfNoBytes) { EXPECT_THROW(DxfTextReader(0), std::invalid_argument); }
 
 }  // namespace
 }  // namespace velunor
