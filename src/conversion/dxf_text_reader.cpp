@@ -129,7 +129,7 @@ void DxfTextReader::MakeRoom(Views views) {
     pin_ = pos_ = end_ = 0;
   } else {
     const std::size_t kept = end_ - pin_;
-    std::memmove(active_.data(), active_.data() + pin_, kept);
+    if (pin_ > 0) std::memmove(active_.data(), active_.data() + pin_, kept);
     // Growing by doubling keeps the moves of a long line linear in its length.
     if (kept > active_.capacity / 2) Resize(active_, active_.capacity * 2);
     pos_ -= pin_;
