@@ -2,7 +2,39 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "platform/path_parts.h"
+
 namespace velunor {
+namespace {
+
+bool IsDxfExtension(std::string_view extension) {
+  constexpr std::string_view kLower = ".dxf";
+  return std::equal(extension.begin(), extension.end(), kLower.begin(), kLower.end(),
+                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
+}
+
+// Names in the folder of `base` that are its name with ".dxf" in any spelling, sorted.
+std::vector<std::string> SpellingsOfDrawing(const std::string& base) {
+  const std::string folder = FolderPart(base);
+  const std::string name = NamePart(base);
+  std::vector<std::string> found;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
+    const std::string entry_name = entry.path().filename().string();
+    if (entry_name.size() == name.size() + 4 && entry_name.starts_with(name) &&
+        IsDxfExtension(std::string_view(entry_name).substr(name.size()))) {
+      found.push_back(folder + entry_name);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+}  // namespace
 
 bool FileExists(const std::string& path) {
   struct stat info {};
@@ -12,6 +44,9 @@ bool FileExists(const std::string& path) {
 std::optional<std::string> ExistingDrawing(const std::string& base) {
   for (const char* extension : {".dxf", ".DXF"}) {
     if (FileExists(base + extension)) return base + extension;
+  }
+  for (const std::string& path : SpellingsOfDrawing(base)) {
+    if (FileExists(path)) return path;
   }
   return std::nullopt;
 }

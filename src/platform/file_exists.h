@@ -10,7 +10,9 @@ namespace velunor {
 bool FileExists(const std::string& path);
 
 // The source drawing of a path without extension: `base` + ".dxf" when that file exists, else
-// `base` + ".DXF" when that one does (file systems here tell upper from lower case), else none.
+// `base` + ".DXF" when that one does, else the first (in byte order) of the other spellings of
+// the extension that exists, such as ".Dxf" (file systems here tell upper from lower case, and
+// the open dialog lists them all); none when there is none.
 std::optional<std::string> ExistingDrawing(const std::string& base);
 
 }  // namespace velunor

@@ -2,9 +2,24 @@
 
 #include <QFileInfo>
 #include <QMessageBox>
-#include <exception>
+#include <QSettings>
 
 namespace velunor {
+namespace {
+
+// A folder that can never be made, not even by root: "/dev/null" is not a folder. Settings
+// kept there are never read and never written.
+constexpr char kNowhere[] = "/dev/null/velunor-stores-nothing";
+
+void StoreNoSettings() {
+  for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+    for (const auto scope : {QSettings::UserScope, QSettings::SystemScope}) {
+      QSettings::setPath(format, scope, QString::fromLatin1(kNowhere));
+    }
+  }
+}
+
+}  // namespace
 
 QString ApplicationTitle(const QString& executable_path) {
   const QString name = QFileInfo(executable_path).fileName();
@@ -18,25 +33,22 @@ QString ErrorBoxText(const QString& message) {
   return message;
 }
 
-Application::Application(int& argc, char** argv)
-    : QApplication(argc, argv), title_(ApplicationTitle(QString::fromLocal8Bit(argv[0]))) {
-  setApplicationName(title_);
+Application::Application(int, char** argv) : ProgramNameOnly(argv[0]), QApplication(count_, arguments_) {
+  setApplicationName(ApplicationTitle(QString::fromLocal8Bit(argv[0])));
+  StoreNoSettings();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
-  try {
-    return QApplication::notify(receiver, event);
-  } catch (const std::exception& error) {
-    ShowErrorBox(QString::fromUtf8(error.what()));
-  } catch (...) {
-    ShowErrorBox(QStringLiteral("Unknown error"));
-  }
-  return false;
+  bool handled = false;
+  RunHandler([&] { handled = QApplication::notify(receiver, event); });
+  return handled;
 }
 
-void Application::ShowErrorBox(const QString& message) const {
-  QMessageBox box(QMessageBox::Critical, title_, ErrorBoxText(message), QMessageBox::Ok);
+void ShowErrorBox(const QString& message) {
+  QWidget* active = QApplication::activeWindow();
+  QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), ErrorBoxText(message), QMessageBox::Ok);
   box.exec();
+  if (active != nullptr) active->activateWindow();
 }
 
 }  // namespace velunor

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <exception>
 
 namespace velunor {
 
@@ -16,22 +17,41 @@ QString ApplicationTitle(const QString& executable_path);
 // ".", "!", ")" or a blank.
 QString ErrorBoxText(const QString& message);
 
+// The program's arguments as Qt gets them: the program's name alone. The window program takes
+// no arguments, Qt's own (-reverse, -stylesheet, -platform, ...) included.
+class ProgramNameOnly {
+ protected:
+  explicit ProgramNameOnly(char* program_name) : arguments_{program_name, nullptr} {}
+  int count_ = 1;
+  char* arguments_[2];
+};
+
 // The application object. An error that leaves an event handler is shown in a modal box, with
 // the application title as caption, the critical icon and one OK button, and the event loop
-// goes on.
-class Application : public QApplication {
+// goes on. Qt's own settings (the file dialogs' history, last folder and view) are neither read
+// nor written: the program stores nothing between runs.
+class Application : private ProgramNameOnly, public QApplication {
  public:
-  Application(int& argc, char** argv);
+  Application(int argc, char** argv);
 
   bool notify(QObject* receiver, QEvent* event) override;
-
-  const QString& title() const { return title_; }
-
- private:
-  void ShowErrorBox(const QString& message) const;
-
-  QString title_;
 };
+
+// The error box for `message`, with the application title as caption.
+void ShowErrorBox(const QString& message);
+
+// Runs the body of an event handler. An error that leaves it is shown in the error box right
+// there, instead of unwinding through Qt's signal code, which does not allow it.
+template <typename Body>
+void RunHandler(Body body) {
+  try {
+    body();
+  } catch (const std::exception& error) {
+    ShowErrorBox(QString::fromUtf8(error.what()));
+  } catch (...) {
+    ShowErrorBox(QStringLiteral("Unknown error"));
+  }
+}
 
 }  // namespace velunor
 

@@ -1,58 +1,101 @@
 #include "window/file_dialogs.h"
 
 #include <QDir>
-#include <QFile>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListView>
+#include <QScreen>
 
 #include "platform/path_parts.h"
+#include "window/file_names.h"
 
 namespace velunor {
 namespace {
 
-struct DialogSettings {
-  QFileDialog::AcceptMode accept_mode;
-  QFileDialog::FileMode file_mode;  // one file; an open dialog wants it to exist
-  const char* filter;
-  const char* default_suffix;
+enum DialogOption : unsigned {
+  kHideReadOnly = 1u << 0,     // no "open read-only" check box (Qt's dialog has none)
+  kPathMustExist = 1u << 1,    // a name in a missing folder is refused (Qt's dialog always does)
+  kFileMustExist = 1u << 2,    // only an existing file is accepted
+  kEnableSizing = 1u << 3,     // the dialog can be resized, with a grip
+  kOverwritePrompt = 1u << 4,  // asks before an existing file is chosen to be replaced
 };
 
-constexpr DialogSettings kSourceDialog{QFileDialog::AcceptOpen, QFileDialog::ExistingFile, "DXF Files(*.dxf)",
-                                       "dxf"};
-constexpr DialogSettings kDestinationDialog{QFileDialog::AcceptSave, QFileDialog::AnyFile, "CSV Files(*.csv)",
-                                            "csv"};
+struct DialogSettings {
+  QFileDialog::AcceptMode kind;
+  const char* filter;  // description "|" pattern; the description names the pattern in brackets
+  const char* default_ext;
+  unsigned options;
+};
+
+// The window's two dialogs, as it declares them. No title: Qt's own "Open" and "Save As".
+//                                 Kind                       Filter                    DefaultExt
+constexpr DialogSettings kOpenDialog1{QFileDialog::AcceptOpen, "DXF Files(*.dxf)|*.dxf", "dxf",
+                                      kHideReadOnly | kPathMustExist | kFileMustExist | kEnableSizing};
+constexpr DialogSettings kSaveDialog1{QFileDialog::AcceptSave, "CSV Files(*.csv)|*.csv", "csv",
+                                      kOverwritePrompt | kHideReadOnly | kEnableSizing};
+
+// Places a dialog each time it is shown, when it has the size it opens with: centred across
+// the screen of its owner's window, with a third of the free height above it.
+class PlaceOnOwnersScreen : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* dialog = qobject_cast<QWidget*>(watched);
+    if (event->type() != QEvent::Show || dialog == nullptr || dialog->parentWidget() == nullptr) return false;
+    const QScreen* screen = dialog->parentWidget()->window()->screen();
+    if (screen == nullptr) return false;
+    const QRect area = screen->availableGeometry();
+    const QSize size = dialog->frameGeometry().size();
+    dialog->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 3);
+    return false;
+  }
+};
 
 QFileDialog* CreateDialog(QWidget* owner, const DialogSettings& settings) {
   auto* dialog = new QFileDialog(owner);
   // Qt's own dialog, the same on every desktop. Its name filters ignore letter case, so the
-  // filter lists PLAN.DXF too. Without a title of its own it says "Open" or "Save As"; it asks
-  // before replacing a file unless told otherwise, and it can be resized.
+  // filter lists PLAN.DXF too.
   dialog->setOption(QFileDialog::DontUseNativeDialog);
-  dialog->setAcceptMode(settings.accept_mode);
-  dialog->setFileMode(settings.file_mode);
-  dialog->setNameFilter(QString::fromLatin1(settings.filter));
-  dialog->setDefaultSuffix(QString::fromLatin1(settings.default_suffix));
+  dialog->setAcceptMode(settings.kind);
+  dialog->setFileMode(settings.options & kFileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog->setOption(QFileDialog::DontConfirmOverwrite, !(settings.options & kOverwritePrompt));
+  dialog->setSizeGripEnabled(settings.options & kEnableSizing);
+  dialog->setNameFilter(QString::fromLatin1(settings.filter).section(QLatin1Char('|'), 0, 0));
+  dialog->setDefaultSuffix(QString::fromLatin1(settings.default_ext));
   dialog->setWindowModality(Qt::ApplicationModal);
+  dialog->installEventFilter(new PlaceOnOwnersScreen(dialog));
   return dialog;
 }
 
-QString FromFileSystem(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
-
-std::string ToFileSystem(const QString& path) { return QFile::encodeName(path).toStdString(); }
+// The name box and the list keep what they held at the last closing, and Qt gives no way to
+// empty them but through the widgets themselves. Emptied first, the name box also selects the
+// file named next in the list, as it does whenever its text changes.
+void ShowInNameBox(QFileDialog* dialog, const QString& name) {
+  if (auto* name_box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name_box->clear();
+  if (auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"))) list->clearSelection();
+  dialog->selectFile(name);
+}
 
 }  // namespace
 
-QFileDialog* CreateSourceDialog(QWidget* owner) { return CreateDialog(owner, kSourceDialog); }
+QFileDialog* CreateOpenDialog1(QWidget* owner) { return CreateDialog(owner, kOpenDialog1); }
 
-QFileDialog* CreateDestinationDialog(QWidget* owner) { return CreateDialog(owner, kDestinationDialog); }
+QFileDialog* CreateSaveDialog1(QWidget* owner) { return CreateDialog(owner, kSaveDialog1); }
 
-std::optional<QString> BrowseFrom(QFileDialog* dialog, const QString& box_text) {
-  const std::string path = ToFileSystem(box_text);
+std::optional<QString> BrowseFrom(QFileDialog* dialog, const QString& start) {
+  const std::string path = ToFileSystem(start);
   const QString folder = FromFileSystem(StartingFolder(FolderPart(path)));
   const bool folder_usable = !folder.isEmpty() && QFileInfo(folder).isDir();
   dialog->setDirectory(folder_usable ? folder : QDir::currentPath());
-  dialog->selectFile(FromFileSystem(NamePart(path)));
-  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+  ShowInNameBox(dialog, FromFileSystem(NamePart(path)));
+  QWidget* window = dialog->parentWidget()->window();
+  const bool confirmed = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+  window->activateWindow();
+  if (!confirmed) return std::nullopt;
   return FromFileSystem(PathWithoutExtension(ToFileSystem(dialog->selectedFiles().constFirst())));
 }
 

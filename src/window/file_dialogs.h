@@ -11,17 +11,19 @@ namespace velunor {
 
 // The dialog for choosing the source drawing: lists "DXF Files(*.dxf)" (the extension in any
 // case), adds ".dxf" to a name typed without extension, and accepts only an existing file.
-QFileDialog* CreateSourceDialog(QWidget* owner);
+QFileDialog* CreateOpenDialog1(QWidget* owner);
 
 // The dialog for choosing the destination: lists "CSV Files(*.csv)", adds ".csv", and asks
 // before a chosen file that exists is replaced.
-QFileDialog* CreateDestinationDialog(QWidget* owner);
+QFileDialog* CreateSaveDialog1(QWidget* owner);
 
-// Opens `dialog` from the text of a path box (a path without extension): in the box's folder,
-// with the box's file name in the name box, both set afresh. An empty or missing folder leaves
-// the folder to the dialog. Returns the chosen path without its extension, or nothing when the
-// user cancels.
-std::optional<QString> BrowseFrom(QFileDialog* dialog, const QString& box_text);
+// Opens `dialog` from `start`: in the folder part of `start`, with its name part in the name box
+// (and that file selected when it is listed), both set afresh; an empty name empties the name
+// box. An empty or missing folder leaves the folder to the dialog. The dialog stands centred
+// across the screen of its owner's window, one third of the free height above it. Afterwards
+// the owner's window is active again. Returns the chosen path without its extension, or nothing
+// when the user cancels.
+std::optional<QString> BrowseFrom(QFileDialog* dialog, const QString& start);
 
 }  // namespace velunor
 

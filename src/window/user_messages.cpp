@@ -1,6 +1,7 @@
 #include "window/user_messages.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -19,11 +20,14 @@ void ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& 
   box.setDefaultButton(ok);
   box.setEscapeButton(ok);
   box.setWindowModality(Qt::ApplicationModal);
+  // The button centred below the text, whatever the style would do.
+  if (auto* buttons = box.findChild<QDialogButtonBox*>()) buttons->setCenterButtons(true);
   // Centred on the screen, not on the window.
   QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
   box.adjustSize();
   if (screen != nullptr) box.move(screen->availableGeometry().center() - box.rect().center());
   box.exec();
+  if (owner != nullptr) owner->activateWindow();
 }
 
 }  // namespace

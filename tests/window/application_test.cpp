@@ -1,15 +1,17 @@
 // The application object: its title, and the box that shows an error leaving an event handler.
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "Unit1.h"
 #include "window/application.h"
-#include "window_test_main.h"
+#include "window/window_font.h"
 
 class ApplicationTest : public QObject {
   Q_OBJECT
@@ -22,6 +24,7 @@ class ApplicationTest : public QObject {
   void ErrorTextGetsAFullStop_data();
   void ErrorTextGetsAFullStop();
   void ErrorLeavingAHandlerIsShownAndTheWindowGoesOn();
+  void ArgumentsAreIgnored();
 
  private:
   std::unique_ptr<TForm1> form_;
@@ -88,7 +91,7 @@ void ApplicationTest::ErrorLeavingAHandlerIsShownAndTheWindowGoesOn() {
     QTest::keyClick(box, Qt::Key_Return);
   });
   QTest::keyClick(form_->Edit2, Qt::Key_A);
-  QCOMPARE(caption, static_cast<velunor::Application*>(qApp)->title());
+  QCOMPARE(caption, QApplication::applicationName());
   QCOMPARE(text, QStringLiteral("メモリが不足しています."));
   QCOMPARE(icon, QMessageBox::Critical);
   QCOMPARE(buttons, 1);
@@ -96,6 +99,25 @@ void ApplicationTest::ErrorLeavingAHandlerIsShownAndTheWindowGoesOn() {
   QCOMPARE(form_->Edit1->text(), QStringLiteral("/data/plan"));
 }
 
-VELUNOR_WINDOW_TEST_MAIN(ApplicationTest)
+// The application object of this test was given Qt's own options (see main): none of them took.
+void ApplicationTest::ArgumentsAreIgnored() {
+  QCOMPARE(QApplication::layoutDirection(), Qt::LeftToRight);
+  QCOMPARE(qApp->styleSheet(), QString());
+  QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+  QCOMPARE(form_->Button2->mapTo(form_.get(), QPoint(0, 0)), QPoint(224, 72));
+}
+
+// The program's own application object, started as "velunor -reverse -stylesheet x.qss
+// -platform nope": were the options read, the window would be mirrored and restyled, or would not
+// start at all.
+int main(int argc, char** argv) {
+  char reverse[] = "-reverse", stylesheet[] = "-stylesheet", sheet[] = "/nonexistent/x.qss";
+  char platform[] = "-platform", nope[] = "nope";
+  std::vector<char*> program_arguments{argv[0], reverse, stylesheet, sheet, platform, nope, nullptr};
+  velunor::Application application(static_cast<int>(program_arguments.size()) - 1, program_arguments.data());
+  velunor::RegisterWindowFontSubstitutes();
+  ApplicationTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 
 #include "application_test.moc"

@@ -1,14 +1,17 @@
 // The convert button, driven with real mouse clicks and answered in the real message boxes.
 
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include "Unit1.h"
 #include "conversion/decimal_separator.h"
@@ -34,6 +37,8 @@ struct Shown {
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QStringList buttons;
+  bool button_centred = false;    // below the text, centred across the box
+  bool icon_left_of_text = false;
 };
 
 enum class Dismissal { kEnter, kEscape, kSpace, kClickOk, kCloseBox };
@@ -49,6 +54,15 @@ void AnswerNextBox(Shown& shown, Dismissal dismissal) {
     shown.text = box->text();
     shown.icon = box->icon();
     for (QAbstractButton* button : box->buttons()) shown.buttons << button->text();
+    const QRect ok = box->buttons().first()->geometry();
+    const QWidget* icon = box->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+    const QWidget* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QPoint ok_centre = box->buttons().first()->mapTo(box, QPoint(ok.width() / 2, 0));
+    shown.button_centred = std::abs(ok_centre.x() - box->width() / 2) <= 1 && label != nullptr &&
+                           ok_centre.y() > label->mapTo(box, QPoint(0, label->height())).y();
+    shown.icon_left_of_text = icon != nullptr && label != nullptr &&
+                              icon->mapTo(box, QPoint(icon->width(), 0)).x() <= label->mapTo(box, QPoint(0, 0)).x() &&
+                              icon->mapTo(box, QPoint(0, 0)).y() <= label->mapTo(box, QPoint(0, 0)).y();
     switch (dismissal) {
       case Dismissal::kEnter: QTest::keyClick(box, Qt::Key_Return); break;
       case Dismissal::kEscape: QTest::keyClick(box, Qt::Key_Escape); break;
@@ -82,6 +96,7 @@ class ConvertCommandTest : public QObject {
   void AnswersEveryOutcome();
   void SecondClickReplacesTheCsv();
   void ChangeOfSettingsChangesTheSeparator();
+  void ErrorInTheHandlerIsShownThereAndTheWindowGoesOn();
 
  private:
   // Clicks Button2 and answers the box; returns what it showed.
@@ -171,6 +186,10 @@ void ConvertCommandTest::AnswersEveryOutcome_data() {
       << Prepare([](const QString& f) { WriteBytes(f + "/PLAN.DXF", kOneCircle); }) << "@/PLAN" << "@/out"
       << Dismissal::kEnter << false << QStringLiteral("情報") << QStringLiteral("変換しました！") << "Button2"
       << "PLAN.DXF out.csv" << converted;
+  QTest::newRow("source named Plan.Dxf")
+      << Prepare([](const QString& f) { WriteBytes(f + "/Plan.Dxf", kOneCircle); }) << "@/Plan" << "@/out"
+      << Dismissal::kEnter << false << QStringLiteral("情報") << QStringLiteral("変換しました！") << "Button2"
+      << "Plan.Dxf out.csv" << converted;
   QTest::newRow("conversion fails: destination read-only")
       << Prepare([plan_and_old](const QString& f) {
            plan_and_old(f);
@@ -210,7 +229,10 @@ void ConvertCommandTest::AnswersEveryOutcome() {
   QCOMPARE(shown.text, text);
   QCOMPARE(shown.icon, caption == QStringLiteral("情報") ? QMessageBox::Information : QMessageBox::Warning);
   QCOMPARE(shown.buttons, QStringList{QStringLiteral("OK")});
+  QVERIFY(shown.button_centred);
+  QVERIFY(shown.icon_left_of_text);
   QVERIFY(QApplication::activeModalWidget() == nullptr);
+  QTRY_COMPARE(QApplication::activeWindow(), form_.get());
 
   // The window's focus: where the keyboard goes once the window is active again.
   QWidget* focused = form_->focusWidget();
@@ -251,6 +273,25 @@ void ConvertCommandTest::ChangeOfSettingsChangesTheSeparator() {
   velunor::ReloadDecimalSeparator();
   QCOMPARE(shown.text, QStringLiteral("変換しました！"));
   QCOMPARE(ReadBytes(folder + "/out.csv"), kHeader + "\"2,5\",0,0,1\r\n");
+}
+
+// An error inside the handler is caught at its boundary, not thrown through Qt's click and
+// signal code: the button is not left pressed, and the window keeps its state.
+void ConvertCommandTest::ErrorInTheHandlerIsShownThereAndTheWindowGoesOn() {
+  velunor::SetBeepSound([] { throw std::runtime_error("no sound device"); });
+  form_->Edit2->setText(QStringLiteral("/out/result"));
+  Shown shown;
+  AnswerNextBox(shown, Dismissal::kEnter);
+  QTest::mouseClick(form_->Button2, Qt::LeftButton);
+  QVERIFY(shown.opened);
+  QCOMPARE(shown.caption, QApplication::applicationName());
+  QCOMPARE(shown.text, QStringLiteral("no sound device."));
+  QCOMPARE(shown.icon, QMessageBox::Critical);
+  QVERIFY(!form_->Button2->isDown());
+  QCOMPARE(form_->Edit2->text(), QStringLiteral("/out/result"));
+  QTRY_COMPARE(QApplication::activeWindow(), form_.get());
+  velunor::SetBeepSound(RecordBeep);
+  QCOMPARE(ClickConvert(Dismissal::kEnter).text, QStringLiteral("変換元DXFファイルを指定して下さい"));
 }
 
 VELUNOR_WINDOW_TEST_MAIN(ConvertCommandTest)

@@ -1,11 +1,15 @@
 // The browse buttons with Qt's real file dialog, answered with keys as a user answers it.
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -33,6 +37,9 @@ struct Opened {
   QString name;
   QStringList filters;
   QStringList listed;
+  QStringList selected;  // the names selected in the list
+  QPoint position;       // relative to the free area of the screen
+  QSize size;
 };
 
 QLineEdit* NameBox(QFileDialog* dialog) { return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
@@ -52,6 +59,12 @@ class FileSelectionTest : public QObject {
   void SaveDialogAsksBeforeReplacing();
   void UpperCaseDrawingIsListedChosenAndConverted();
   void SaveDialogGivesAnyExtensionBackWithout();
+  void NothingCarriesOverFromAnEarlierOpening_data();
+  void NothingCarriesOverFromAnEarlierOpening();
+  void DialogStandsCentredOnTheScreen();
+  void StoresNothingBetweenRuns();
+  void AnySpellingOfTheExtensionIsChosenAtOnce_data();
+  void AnySpellingOfTheExtensionIsChosenAtOnce();
 
  private:
   // Clicks `button`; while the dialog is open, records it, then does `act` with it.
@@ -93,6 +106,9 @@ Opened FileSelectionTest::Browse(QPushButton* button, const std::function<void(Q
     for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
       opened.listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
     }
+    for (const QModelIndex& index : list->selectionModel()->selectedRows()) opened.selected << index.data().toString();
+    opened.position = dialog->frameGeometry().topLeft() - dialog->screen()->availableGeometry().topLeft();
+    opened.size = dialog->frameGeometry().size();
     act(dialog);
   });
   QTest::mouseClick(button, Qt::LeftButton);
@@ -107,7 +123,7 @@ void FileSelectionTest::PathPartsOfTheBoxStartTheDialog_data() {
   QTest::addColumn<QString>("box");  // "@" stands for the temporary folder
   QTest::addColumn<QString>("folder");
   QTest::addColumn<QString>("name");
-  QTest::newRow("existing source") << true << "@/drawings/plan" << "@/drawings" << "plan";
+  QTest::newRow("existing source") << true << "@/drawings/plan" << "@/drawings" << "plan.dxf";
   QTest::newRow("missing source") << true << "@/drawings/none" << "@" << "";
   QTest::newRow("folder only, open") << true << "@/drawings/" << "@" << "";
   QTest::newRow("folder only, save") << false << "@/out/" << "@/out" << "";
@@ -141,7 +157,75 @@ void FileSelectionTest::ConfirmingAtOnceGivesThePathWithoutExtension() {
   QCOMPARE(form_->focusWidget(), form_->Button1);
   const Opened again = Browse(form_->Button1, PressEscape);
   QCOMPARE(again.folder, path_ + "/drawings");
-  QCOMPARE(again.name, QStringLiteral("plan"));
+  QCOMPARE(again.name, QStringLiteral("plan.dxf"));
+  QCOMPARE(again.selected, QStringList{QStringLiteral("plan.dxf")});
+}
+
+// Whatever an earlier opening showed or the user typed, the next opening starts from the box
+// alone: an empty name means an empty name box and nothing selected.
+void FileSelectionTest::NothingCarriesOverFromAnEarlierOpening_data() {
+  QTest::addColumn<bool>("source");
+  QTest::addColumn<QString>("first");  // "@" stands for the temporary folder
+  QTest::addColumn<QString>("second");
+  QTest::newRow("open dialog") << true << "@/drawings/plan" << "@/drawings/none";
+  QTest::newRow("save dialog") << false << "@/out/result" << "@/out/";
+}
+
+void FileSelectionTest::NothingCarriesOverFromAnEarlierOpening() {
+  QFETCH(bool, source);
+  QFETCH(QString, first);
+  QFETCH(QString, second);
+  Touch(path_ + "/drawings/plan.dxf");
+  Touch(path_ + "/out/result.csv");
+  QLineEdit* edit = source ? form_->Edit1 : form_->Edit2;
+  QPushButton* button = source ? form_->Button1 : form_->Button3;
+  edit->setText(first.replace(QLatin1Char('@'), path_));
+  QVERIFY(!Browse(button, PressEscape).name.isEmpty());
+  edit->setText(second.replace(QLatin1Char('@'), path_));
+  const Opened again = Browse(button, PressEscape);
+  QCOMPARE(again.name, QString());
+  QCOMPARE(again.selected, QStringList());
+  QCOMPARE(edit->text(), second);
+}
+
+// The dialog stands centred across the screen, with a third of the free height above it and two
+// thirds below, at every opening.
+void FileSelectionTest::DialogStandsCentredOnTheScreen() {
+  for (QPushButton* button : {form_->Button1, form_->Button3, form_->Button1}) {
+    const Opened opened = Browse(button, PressEscape);
+    const QSize free = form_->screen()->availableGeometry().size() - opened.size;
+    QCOMPARE(opened.position, QPoint(free.width() / 2, free.height() / 3));
+  }
+}
+
+// Nothing of the dialogs is stored: no settings file under the user's folders is made or changed
+// by browsing, converting and closing the window.
+void FileSelectionTest::StoresNothingBetweenRuns() {
+  const auto snapshot = [] {
+    QStringList files;
+    for (const auto location : {QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation,
+                                QStandardPaths::GenericCacheLocation}) {
+      QDirIterator it(QStandardPaths::writableLocation(location), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+      while (it.hasNext()) {
+        const QFileInfo file(it.next());
+        files << file.filePath() + " " + QString::number(file.size()) + " " + file.lastModified().toString(Qt::ISODateWithMs);
+      }
+    }
+    return files;
+  };
+  const QStringList before = snapshot();
+  Touch(path_ + "/drawings/plan.dxf");
+  form_->Edit1->setText(path_ + "/drawings/plan");
+  form_->Edit2->setText(path_ + "/out/plan");
+  QVERIFY(Browse(form_->Button1, PressEnter).opened);
+  QVERIFY(Browse(form_->Button3, PressEnter).opened);
+  velunor::SetBeepSound([] {});
+  QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
+  QTest::mouseClick(form_->Button2, Qt::LeftButton);
+  velunor::SetBeepSound(nullptr);
+  QVERIFY(QFile::exists(path_ + "/out/plan.csv"));
+  form_.reset();  // the dialogs go with the window: Qt's dialog would write its settings now
+  QCOMPARE(snapshot(), before);
 }
 
 void FileSelectionTest::CancelLeavesTheBoxAlone() {
@@ -195,6 +279,26 @@ void FileSelectionTest::UpperCaseDrawingIsListedChosenAndConverted() {
   velunor::SetBeepSound(nullptr);
   QCOMPARE(answer, QStringLiteral("変換しました！"));
   QVERIFY(QFile::exists(path_ + "/out/plan.csv"));
+}
+
+// A box that names a drawing whose extension is spelt otherwise opens the dialog with that file
+// selected, and Enter chooses it.
+void FileSelectionTest::AnySpellingOfTheExtensionIsChosenAtOnce_data() {
+  QTest::addColumn<QString>("file");
+  QTest::newRow("upper case") << "PLAN.DXF";
+  QTest::newRow("mixed case") << "Plan.Dxf";
+}
+
+void FileSelectionTest::AnySpellingOfTheExtensionIsChosenAtOnce() {
+  QFETCH(QString, file);
+  Touch(path_ + "/drawings/" + file);
+  const QString base = path_ + "/drawings/" + file.left(4);
+  form_->Edit1->setText(base);
+  const Opened opened = Browse(form_->Button1, PressEnter);
+  QCOMPARE(opened.name, file);
+  QCOMPARE(opened.selected, QStringList{file});
+  QVERIFY(QApplication::activeModalWidget() == nullptr);
+  QCOMPARE(form_->Edit1->text(), base);
 }
 
 void FileSelectionTest::SaveDialogGivesAnyExtensionBackWithout() {

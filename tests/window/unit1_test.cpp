@@ -139,8 +139,12 @@ void Unit1Test::NotesTakeTheFocusByClickButNoInput() {
   QTest::keyClicks(form_->Memo1, QStringLiteral("abc"));
   QTest::keyClick(form_->Memo1, Qt::Key_Delete);
   QCOMPARE(form_->Memo1->toPlainText(), notes);
+  // The notes stand between Button3 and Button4 in the tab order, though Tab never stops there.
   QTest::keyClick(form_->Memo1, Qt::Key_Tab);
-  QVERIFY(QApplication::focusWidget() != form_->Memo1);
+  QCOMPARE(QApplication::focusWidget(), form_->Button4);
+  QTest::mouseClick(form_->Memo1->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+  QTest::keyClick(form_->Memo1, Qt::Key_Backtab, Qt::ShiftModifier);
+  QCOMPARE(QApplication::focusWidget(), form_->Button3);
 }
 
 void Unit1Test::KeyboardFocusSelectsTheBoxTextButAClickDoesNot() {
@@ -190,8 +194,11 @@ void Unit1Test::EnterAndEscDoNothingInABox() {
     QTest::keyClick(box, Qt::Key_Enter);
     QTest::keyClick(box, Qt::Key_Escape);
   }
-  QTest::qWait(200);  // long enough for an animated click to land
   QVERIFY(!clicked);
+  // A click by key is animated: the button goes down at once and is released later.
+  for (QPushButton* button : {form_->Button1, form_->Button2, form_->Button3, form_->Button4}) {
+    QVERIFY(!button->isDown());
+  }
   QVERIFY(form_->isVisible());
 }
 
