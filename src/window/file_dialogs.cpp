@@ -46,10 +46,13 @@ class PlaceOnOwnersScreen : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* dialog = qobject_cast<QWidget*>(watched);
     if (event->type() != QEvent::Show || dialog == nullptr || dialog->parentWidget() == nullptr) return false;
-    const QScreen* screen = dialog->parentWidget()->window()->screen();
+    const QWidget* owner = dialog->parentWidget()->window();
+    const QScreen* screen = owner->screen();
     if (screen == nullptr) return false;
     const QRect area = screen->availableGeometry();
-    const QSize size = dialog->frameGeometry().size();
+    QSize size = dialog->frameGeometry().size();
+    // Before its first showing a window has no frame yet: the owner's frame stands in for it.
+    if (size == dialog->size()) size += owner->frameGeometry().size() - owner->size();
     dialog->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 3);
     return false;
   }
