@@ -1,5 +1,6 @@
 // The whole conversion, from arbitrary bytes: to a memory sink, where the output must be the
-// header and lines of four well-formed numbers, and through ConvertDxfToCsv, which must never
+// header and lines of four well-formed numbers, by the flat scan and in world coordinates (which
+// may only refuse a drawing that places too much), and through ConvertDxfToCsv, which must never
 // throw.
 
 #include <unistd.h>
@@ -49,22 +50,31 @@ bool IsCsvLine(std::string_view line) {
   return fields == 3;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  velunor::UniqueFd input = velunor::fuzz::MemoryFile(data, size);
-  StringSink sink;
-  {
-    velunor::DxfTextReader reader(64);
-    reader.Open(velunor::UniqueFd(::dup(input.get())), "fuzz input");
-    velunor::WriteCirclesAsCsv(reader, sink, '.');
-  }
-  const std::string_view csv = sink.text;
+void RequireCsv(std::string_view csv) {
   velunor::fuzz::Require(csv.starts_with(velunor::kCsvHeader));
   for (std::size_t at = velunor::kCsvHeader.size(); at < csv.size();) {
     const std::size_t end = csv.find("\r\n", at);
     velunor::fuzz::Require(end != std::string_view::npos && IsCsvLine(csv.substr(at, end - at)));
     at = end + 2;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  velunor::UniqueFd input = velunor::fuzz::MemoryFile(data, size);
+  for (const auto scan : {velunor::CircleScan::kFlat, velunor::CircleScan::kWorld}) {
+    StringSink sink;
+    velunor::DxfTextReader reader(64);
+    ::lseek(input.get(), 0, SEEK_SET);
+    reader.Open(velunor::UniqueFd(::dup(input.get())), "fuzz input");
+    try {
+      if (scan == velunor::CircleScan::kWorld) velunor::WriteWorldCirclesAsCsv(reader, sink, '.');
+      else velunor::WriteCirclesAsCsv(reader, sink, '.');
+    } catch (const velunor::TooManyPlacements&) {
+      continue;
+    }
+    RequireCsv(sink.text);
   }
   const std::string source = "/proc/self/fd/" + std::to_string(input.get());
   const std::string destination = "/dev/shm/velunor-fuzz-" + std::to_string(::getpid());

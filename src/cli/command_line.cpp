@@ -69,6 +69,7 @@ class Parser {
     if (name == "help") command_.action = CommandLine::Action::kHelp;
     else if (name == "version") command_.action = CommandLine::Action::kVersion;
     else if (name == "quiet") command_.quiet = true;
+    else if (name == "world") command_.world = true;
     else return "unrecognized option '--" + std::string(option) + "'";
     return std::nullopt;
   }
@@ -129,7 +130,12 @@ std::string HelpText() {
          "      --help                 display this help and exit\n"
          "      --version              output version information and exit\n"
          "\n"
-         "Each conversion is reported on standard error as 'SOURCE -> DEST: N circles'.\n"
+         "Each conversion is reported on standard error as 'SOURCE -> DEST: N circles';\n"
+         "with --world, so is each kind of circle or block reference left out (circles\n"
+         "scaled unequally into ellipses, references to blocks not defined or to\n"
+         "themselves).\n"
+         "\n"
+         "Example: velunor-convert --world -o holes.csv plan.dxf\n"
          "\n"
          "Exit status:\n"
          " 0  if every SOURCE was converted,\n"

@@ -15,6 +15,7 @@ struct CommandLine {
   std::optional<std::string> output;   // -o DEST; "-" is standard output
   std::optional<char> separator;       // --decimal-separator=C
   bool quiet = false;
+  bool world = false;                  // --world: every circle shown, in world coordinates
 };
 
 // Parses the arguments (argv[0] excluded). Returns the usage error, or nothing when they are

@@ -38,24 +38,29 @@ std::string DestinationOf(const std::string& source, const CommandLine& command)
   return source == kStandardStream ? kStandardStream : PathWithoutExtension(source) + ".csv";
 }
 
-std::uint64_t Convert(const std::string& source, const std::string& destination, char separator) {
+Conversion Convert(const std::string& source, const std::string& destination, char separator, CircleScan scan) {
   DxfTextReader reader;
   if (source == kStandardStream) {
     reader.Open(UniqueFd(::dup(STDIN_FILENO)), "standard input");
   } else {
     reader.Open(source);
   }
-  if (destination == kStandardStream) return WriteCsvToDescriptor(reader, STDOUT_FILENO, "standard output", separator);
-  return ConvertDxfFile(reader, destination, separator);
+  if (destination == kStandardStream) {
+    return WriteCsvToDescriptor(reader, STDOUT_FILENO, "standard output", separator, scan);
+  }
+  return ConvertDxfFile(reader, destination, separator, scan);
 }
 
 bool ConvertOne(const std::string& source, const CommandLine& command, char separator) {
   const std::string destination = DestinationOf(source, command);
   try {
-    const std::uint64_t circles = Convert(source, destination, separator);
-    if (!command.quiet) {
-      std::fprintf(stderr, "%s -> %s: %llu circles\n", source.c_str(), destination.c_str(),
-                   static_cast<unsigned long long>(circles));
+    const Conversion result = Convert(source, destination, separator,
+                                      command.world ? CircleScan::kWorld : CircleScan::kFlat);
+    if (command.quiet) return true;
+    std::fprintf(stderr, "%s -> %s: %llu circles\n", source.c_str(), destination.c_str(),
+                 static_cast<unsigned long long>(result.circles));
+    for (const std::string& omission : DescribeOmissions(result.omitted)) {
+      std::fprintf(stderr, "%s: %s: %s\n", kProgram, source.c_str(), omission.c_str());
     }
     return true;
   } catch (const std::exception& error) {

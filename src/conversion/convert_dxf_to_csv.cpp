@@ -9,26 +9,34 @@
 
 namespace velunor {
 
-std::uint64_t WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string& name, char separator) {
+Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string& name, char separator,
+                                CircleScan scan) {
   FileSink sink(fd, name);
-  const std::uint64_t circles = WriteCirclesAsCsv(reader, sink, separator);
+  Conversion result;
+  if (scan == CircleScan::kWorld) {
+    const WorldConversion world = WriteWorldCirclesAsCsv(reader, sink, separator);
+    result = {world.circles, world.omitted};
+  } else {
+    result.circles = WriteCirclesAsCsv(reader, sink, separator);
+  }
   sink.Flush();
-  return circles;
+  return result;
 }
 
-std::uint64_t ConvertDxfFile(DxfTextReader& reader, const std::string& csv_path, char separator) {
+Conversion ConvertDxfFile(DxfTextReader& reader, const std::string& csv_path, char separator, CircleScan scan) {
   ReplacingFile destination(csv_path, reader.fd());
-  const std::uint64_t circles = WriteCsvToDescriptor(reader, destination.fd(), csv_path, separator);
+  const Conversion result = WriteCsvToDescriptor(reader, destination.fd(), csv_path, separator, scan);
   destination.Commit();
-  return circles;
+  return result;
 }
 
-std::uint64_t ConvertDxfFile(const std::string& dxf_path, const std::string& csv_path, char separator) {
+Conversion ConvertDxfFile(const std::string& dxf_path, const std::string& csv_path, char separator,
+                          CircleScan scan) {
   DxfTextReader reader;
   reader.Open(dxf_path);
-  const std::uint64_t circles = ConvertDxfFile(reader, csv_path, separator);
+  const Conversion result = ConvertDxfFile(reader, csv_path, separator, scan);
   reader.Close();
-  return circles;
+  return result;
 }
 
 bool ConvertDxfToCsv(const std::string& dxfPath, const std::string& csvBase) {

@@ -5,24 +5,37 @@
 #include <string>
 
 #include "conversion/dxf_text_reader.h"
+#include "drawing/world_circles.h"
 
 namespace velunor {
 
+// Which circles a conversion writes: those standing in the file as they are written there (the
+// window's conversion), or every circle the drawing shows, in world coordinates.
+enum class CircleScan { kFlat, kWorld };
+
+struct Conversion {
+  std::uint64_t circles = 0;  // circle lines written
+  WorldOmissions omitted;     // what a scan in world coordinates left out
+};
+
 // Converts the circles of the drawing open in `reader` into the CSV file at `csv_path`, with the
-// decimal separator given. The CSV replaces an existing file only when everything succeeded;
+// decimal separator given, by the scan given. The CSV replaces an existing file only when everything succeeded;
 // see ReplacingFile. A destination that is the file being read is refused (EINVAL).
-// Returns the number of circle lines. Throws std::system_error, the errors of ReplacingFile and
-// the reader, and whatever else fails (std::bad_alloc); an existing destination is then
-// unchanged. CoordinateOverflow is never thrown.
-std::uint64_t ConvertDxfFile(DxfTextReader& reader, const std::string& csv_path, char separator);
+// Throws std::system_error, the errors of ReplacingFile, the reader and the scan, and whatever
+// else fails (std::bad_alloc); an existing destination is then unchanged. CoordinateOverflow is
+// never thrown.
+Conversion ConvertDxfFile(DxfTextReader& reader, const std::string& csv_path, char separator,
+                          CircleScan scan = CircleScan::kFlat);
 
 // The same for the DXF file at `dxf_path`, which must be a regular file.
-std::uint64_t ConvertDxfFile(const std::string& dxf_path, const std::string& csv_path, char separator);
+Conversion ConvertDxfFile(const std::string& dxf_path, const std::string& csv_path, char separator,
+                          CircleScan scan = CircleScan::kFlat);
 
 // Writes the CSV of the drawing open in `reader` to the open descriptor `fd` as it goes, for a
-// stream such as standard output; `name` names it in error messages. Returns the number of
-// circle lines; throws as ConvertDxfFile does, when part of the CSV may have been written.
-std::uint64_t WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string& name, char separator);
+// stream such as standard output; `name` names it in error messages. Throws as ConvertDxfFile
+// does, when part of the CSV may have been written.
+Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string& name, char separator,
+                                CircleScan scan = CircleScan::kFlat);
 
 // Converts `dxfPath` into `csvBase` + ".csv" with the process's decimal separator. True when the
 // whole source was read and the destination written; false on any failure, after which an

@@ -260,6 +260,39 @@ TEST(VelunorConvert, ReportsEachFailureAndGoesOn) {
   EXPECT_EQ(dir.Listing(), "good.csv good.dxf plan.csv");
 }
 
+// --world writes the circles of block references too, and says what it left out.
+TEST(VelunorConvert, WritesEveryCircleInWorldCoordinates) {
+  TempDir dir;
+  const Outcome sample = RunConverter(dir, {"--world", "-o", "-", VELUNOR_EXAMPLES_DIR "/sample.dxf"});
+  EXPECT_EQ(sample.status, 0);
+  const std::string flat = RunConverter(dir, {"-q", "-o", "-", VELUNOR_EXAMPLES_DIR "/sample.dxf"}).out;
+  EXPECT_EQ(sample.out, flat + "0,-52,0,4.5\r\n") << "the bolt block at the place the sample inserts it";
+
+  const std::string blocks = testing::Dxf({{"  0", "SECTION"}, {"  2", "BLOCKS"}, {"  0", "BLOCK"}, {"  2", "B"}}) +
+                             testing::Circle("0", "0", "0", "1") + testing::Dxf({{"  0", "ENDBLK"}, {"  0", "ENDSEC"}});
+  const auto insert = [](const char* block, const char* x_scale) {
+    return testing::Dxf({{"  0", "INSERT"}, {"  2", block}, {" 41", x_scale}});
+  };
+  WriteFile(dir.File("plan.dxf"), blocks + testing::Dxf({{"  0", "SECTION"}, {"  2", "ENTITIES"}}) + insert("B", "2") +
+                                      insert("B", "3") + insert("GONE", "1") + testing::Dxf({{"  0", "EOF"}}));
+  const Outcome run = RunConverter(dir, {"--world", "plan.dxf"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err,
+            "plan.dxf -> plan.csv: 0 circles\n"
+            "velunor-convert: plan.dxf: 2 circles left out: scaled unequally into ellipses\n"
+            "velunor-convert: plan.dxf: 1 block references left out: block not defined\n");
+  EXPECT_EQ(RunConverter(dir, {"-q", "--world", "plan.dxf"}).err, "");
+
+  WriteFile(dir.File("bomb.dxf"), blocks + testing::Dxf({{"  0", "SECTION"}, {"  2", "ENTITIES"}, {"  0", "INSERT"},
+                                                        {"  2", "B"}, {" 70", "100000"}, {" 71", "100000"},
+                                                        {" 44", "1"}, {" 45", "1"}}));
+  WriteFile(dir.File("bomb.csv"), "old\r\n");
+  const Outcome bomb = RunConverter(dir, {"--world", "bomb.dxf"});
+  EXPECT_EQ(bomb.status, 1);
+  EXPECT_EQ(bomb.err, "velunor-convert: bomb.dxf: the drawing places more than 100000000 block copies\n");
+  EXPECT_EQ(ReadFile(dir.File("bomb.csv")), "old\r\n");
+}
+
 // A line longer than the memory the process may have: the conversion fails cleanly, and the
 // destination stays as it was.
 TEST(VelunorConvert, FailsCleanlyWhenMemoryRunsOut) {

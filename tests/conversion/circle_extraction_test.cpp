@@ -88,7 +88,7 @@ TEST(WriteCirclesAsCsv, WritesTheCirclesOfTheDrawing) {
 TEST(WriteCirclesAsCsv, QuotesNumbersThatHoldACommaSeparator) {
   TempDir dir;
   WriteFile(dir.File("d.dxf"), kEntities + Circle("2.5", "-1.25", "0", "3.5") + Circle("1e20", "1.5e-7", "7", "1") + kEnd);
-  EXPECT_EQ(ConvertDxfFile(dir.File("d.dxf"), dir.File("c.csv"), ','), 2u);
+  EXPECT_EQ(ConvertDxfFile(dir.File("d.dxf"), dir.File("c.csv"), ',').circles, 2u);
   EXPECT_EQ(testing::ReadFile(dir.File("c.csv")), kHeader + "\"2,5\",\"-1,25\",0,\"3,5\"\r\n1E20,\"1,5E-7\",7,1\r\n");
   ASSERT_NO_THROW(ConvertDxfFile(dir.File("d.dxf"), dir.File("s.csv"), ';'));
   EXPECT_EQ(testing::ReadFile(dir.File("s.csv")), kHeader + "2;5,-1;25,0,3;5\r\n1E20,1;5E-7,7,1\r\n");
@@ -97,7 +97,7 @@ TEST(WriteCirclesAsCsv, QuotesNumbersThatHoldACommaSeparator) {
 TEST(WriteCirclesAsCsv, CountsTheLinesWritten) {
   TempDir dir;
   WriteFile(dir.File("d.dxf"), kEntities + Circle("1", "2", "3", "0") + Circle("1", "2", "3", "4") + kEnd);
-  EXPECT_EQ(ConvertDxfFile(dir.File("d.dxf"), dir.File("c.csv"), '.'), 1u);
+  EXPECT_EQ(ConvertDxfFile(dir.File("d.dxf"), dir.File("c.csv"), '.').circles, 1u);
 }
 
 TEST(WriteCirclesAsCsv, ReportsAFullDisk) {

@@ -1,0 +1,49 @@
+#ifndef VELUNOR_DRAWING_DRAWING_READER_H_
+#define VELUNOR_DRAWING_DRAWING_READER_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "conversion/dxf_text_reader.h"
+#include "drawing/block_table.h"
+
+namespace velunor {
+
+// Reads a drawing as sections and entities, over the group pairs of a DxfTextReader. A section
+// is "0/SECTION" followed by "2/NAME", up to "0/ENDSEC"; an entity is its "0/TYPE" pair and the
+// groups up to the next code-0 pair. Names are compared with NameIs.
+class DrawingReader {
+ public:
+  explicit DrawingReader(DxfTextReader& reader) : reader_(reader) {}
+
+  // Reads the next pair. False, with nothing read, when the text has ended.
+  bool Next();
+  std::int32_t code() const { return code_; }
+  std::string_view value() const { return pair_.value; }
+  // True when the current pair is "0" with the value `name`.
+  bool At(std::string_view name) const;
+
+  // With an entity's "0" pair current, read its groups, leaving the next "0" pair current (or
+  // the text ended). Numbers are read with CoordinateOf; an empty value, or one beyond the
+  // double range, leaves the field as it was. `paper_space` tells whether group 67 was 1.
+  CircleEntity ReadCircle(bool& paper_space);
+  InsertEntity ReadInsert(bool& paper_space);
+  // A BLOCK entity's name (group 2) and base point (10, 20, 30).
+  Vector3 ReadBlockStart(std::string& name);
+
+ private:
+  // Calls `take(code, value)` for each group of the entity, up to the next "0" pair.
+  template <typename Take>
+  void ReadGroups(Take take) {
+    while (Next() && code_ != 0) take(code_, pair_.value);
+  }
+
+  DxfTextReader& reader_;
+  GroupPair pair_;
+  std::int32_t code_ = -1;
+};
+
+}  // namespace velunor
+
+#endif  // VELUNOR_DRAWING_DRAWING_READER_H_

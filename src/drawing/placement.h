@@ -1,0 +1,60 @@
+#ifndef VELUNOR_DRAWING_PLACEMENT_H_
+#define VELUNOR_DRAWING_PLACEMENT_H_
+
+#include <cstdint>
+
+namespace velunor {
+
+struct Vector3 {
+  double x = 0;
+  double y = 0;
+  double z = 0;
+};
+
+// An affine map of space: p -> linear * p + offset, in binary64. Rows of `linear` give the
+// x, y and z of the image.
+struct Placement {
+  double linear[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  Vector3 offset;
+
+  Vector3 Apply(const Vector3& p) const;
+  Vector3 ApplyLinear(const Vector3& v) const;
+};
+
+// `outer` after `inner`: the placement of what `inner` places into a space that `outer` places.
+Placement Compose(const Placement& outer, const Placement& inner);
+
+// True for the extrusion (0, 0, 1), and for (0, 0, 0), which stands for it: object coordinates are
+// world coordinates.
+bool IsPlusZ(const Vector3& extrusion);
+
+// The object coordinate system of an entity with extrusion direction `extrusion`, as a linear
+// map from it to world coordinates, by the DXF arbitrary-axis algorithm: with N the extrusion
+// normalised, the x axis is Wy x N when |Nx| and |Ny| are both below 1/64, else Wz x N,
+// normalised; the y axis is N x (x axis), normalised. A zero extrusion counts as (0, 0, 1).
+// For (0, 0, 1) the map is exactly the identity; for (0, 0, -1) it negates x exactly.
+Placement ObjectToWorld(const Vector3& extrusion);
+
+// The cosine and sine of an angle in degrees. Whole multiples of 90 degrees give exact 0 and ±1.
+struct Turn {
+  double cos;
+  double sin;
+};
+Turn TurnOfDegrees(double degrees);
+
+// Where a block reference puts the content of its block: subtract the block's base point, scale,
+// turn about the extrusion axis, move to the insertion point (in the reference's object
+// coordinates), then from object to world coordinates. `array_offset` is the copy's offset in
+// an array of references (column times column spacing, row times row spacing), turned with the
+// reference but not scaled.
+struct BlockReference {
+  Vector3 insertion_point;
+  Vector3 scale{1, 1, 1};
+  double rotation_degrees = 0;
+  Vector3 extrusion{0, 0, 1};
+};
+Placement PlacementOf(const BlockReference& reference, const Vector3& base_point, double array_x, double array_y);
+
+}  // namespace velunor
+
+#endif  // VELUNOR_DRAWING_PLACEMENT_H_

@@ -1,0 +1,54 @@
+#ifndef VELUNOR_DRAWING_WORLD_CIRCLES_H_
+#define VELUNOR_DRAWING_WORLD_CIRCLES_H_
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "conversion/dxf_text_reader.h"
+#include "platform/file_sink.h"
+
+namespace velunor {
+
+// What a conversion in world coordinates leaves out, by kind.
+struct WorldOmissions {
+  std::uint64_t ellipses = 0;        // circles that their placement scales unequally
+  std::uint64_t flattened = 0;       // circles that a zero scale gives the radius 0
+  std::uint64_t out_of_range = 0;    // circles placed beyond the double range
+  std::uint64_t missing_blocks = 0;  // references to a block that the drawing does not define
+  std::uint64_t cycles = 0;          // references that lead back into a block being placed
+};
+
+// One line for each kind of omission that occurred, such as
+// "3 circles left out: scaled unequally into ellipses"; none when nothing was left out.
+std::vector<std::string> DescribeOmissions(const WorldOmissions& omitted);
+
+// The most circles, and the most copies of blocks, that one drawing may place.
+inline constexpr std::uint64_t kMostPlacedCircles = 100'000'000;
+
+// A drawing whose references would place more than kMostPlacedCircles circles or block copies.
+class TooManyPlacements : public std::runtime_error {
+ public:
+  explicit TooManyPlacements(const char* what_is_placed)
+      : std::runtime_error(std::string("the drawing places more than 100000000 ") + what_is_placed) {}
+};
+
+struct WorldConversion {
+  std::uint64_t circles = 0;
+  WorldOmissions omitted;
+};
+
+// Writes the CSV of every circle that the drawing shows in model space, in world coordinates:
+// the header, then the circles of the ENTITIES section in file order, each INSERT and MINSERT
+// expanded into the circles of its block (nested to any depth, array copies rows outer, columns
+// inner), every centre taken from its object coordinates to world coordinates. Paper-space
+// entities (group 67 = 1) are skipped. Circles with radius 0 are not written, as in the flat
+// scan; the radius written is the length of the image of the radius vector, so it is positive.
+// Reads the BLOCKS section into memory (base points, circles and references alone); entities
+// are written as they are read. Throws what reading and writing throw, and TooManyPlacements.
+WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator);
+
+}  // namespace velunor
+
+#endif  // VELUNOR_DRAWING_WORLD_CIRCLES_H_

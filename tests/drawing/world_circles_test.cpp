@@ -1,0 +1,188 @@
+// Circles in world coordinates: block references, arrays, nesting and extrusion directions, each
+// checked against a hand computation.
+
+#include "drawing/world_circles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "conversion/convert_dxf_to_csv.h"
+#include "dxf_builder.h"
+#include "test_support.h"
+
+namespace velunor {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Circle;
+using testing::Dxf;
+using testing::Groups;
+using testing::TempDir;
+using testing::WriteFile;
+
+const std::string kHeader = "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n";
+
+// A BLOCKS section of the blocks given, each made with Block.
+std::string Blocks(const std::string& blocks) {
+  return Dxf({{"  0", "SECTION"}, {"  2", "BLOCKS"}}) + blocks + Dxf({{"  0", "ENDSEC"}});
+}
+std::string Block(const char* name, const std::string& entities, const char* base_x = "0", const char* base_y = "0") {
+  return Dxf({{"  0", "BLOCK"}, {"  8", "0"}, {"  2", name}, {" 70", "0"}, {" 10", base_x}, {" 20", base_y},
+              {" 30", "0"}}) +
+         entities + Dxf({{"  0", "ENDBLK"}, {"  8", "0"}});
+}
+std::string Entities(const std::string& entities) {
+  return Dxf({{"  0", "SECTION"}, {"  2", "ENTITIES"}}) + entities + Dxf({{"  0", "ENDSEC"}, {"  0", "EOF"}});
+}
+// An INSERT of `block` at (x, y, 0), with further groups (scale, rotation, array, extrusion).
+std::string Insert(const char* block, const char* x, const char* y, Groups more = {}) {
+  return Dxf({{"  0", "INSERT"}, {"  8", "0"}, {"  2", block}, {" 10", x}, {" 20", y}, {" 30", "0"}}) + Dxf(more);
+}
+
+struct WorldCase {
+  const char* name;
+  std::string dxf;
+  std::string csv_lines;  // after the header
+  WorldOmissions omitted;
+};
+
+const std::string kHole = Block("HOLE", Circle("1", "0", "0", "1"));
+const std::string kFar = Block("FAR", Circle("10", "0", "0", "2"));
+
+const WorldCase kWorldCases[] = {
+    {"translation", Blocks(kHole) + Entities(Insert("HOLE", "10", "20")), "11,20,0,1\r\n", {}},
+    {"base point", Blocks(Block("HOLE", Circle("1", "0", "0", "1"), "1", "1")) + Entities(Insert("HOLE", "10", "20")),
+     "10,19,0,1\r\n", {}},
+    {"quarter turn, exact", Blocks(kFar) + Entities(Insert("FAR", "0", "0", {{" 50", "90"}})), "0,10,0,2\r\n", {}},
+    {"three quarter turns backwards, exact", Blocks(kFar) + Entities(Insert("FAR", "0", "0", {{" 50", "-270"}})),
+     "0,10,0,2\r\n", {}},
+    {"half turn", Blocks(kFar) + Entities(Insert("FAR", "0", "0", {{" 50", "180"}})), "-10,0,0,2\r\n", {}},
+    // 10 cos 30° = 8.6602540378443865, 10 sin 30° = 5 (4.9999999999999994 in binary64).
+    {"30 degrees", Blocks(kFar) + Entities(Insert("FAR", "0", "0", {{" 50", "30"}})), "8.66025403784439,5,0,2\r\n", {}},
+    {"scale 2", Blocks(kHole) + Entities(Insert("HOLE", "0", "0", {{" 41", "2"}, {" 42", "2"}, {" 43", "2"}})),
+     "2,0,0,2\r\n", {}},
+    {"scale -1 mirrors, the radius stays positive", Blocks(kHole) + Entities(Insert("HOLE", "0", "0", {{" 41", "-1"}})),
+     "-1,0,0,1\r\n", {}},
+    {"scale (2, 1) gives an ellipse", Blocks(kHole) + Entities(Insert("HOLE", "5", "5", {{" 41", "2"}})), "",
+     {.ellipses = 1}},
+    {"zero scale", Blocks(kHole) + Entities(Insert("HOLE", "5", "5", {{" 41", "0"}, {" 42", "0"}})), "",
+     {.flattened = 1}},
+    // Copies at (c * 10, r * 5), rows outer, turned by 90°: (x, y) -> (-y, x), then moved by (100, 0).
+    {"MINSERT of 3 x 2, turned by 90 degrees",
+     Blocks(Block("DOT", Circle("0", "0", "0", "1"))) +
+         Entities(Insert("DOT", "100", "0", {{" 50", "90"}, {" 70", "3"}, {" 71", "2"}, {" 44", "10"}, {" 45", "5"}})),
+     "100,0,0,1\r\n100,10,0,1\r\n100,20,0,1\r\n95,0,0,1\r\n95,10,0,1\r\n95,20,0,1\r\n", {}},
+    {"MINSERT with spacing 0 is one copy",
+     Blocks(kHole) + Entities(Insert("HOLE", "0", "0", {{" 70", "3"}, {" 71", "2"}})), "1,0,0,1\r\n", {}},
+    // INNER's (1, 0) turned into OUTER: (0, 1), moved to (10, 1); turned into the world: (-1, 10).
+    {"two levels of nesting, a quarter turn at each",
+     Blocks(Block("INNER", Circle("1", "0", "0", "0.5")) + Block("OUTER", Insert("INNER", "10", "0", {{" 50", "90"}}))) +
+         Entities(Insert("OUTER", "0", "0", {{" 50", "90"}})),
+     "-1,10,0,0.5\r\n", {}},
+    {"nested block defined after the block that inserts it",
+     Blocks(Block("OUTER", Insert("INNER", "1", "1")) + Block("INNER", Circle("1", "0", "0", "2"))) +
+         Entities(Insert("OUTER", "0", "0")),
+     "2,1,0,2\r\n", {}},
+    // Extrusion (0, 0, -1): the object x axis is -x and z is -z, y stays.
+    {"circle with extrusion (0, 0, -1)",
+     Entities(Dxf({{"  0", "CIRCLE"}, {" 10", "3"}, {" 20", "4"}, {" 30", "5"}, {" 40", "1"}, {"210", "0"}, {"220", "0"},
+                   {"230", "-1"}})),
+     "-3,4,-5,1\r\n", {}},
+    {"INSERT with extrusion (0, 0, -1)",
+     Blocks(Block("HOLE", Circle("1", "2", "0", "1"))) +
+         Entities(Insert("HOLE", "10", "0", {{"210", "0"}, {"220", "0"}, {"230", "-1"}})),
+     "-11,2,0,1\r\n", {}},
+    // N = (0, 3, 4) / 5 = (0, 0.6, 0.8): |Nx| < 1/64 but |Ny| is not, so x = Wz × N = (-0.6, 0, 0),
+    // normalised (-1, 0, 0); y = N × x = (0, -0.8, 0.6). (10, 5, 20) goes to
+    // 10 (-1, 0, 0) + 5 (0, -0.8, 0.6) + 20 (0, 0.6, 0.8) = (-10, 8, 19).
+    {"inclined extrusion",
+     Entities(Dxf({{"  0", "CIRCLE"}, {" 10", "10"}, {" 20", "5"}, {" 30", "20"}, {" 40", "1"}, {"210", "0"}, {"220", "3"},
+                   {"230", "4"}})),
+     "-10,8,19,1\r\n", {}},
+    {"reference to a missing block", Blocks(kHole) + Entities(Insert("NONE", "0", "0") + Insert("hole ", "0", "0")),
+     "1,0,0,1\r\n", {.missing_blocks = 1}},
+    {"block that inserts itself", Blocks(Block("SELF", Circle("0", "0", "0", "1") + Insert("SELF", "5", "0"))) +
+         Entities(Insert("SELF", "0", "0")),
+     "0,0,0,1\r\n", {.cycles = 1}},
+    {"paper-space entities are skipped, uncounted",
+     Blocks(kHole) + Entities(Dxf({{"  0", "CIRCLE"}, {" 67", "1"}, {" 40", "1"}}) +
+                              Insert("HOLE", "0", "0", {{" 67", "1"}}) + Circle("7", "8", "9", "3")),
+     "7,8,9,3\r\n", {}},
+    {"circles of an unused block are not written", Blocks(kHole) + Entities(Circle("7", "8", "9", "3")),
+     "7,8,9,3\r\n", {}},
+};
+
+void ExpectSameOmissions(const WorldOmissions& got, const WorldOmissions& want, const char* name) {
+  EXPECT_EQ(got.ellipses, want.ellipses) << name;
+  EXPECT_EQ(got.flattened, want.flattened) << name;
+  EXPECT_EQ(got.out_of_range, want.out_of_range) << name;
+  EXPECT_EQ(got.missing_blocks, want.missing_blocks) << name;
+  EXPECT_EQ(got.cycles, want.cycles) << name;
+}
+
+TEST(WriteWorldCirclesAsCsv, PlacesEveryCircleWhereTheDrawingShowsIt) {
+  TempDir dir;
+  for (const auto& c : kWorldCases) {
+    WriteFile(dir.File("drawing.dxf"), c.dxf);
+    const Conversion result = ConvertDxfFile(dir.File("drawing.dxf"), dir.File("out.csv"), '.', CircleScan::kWorld);
+    EXPECT_EQ(testing::ReadFile(dir.File("out.csv")), kHeader + c.csv_lines) << c.name;
+    ExpectSameOmissions(result.omitted, c.omitted, c.name);
+  }
+}
+
+// Without blocks and extrusions, the circles are those of the flat scan, byte for byte.
+TEST(WriteWorldCirclesAsCsv, WritesTheFlatCirclesOfADrawingWithoutBlocks) {
+  TempDir dir;
+  WriteFile(dir.File("flat.dxf"), Entities(Circle("1.5", "-2", "0.25", "3") + Circle("0.1", "1E300", "-0", "2.5") +
+                                           Dxf({{"  0", "LINE"}, {" 10", "1"}}) + Circle("1", "2", "3", "0")));
+  ConvertDxfFile(dir.File("flat.dxf"), dir.File("flat.csv"), ',');
+  ConvertDxfFile(dir.File("flat.dxf"), dir.File("world.csv"), ',', CircleScan::kWorld);
+  EXPECT_EQ(testing::ReadFile(dir.File("world.csv")), testing::ReadFile(dir.File("flat.csv")));
+}
+
+TEST(WriteWorldCirclesAsCsv, RefusesADrawingThatPlacesTooMuch) {
+  TempDir dir;
+  for (const char* columns : {"10001", "100000000"}) {
+    WriteFile(dir.File("bomb.dxf"),
+              Blocks(kHole) + Entities(Insert("HOLE", "0", "0", {{" 70", columns}, {" 71", "10000"}, {" 44", "1"}, {" 45", "1"}})));
+    WriteFile(dir.File("out.csv"), "old\r\n");
+    EXPECT_THROW(ConvertDxfFile(dir.File("bomb.dxf"), dir.File("out.csv"), '.', CircleScan::kWorld), TooManyPlacements);
+    EXPECT_EQ(testing::ReadFile(dir.File("out.csv")), "old\r\n");
+  }
+}
+
+TEST(DescribeOmissions, SaysEachKindThatOccurred) {
+  EXPECT_TRUE(DescribeOmissions({}).empty());
+  const auto lines = DescribeOmissions({.ellipses = 3, .missing_blocks = 1});
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "3 circles left out: scaled unequally into ellipses");
+  EXPECT_EQ(lines[1], "1 block references left out: block not defined");
+}
+
+// Every real drawing converts, and shows at least the circles that stand directly in it.
+TEST(WriteWorldCirclesAsCsv, ConvertsRealDrawings) {
+  if (!fs::is_directory(VELUNOR_CORPUS_DIR)) GTEST_SKIP() << "no corpus beside the repository";
+  // Where the flat scan writes circles that the drawing does not show in model space.
+  const std::map<std::string, std::string> kFewer = {
+      {"skymakerolof-dxf__testModelPaperSpace.dxf", "its one circle is in paper space"},
+      {"skymakerolof-dxf__empty.dxf", "a layer named \"entities\" starts the flat scan among the block definitions"},
+  };
+  TempDir dir;
+  for (const auto& entry : fs::directory_iterator(VELUNOR_CORPUS_DIR)) {
+    if (entry.path().extension() != ".dxf") continue;
+    const std::string name = entry.path().filename().string();
+    Conversion flat, world;
+    ASSERT_NO_THROW(flat = ConvertDxfFile(entry.path().string(), dir.File("flat.csv"), '.')) << name;
+    ASSERT_NO_THROW(world = ConvertDxfFile(entry.path().string(), dir.File("world.csv"), '.', CircleScan::kWorld))
+        << name;
+    if (!kFewer.contains(name)) {
+      EXPECT_GE(world.circles, flat.circles) << name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velunor
