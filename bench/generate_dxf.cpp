@@ -1,9 +1,12 @@
 // Writes a realistic ASCII DXF drawing of about the size asked for, the same bytes for the same
 // seed: HEADER, TABLES, BLOCKS, then ENTITIES of which about 30% are circles among lines, arcs,
 // lightweight polylines with many vertices and texts, then OBJECTS and EOF. CR LF line ends.
+// With "inserts", nine entities in ten are INSERTs of a block of ten circles, each turned by its
+// own angle: the drawing for converting with --world.
 //
-//   generate_dxf SIZE_IN_MB OUTPUT [SEED]
+//   generate_dxf SIZE_IN_MB OUTPUT [SEED [inserts]]
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -25,7 +28,8 @@ class DxfWriter {
 
 class DrawingGenerator {
  public:
-  DrawingGenerator(DxfWriter& dxf, unsigned seed) : dxf_(dxf), random_(seed) {}
+  DrawingGenerator(DxfWriter& dxf, unsigned seed, bool inserts)
+      : dxf_(dxf), random_(seed), inserts_(inserts) {}
 
   void Header() {
     dxf_.Group(0, "SECTION");
@@ -71,17 +75,19 @@ class DrawingGenerator {
       dxf_.Group(70, "0");
       Point(10);
       for (int e = 0; e < 30; ++e) RandomEntity();
-      dxf_.Group(0, "ENDBLK");
-      dxf_.Hex(5, ++handle_);
-      dxf_.Group(8, "0");
+      EndBlock();
     }
+    if (inserts_) BoltCircle();
     dxf_.Group(0, "ENDSEC");
   }
 
   void Entities(long target_size) {
     dxf_.Group(0, "SECTION");
     dxf_.Group(2, "ENTITIES");
-    while (dxf_.Size() < target_size) RandomEntity();
+    while (dxf_.Size() < target_size) {
+      if (inserts_ && random_() % 10 != 0) BoltCircleReference();
+      else RandomEntity();
+    }
     dxf_.Group(0, "ENDSEC");
   }
 
@@ -98,6 +104,34 @@ class DrawingGenerator {
   }
 
  private:
+  void EndBlock() {
+    dxf_.Group(0, "ENDBLK");
+    dxf_.Hex(5, ++handle_);
+    dxf_.Group(8, "0");
+  }
+  // A block of ten holes on a circle of radius 40 around its base point.
+  void BoltCircle() {
+    dxf_.Group(0, "BLOCK");
+    dxf_.Hex(5, ++handle_);
+    dxf_.Group(8, "0");
+    dxf_.Group(2, "BOLT-CIRCLE");
+    dxf_.Group(70, "0");
+    for (int code : {10, 20, 30}) dxf_.Number(code, 0.0, 1);
+    for (int hole = 0; hole < 10; ++hole) {
+      Common("CIRCLE", "AcDbCircle");
+      dxf_.Number(10, 40 * std::cos(hole * 0.6283185307179586), 6);
+      dxf_.Number(20, 40 * std::sin(hole * 0.6283185307179586), 6);
+      dxf_.Number(30, 0.0, 1);
+      dxf_.Number(40, 4.5, 1);
+    }
+    EndBlock();
+  }
+  void BoltCircleReference() {
+    Common("INSERT", "AcDbBlockReference");
+    dxf_.Group(2, "BOLT-CIRCLE");
+    Point(10);
+    dxf_.Number(50, std::uniform_real_distribution<double>(0, 360)(random_), 3);
+  }
   double Coordinate() { return std::uniform_real_distribution<double>(-5000, 5000)(random_); }
   int Decimals() { return std::uniform_int_distribution<int>(1, 10)(random_); }
   void Point(int code) {
@@ -150,6 +184,7 @@ class DrawingGenerator {
 
   DxfWriter& dxf_;
   std::mt19937_64 random_;
+  bool inserts_;
   unsigned handle_ = 0x100;
 };
 
@@ -157,7 +192,7 @@ class DrawingGenerator {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: generate_dxf SIZE_IN_MB OUTPUT [SEED]\n");
+    std::fprintf(stderr, "usage: generate_dxf SIZE_IN_MB OUTPUT [SEED [inserts]]\n");
     return 2;
   }
   const long target = std::atol(argv[1]) * 1000L * 1000L;
@@ -169,7 +204,8 @@ int main(int argc, char** argv) {
   static char buffer[1 << 20];
   std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
   DxfWriter dxf(out);
-  DrawingGenerator drawing(dxf, argc > 3 ? static_cast<unsigned>(std::atol(argv[3])) : 1215);
+  const bool inserts = argc > 4 && std::string(argv[4]) == "inserts";
+  DrawingGenerator drawing(dxf, argc > 3 ? static_cast<unsigned>(std::atol(argv[3])) : 1215, inserts);
   drawing.Header();
   drawing.Tables();
   drawing.Blocks();
