@@ -12,9 +12,14 @@ DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 expected="usr/bin/velunor
 usr/bin/velunor-convert
 usr/share/applications/velunor.desktop
+usr/share/bash-completion/completions/velunor-convert
+usr/share/doc/velunor/changelog.gz
+usr/share/doc/velunor/copyright
 usr/share/icons/hicolor/32x32/apps/velunor.png
 usr/share/icons/hicolor/scalable/apps/velunor.svg
-usr/share/man/man1/velunor-convert.1
+usr/share/lintian/overrides/velunor
+usr/share/man/man1/velunor-convert.1.gz
+usr/share/man/man1/velunor.1.gz
 usr/share/metainfo/org.velunor.velunor.metainfo.xml"
 actual=$(cd "$root" && find . -type f | sed 's|^\./||' | sort)
 [ "$actual" = "$expected" ] || fail "installed files differ:"$'\n'"$actual"
@@ -28,7 +33,7 @@ appstreamcli validate --no-net --strict "$root/usr/share/metainfo/org.velunor.ve
 icon=$root/usr/share/icons/hicolor/32x32/apps/velunor.png
 [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "the icon is no PNG"
 
-manual=$(MANWIDTH=100 man -l "$root/usr/share/man/man1/velunor-convert.1" 2>/dev/null | col -b)
+manual=$(MANWIDTH=100 man -l "$root/usr/share/man/man1/velunor-convert.1.gz" 2>/dev/null | col -b)
 grep -q 'velunor-convert - write the circles of DXF drawings into CSV files' <<<"$manual" || fail "the manual page does not render"
 help=$("$root/usr/bin/velunor-convert" --help)
 for option in $(grep -oE -- '--?[a-z][a-z-]*' <<<"$help" | sort -u); do
@@ -36,4 +41,19 @@ for option in $(grep -oE -- '--?[a-z][a-z-]*' <<<"$help" | sort -u); do
 done
 version=$("$root/usr/bin/velunor-convert" --version | head -n 1)
 grep -qF "VELUNOR ${version##* }" <<<"$manual" || fail "the manual page is not of version ${version##* }"
+window_manual=$(MANWIDTH=100 man -l "$root/usr/share/man/man1/velunor.1.gz" 2>/dev/null | col -b)
+grep -q 'velunor - window that writes the circles of a DXF drawing into a CSV file' <<<"$window_manual" ||
+  fail "the manual page of velunor does not render"
+zcat "$root/usr/share/doc/velunor/changelog.gz" | head -n 1 | grep -qF "velunor (${version##* })" ||
+  fail "the changelog is not of version ${version##* }"
+
+# Completion, as bash-completion loads it: options, and drawings in any letter case.
+completed=$(cd "$root" && mkdir -p work/sub && touch work/a.dxf work/B.DXF work/c.Dxf work/notes.txt && bash -c '
+  compopt() { :; }
+  source usr/share/bash-completion/completions/velunor-convert
+  complete_words() { COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _velunor_convert; printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | tr "\n" " "; }
+  complete_words velunor-convert --w
+  complete_words velunor-convert work/
+')
+[ "$completed" = "--world work/B.DXF work/a.dxf work/c.Dxf work/sub " ] || fail "bash completion gives: $completed"
 echo "installed files: every check passed"
