@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "conversion/decimal_separator.h"
+
 #include <fcntl.h>
 #include <stdlib.h>
 #include <time.h>
@@ -61,6 +63,18 @@ WriteLockHolder::WriteLockHolder(const std::string& path)
 }
 
 WriteLockHolder::~WriteLockHolder() { ::close(fd_); }
+
+ScopedNumericLocale::ScopedNumericLocale(const char* locale) {
+  if (const char* old = ::getenv("LC_ALL")) old_ = old;
+  ::setenv("LC_ALL", locale, 1);
+  ReloadDecimalSeparator();
+}
+
+ScopedNumericLocale::~ScopedNumericLocale() {
+  if (old_) ::setenv("LC_ALL", old_->c_str(), 1);
+  else ::unsetenv("LC_ALL");
+  ReloadDecimalSeparator();
+}
 
 bool WaitUntilWritten(int pid) {
   const std::string io_path = "/proc/" + std::to_string(pid) + "/io";

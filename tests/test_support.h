@@ -2,6 +2,7 @@
 #define VELUNOR_TESTS_TEST_SUPPORT_H_
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,19 @@ class WriteLockHolder {
 
  private:
   int fd_;
+};
+
+// Sets LC_ALL and reads the decimal separator from it again, as the window does after a change of
+// the user's settings; restores both on destruction.
+class ScopedNumericLocale {
+ public:
+  explicit ScopedNumericLocale(const char* locale);
+  ~ScopedNumericLocale();
+  ScopedNumericLocale(const ScopedNumericLocale&) = delete;
+  ScopedNumericLocale& operator=(const ScopedNumericLocale&) = delete;
+
+ private:
+  std::optional<std::string> old_;
 };
 
 // Waits, up to ten seconds, until the process `pid` has written at least one byte through

@@ -9,10 +9,13 @@
 namespace velunor {
 
 // Writes the CSV of a drawing's circles to `sink`: the header, then one line for every CIRCLE
-// entity with a radius other than 0, from the first code-2 group whose value contains
-// "ENTITIES" to the first code-0 group whose value contains "EOF" or the end of the text.
-// Whatever stands before that first group (header, tables, block definitions) is skipped; the
-// scan does not stop at the end of the section. Returns the number of circle lines written.
+// entity with a radius other than 0. A search reads pairs up to the first code-2 group whose
+// value contains "ENTITIES", the first code-0 group whose value contains "EOF", or the last pair
+// of the text; the scan for circles then starts with the pair after the one the search stopped
+// at, whichever it was (so after an EOF marker met before any ENTITIES, the bytes behind the
+// marker are scanned), and runs to the next code-0 "EOF" group or the end of the text. Whatever
+// stands before that first group (header, tables, block definitions) is skipped; the scan does
+// not stop at the end of the section. Returns the number of circle lines written.
 // Throws what reading and writing throw.
 std::uint64_t WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator);
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "conversion/decimal_exponent.h"
-#include "conversion/decimal_separator.h"
 
 namespace velunor {
 namespace {
@@ -258,11 +257,6 @@ std::size_t FormatCoordinate(double x, char separator, char* out) {
     }
   }
   return static_cast<std::size_t>(p - out);
-}
-
-std::string FormatCoordinate(double x) {
-  char text[kMaxCoordinateText];
-  return std::string(text, FormatCoordinate(x, DecimalSeparator(), text));
 }
 
 }  // namespace velunor

@@ -18,10 +18,10 @@ class CoordinateOverflow : public std::overflow_error {
   CoordinateOverflow() : std::overflow_error("coordinate value out of range") {}
 };
 
-// v * 10^n in the working format, for any n. n >= 5120 gives +infinity and n <= -5120 gives +0,
-// whatever v is. Otherwise v is multiplied (n > 0) or divided (n < 0) in turn by P(|n| mod 32),
-// P(32 * ((|n| div 32) mod 16)) and P(512 * (|n| div 512)), leaving out factors of 1, each step
-// rounded. Throws CoordinateOverflow when a finite v leaves the working format's range.
+// v * 10^n in the working format, for any n. n = 0 gives v; n >= 5120 gives +infinity and
+// n <= -5120 gives +0, whatever v is. Otherwise v is multiplied (n > 0) or divided (n < 0) in
+// turn by P(|n| mod 32) (always, P(0) = 1 included), then by P(32 * ((|n| div 32) mod 16)) and
+// P(512 * (|n| div 512)) where those are not P(0), each step rounded. Throws CoordinateOverflow when a finite v leaves the working format's range.
 Working ScaleByPowerOfTen(Working v, std::int64_t n);
 
 // The double of a DXF value text: an optional sign, digits with an optional "." and fraction,
@@ -42,9 +42,6 @@ constexpr std::size_t kMaxCoordinateText = 22;
 // zero and "INF" for either infinity. `separator` is the decimal separator written.
 // Writes at most kMaxCoordinateText bytes at `out` and returns how many.
 std::size_t FormatCoordinate(double x, char separator, char* out);
-
-// The same text as a string, with the process's decimal separator.
-std::string FormatCoordinate(double x);
 
 }  // namespace velunor
 

@@ -18,6 +18,4 @@ char DecimalSeparator() { return Setting().load(std::memory_order_relaxed); }
 
 void ReloadDecimalSeparator() { Setting().store(LocaleDecimalSeparator(), std::memory_order_relaxed); }
 
-void SetDecimalSeparator(char separator) { Setting().store(separator, std::memory_order_relaxed); }
-
 }  // namespace velunor

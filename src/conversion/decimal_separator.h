@@ -11,10 +11,6 @@ char DecimalSeparator();
 // Reads the separator from the user's numeric locale again, after a change of the settings.
 void ReloadDecimalSeparator();
 
-// Sets the separator for the whole process, for a caller that does not follow the locale.
-// (velunor-convert passes its --decimal-separator to the conversion directly instead.)
-void SetDecimalSeparator(char separator);
-
 }  // namespace velunor
 
 #endif  // VELUNOR_CONVERSION_DECIMAL_SEPARATOR_H_

@@ -73,10 +73,4 @@ const Working kPowersOfTenFiveTwelves[10] = {
     0xAE3511626ED559F0p+15244L,  // 10^4608
 };
 
-Working PowerOfTen(int n) {
-  if (n < 32) return kPowersOfTenUnits[n];
-  if (n < 512) return kPowersOfTenThirtyTwos[n / 32];
-  return kPowersOfTenFiveTwelves[n / 512];
-}
-
 }  // namespace velunor

@@ -15,11 +15,8 @@ static_assert(std::numeric_limits<Working>::radix == 2 && std::numeric_limits<Wo
               "double is a different format and would change the digits written");
 
 // P(n): 10^n rounded once to the working format, ties to even. P(0) to P(27) are exact.
-// The scaling uses P(0) to P(31), P(32j) for j = 1 to 15 and P(512k) for k = 1 to 9.
-// Defined for the 56 values of n above.
-Working PowerOfTen(int n);
-
-// Scaling factors of ScaleByPowerOfTen, by the part of |n| that each one covers.
+// The scaling factors of ScaleByPowerOfTen, by the part of |n| that each one covers: P(0) to
+// P(31), P(32j) for j = 1 to 15 and P(512k) for k = 1 to 9.
 extern const Working kPowersOfTenUnits[32];      // P(n), n = 0..31
 extern const Working kPowersOfTenThirtyTwos[16]; // P(32j), j = 0..15 (entry 0 unused)
 extern const Working kPowersOfTenFiveTwelves[10];// P(512k), k = 0..9 (entry 0 unused)

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "conversion/convert_dxf_to_csv.h"
-#include "conversion/decimal_separator.h"
 #include "dxf_builder.h"
 #include "test_support.h"
 
@@ -125,9 +124,10 @@ TEST(VelunorConvert, WritesEachCsvBesideItsSource) {
 TEST(VelunorConvert, WritesTheSameBytesAsTheWindowsConversion) {
   TempDir dir;
   WriteFile(dir.File("plan.dxf"), ReadFile(VELUNOR_EXAMPLES_DIR "/sample.dxf"));
-  SetDecimalSeparator(',');
-  ASSERT_TRUE(ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("window")));
-  SetDecimalSeparator('.');
+  {
+    testing::ScopedNumericLocale german("de_DE.UTF-8");
+    ASSERT_TRUE(ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("window")));
+  }
   const Outcome run = RunConverter(dir, {"-q", "-o", "-", "plan.dxf"}, "de_DE.UTF-8");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");

@@ -58,6 +58,11 @@ const DrawingCase kDrawingCases[] = {
     {"entity name that contains CIRCLE", kEntities + Dxf({{"  0", "XCIRCLE2"}, {" 40", "2"}}) + kEnd, "0,0,0,2\r\n"},
     {"lower-case circle", kEntities + Dxf({{"  0", "circle"}, {" 40", "2"}}) + kEnd, "0,0,0,2\r\n"},
     {"file ends right after the circle", kEntities + Circle("1", "2", "3", "4"), "1,2,3,4\r\n"},
+    // 2^32 + 0, + 2 and + 10: codes beyond 32 bits are none of the codes the scan reacts to.
+    {"codes beyond 32 bits are no codes",
+     Dxf({{"4294967298", "ENTITIES"}}) + kBlockWithCircle + kEntities +
+         Dxf({{"  0", "CIRCLE"}, {" 10", "5"}, {"4294967306", "99"}, {"4294967296", "EOF"}, {" 40", "1"}}) + kEnd,
+     "5,0,0,1\r\n"},
     {"nothing after EOF is read",
      kEntities + Dxf({{"  0", "EOF"}}) + Circle("1", "2", "3", "4"), ""},
     {"LF line ends", Dxf({{"  0", "SECTION"}, {"  2", "ENTITIES"}, {"  0", "CIRCLE"}, {" 40", "2"}, {"  0", "EOF"}}, "\n"),

@@ -16,7 +16,6 @@
 #include <string>
 #include <utility>
 
-#include "conversion/decimal_separator.h"
 #include "dxf_builder.h"
 #include "platform/system_calls.h"
 #include "test_support.h"
@@ -257,7 +256,7 @@ TEST(ConvertDxfToCsv, LockedFilesAreRefusedUntouched) {
 
 TEST(ConvertDxfToCsv, ReplacesTheDestinationOnSuccess) {
   TempDir dir;
-  SetDecimalSeparator('.');
+  testing::ScopedNumericLocale c_locale("C");
   WriteFile(dir.File("plan.dxf"), Drawing(1));
   WriteFile(dir.File("out.csv"), kOld);
   ::chmod(dir.File("out.csv").c_str(), 0640);
@@ -275,7 +274,7 @@ TEST(ConvertDxfToCsv, ReplacesTheDestinationOnSuccess) {
 
 TEST(ConvertDxfToCsv, WritesThroughASymbolicLink) {
   TempDir dir;
-  SetDecimalSeparator('.');
+  testing::ScopedNumericLocale c_locale("C");
   WriteFile(dir.File("plan.dxf"), Drawing(1));
   fs::create_directory(dir.path() / "real");
   WriteFile(dir.File("real/target.csv"), kOld);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -149,10 +151,19 @@ TEST(FormatCoordinate, RoundTripsEveryTextOfAtMostFifteenDigits) {
   }
 }
 
-TEST(ScaleByPowerOfTen, MultipliesOrDividesFactorByFactor) {
+// Every scale of the working range against the C library's correctly rounded 10^n: the three
+// rounded factors and the three roundings of the steps stay within a few units in the last place,
+// so a factor taken from the wrong place of a table shows at once.
+TEST(ScaleByPowerOfTen, IsTenToTheNWithinTheRoundingsOfItsSteps) {
+  for (int n = -4950; n <= 4932; ++n) {
+    const Working expected = std::strtold(("1e" + std::to_string(n)).c_str(), nullptr);
+    const Working unit = std::nextafter(expected, std::numeric_limits<Working>::infinity()) - expected;
+    ASSERT_LE(std::fabs(ScaleByPowerOfTen(1.0L, n) - expected), 6 * unit) << "10^" << n;
+  }
+}
+
+TEST(ScaleByPowerOfTen, EdgesOfTheRange) {
   EXPECT_EQ(ScaleByPowerOfTen(3.0L, 0), 3.0L);
-  EXPECT_EQ(ScaleByPowerOfTen(1.0L, 400), PowerOfTen(16) * PowerOfTen(384));
-  EXPECT_EQ(ScaleByPowerOfTen(7.0L, -5000), 7.0L / PowerOfTen(8) / PowerOfTen(384) / PowerOfTen(4608));
   EXPECT_EQ(ScaleByPowerOfTen(-2.0L, 5120), std::numeric_limits<Working>::infinity());
   EXPECT_EQ(ScaleByPowerOfTen(0.0L, 5120), std::numeric_limits<Working>::infinity());
   EXPECT_FALSE(std::signbit(ScaleByPowerOfTen(-2.0L, -5120)));

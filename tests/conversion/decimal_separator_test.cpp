@@ -1,32 +1,14 @@
 #include "conversion/decimal_separator.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <optional>
 #include <string>
 
 #include "conversion/coordinate.h"
+#include "test_support.h"
 
 namespace velunor {
 namespace {
-
-// Sets LC_ALL for the length of a test, and restores the environment and the separator after.
-class ScopedLocaleEnvironment {
- public:
-  explicit ScopedLocaleEnvironment(const char* locale) {
-    if (const char* old = ::getenv("LC_ALL")) old_ = old;
-    ::setenv("LC_ALL", locale, 1);
-  }
-  ~ScopedLocaleEnvironment() {
-    if (old_) ::setenv("LC_ALL", old_->c_str(), 1);
-    else ::unsetenv("LC_ALL");
-    ReloadDecimalSeparator();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
 
 struct LocaleCase {
   const char* locale;
@@ -40,10 +22,11 @@ constexpr LocaleCase kLocaleCases[] = {
 
 TEST(DecimalSeparator, FollowsTheUsersNumericLocaleWhenReadAgain) {
   for (const auto& c : kLocaleCases) {
-    ScopedLocaleEnvironment environment(c.locale);
-    ReloadDecimalSeparator();
+    testing::ScopedNumericLocale locale(c.locale);
     EXPECT_EQ(DecimalSeparator(), c.separator) << c.locale;
-    EXPECT_EQ(FormatCoordinate(-2.5), std::string("-2") + c.separator + "5") << c.locale;
+    char text[kMaxCoordinateText];
+    EXPECT_EQ(std::string(text, FormatCoordinate(-2.5, DecimalSeparator(), text)), std::string("-2") + c.separator + "5")
+        << c.locale;
   }
 }
 

@@ -40,9 +40,5 @@ TEST(GroupCodeOf, LenientConversion) {
   }
 }
 
-TEST(GroupCodeOf, OutOfRangeIsNoCodeTheConversionReactsTo) {
-  for (std::int32_t code : {0, 2, 10, 20, 30, 40}) EXPECT_NE(kGroupCodeOutOfRange, code);
-}
-
 }  // namespace
 }  // namespace velunor

@@ -44,15 +44,14 @@ Split RoundedPowerOfTen(int n, bool& exact) {
 }
 
 TEST(PowerOfTen, EveryConstantIsTheRoundedPower) {
-  std::vector<int> powers;
-  for (int n = 0; n < 32; ++n) powers.push_back(n);
-  for (int j = 1; j < 16; ++j) powers.push_back(32 * j);
-  for (int k = 1; k < 10; ++k) powers.push_back(512 * k);
-  ASSERT_EQ(powers.size(), 56u);
-  for (int n : powers) {
+  std::vector<std::pair<int, Working>> powers;
+  for (int n = 0; n < 32; ++n) powers.emplace_back(n, kPowersOfTenUnits[n]);
+  for (int j = 1; j < 16; ++j) powers.emplace_back(32 * j, kPowersOfTenThirtyTwos[j]);
+  for (int k = 1; k < 10; ++k) powers.emplace_back(512 * k, kPowersOfTenFiveTwelves[k]);
+  for (const auto& [n, constant] : powers) {
     bool exact = false;
     const Split expected = RoundedPowerOfTen(n, exact);
-    EXPECT_EQ(SplitWorking(PowerOfTen(n)), expected) << "10^" << n;
+    EXPECT_EQ(SplitWorking(constant), expected) << "10^" << n;
     EXPECT_EQ(exact, n <= 27) << "10^" << n << " is exact only up to 10^27";
   }
 }
