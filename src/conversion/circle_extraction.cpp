@@ -30,11 +30,16 @@ std::uint64_t WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char sepa
 
   std::uint64_t written = 0;
   bool read_next = true;
+  const auto is_code_zero = [](const GroupPair& p) { return GroupCodeOf(p.code) == 0; };
   while (!reader.AtEnd()) {
-    // After a circle, the pair that ended it is the next one to look at.
-    if (read_next) ReadGroupPair(reader, pair);
+    // Pairs of other codes are read past; after a circle, the pair that ended it is the next
+    // one to look at.
+    if (read_next && !reader.ReadPairsUntil(pair, is_code_zero)) break;
+    if (!read_next && !is_code_zero(pair)) {
+      read_next = true;
+      continue;
+    }
     read_next = true;
-    if (GroupCodeOf(pair.code) != 0) continue;
     const bool last = ValueHasKeyword(pair.value, "EOF");
     if (ValueHasKeyword(pair.value, "CIRCLE")) {
       const CircleRecord circle = ReadCircle(reader, pair);

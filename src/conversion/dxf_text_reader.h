@@ -83,6 +83,47 @@ class DxfTextReader {
     pair.value = View({value_start, value_end - value_start});
   }
 
+  // Reads pairs as `while (!AtEnd()) { ReadPair(pair); if (wanted(pair)) return true; }` does,
+  // and returns false when the text ends first; the last pair read is left in `pair`. The pairs
+  // that lie whole in the bytes read are taken in one loop that keeps its place in registers,
+  // which is what a scan that passes over most pairs spends its time on.
+  template <typename Wanted>
+  [[gnu::always_inline]] bool ReadPairsUntil(GroupPair& pair, Wanted wanted) {
+    for (;;) {
+      Cursor cursor{pos_, block_, mask_};
+      for (;;) {
+        const Cursor pair_start = cursor;
+        std::size_t code_end = 0;
+        std::size_t value_end = 0;
+        if (!NextLineInBuffer(cursor, code_end)) {
+          cursor = pair_start;
+          break;
+        }
+        const std::size_t value_start = cursor.pos;
+        if (!NextLineInBuffer(cursor, value_end)) {
+          cursor = pair_start;
+          break;
+        }
+        pair.code = View({pair_start.pos, code_end - pair_start.pos});
+        pair.value = View({value_start, value_end - value_start});
+        if (wanted(pair)) {
+          pin_ = pair_start.pos;
+          pos_ = cursor.pos;
+          block_ = cursor.block;
+          mask_ = cursor.mask;
+          return true;
+        }
+      }
+      pin_ = pos_ = cursor.pos;
+      block_ = cursor.block;
+      mask_ = cursor.mask;
+      // A pair that crosses the end of the bytes read, or the end of the text.
+      if (AtEnd()) return false;
+      ReadPair(pair);
+      if (wanted(pair)) return true;
+    }
+  }
+
  private:
   struct Span {
     std::size_t offset;
