@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       velunor::fuzz::Require(line.find('\x1A') == std::string_view::npos);
       bytes_seen += line.size();
     }
-    velunor::fuzz::Require(velunor::GroupCodeOf(pair.code) == velunor::LenientGroupCodeOf(pair.code));
+    velunor::fuzz::Require(velunor::GroupCodeOf(pair.code) == velunor::group_code_internal::LenientGroupCodeOf(pair.code));
     for (const char* keyword : {"ENTITIES", "EOF", "CIRCLE"}) velunor::ValueHasKeyword(pair.value, keyword);
   }
   velunor::fuzz::Require(bytes_seen <= size);

@@ -1,9 +1,35 @@
 #include "conversion/group_code.h"
 
+#include <array>
 #include <cstring>
 
 namespace velunor {
+namespace group_code_internal {
 namespace {
+
+constexpr int kOther = 11;
+
+constexpr std::array<std::int8_t, 256> MakeByteKinds() {
+  std::array<std::int8_t, 256> kinds{};
+  for (int b = 0; b < 256; ++b) {
+    kinds[static_cast<std::size_t>(b)] = static_cast<std::int8_t>(b >= '0' && b <= '9' ? b - '0' : b == ' ' ? kSpace : kOther);
+  }
+  return kinds;
+}
+
+constexpr std::array<std::int16_t, kByteKindCount * kByteKindCount> MakeAlignedPrefixes() {
+  std::array<std::int16_t, kByteKindCount * kByteKindCount> values{};
+  for (int first = 0; first < kByteKindCount; ++first) {
+    for (int second = 0; second < kByteKindCount; ++second) {
+      int value = -1;
+      if (first == kSpace && second == kSpace) value = 0;
+      if (first == kSpace && second <= 9) value = second * 10;
+      if (first <= 9 && second <= 9) value = first * 100 + second * 10;
+      values[static_cast<std::size_t>(first * kByteKindCount + second)] = static_cast<std::int16_t>(value);
+    }
+  }
+  return values;
+}
 
 constexpr std::uint64_t kLargestMagnitude = 0x80000000;  // of -2147483648; anything larger overflows
 
@@ -51,7 +77,29 @@ std::size_t HexPrefixLength(std::string_view text, std::size_t at) {
   return 0;
 }
 
+// Spaces and one to nine digits: the code written plainly, in any column. -1 for any other text.
+std::int32_t PlainCode(std::string_view code_text) {
+  std::size_t at = 0;
+  while (at < code_text.size() && code_text[at] == ' ') ++at;
+  const std::size_t first_digit = at;
+  std::int32_t code = 0;
+  for (; at < code_text.size() && at - first_digit < 9; ++at) {
+    const unsigned digit = static_cast<unsigned char>(code_text[at]) - '0';
+    if (digit > 9) break;
+    code = code * 10 + static_cast<std::int32_t>(digit);
+  }
+  return at == code_text.size() && at > first_digit ? code : -1;
+}
+
 }  // namespace
+
+constinit const std::array<std::int8_t, 256> kByteKinds = MakeByteKinds();
+constinit const std::array<std::int16_t, kByteKindCount * kByteKindCount> kAlignedPrefixes = MakeAlignedPrefixes();
+
+std::int32_t GroupCodeOfOtherText(std::string_view code_text) {
+  if (const std::int32_t code = PlainCode(code_text); code >= 0) return code;
+  return LenientGroupCodeOf(code_text);
+}
 
 std::int32_t LenientGroupCodeOf(std::string_view code_text) {
   if (code_text.empty()) return kNoGroupCode;
@@ -76,4 +124,5 @@ std::int32_t LenientGroupCodeOf(std::string_view code_text) {
   return Code(digits.value, complete && negative);
 }
 
+}  // namespace group_code_internal
 }  // namespace velunor

@@ -1,6 +1,7 @@
 #ifndef VELUNOR_CONVERSION_GROUP_CODE_H_
 #define VELUNOR_CONVERSION_GROUP_CODE_H_
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -13,47 +14,22 @@ constexpr std::int32_t kNoGroupCode = -1;
 // negative, so never a code that the conversion reacts to.
 constexpr std::int32_t kGroupCodeOutOfRange = std::numeric_limits<std::int32_t>::min();
 
-namespace group_code_tables {
+namespace group_code_internal {
 
-// A byte's kind: its digit value 0-9, kSpace, or kOther.
-constexpr int kSpace = 10;
-constexpr int kOther = 11;
-constexpr int kByteKindCount = 12;
+// By the kinds of the bytes of a code text: for each byte its digit value 0-9, kSpace or
+// kOther, and for the kinds of the first two bytes of a three-byte code the value they add
+// (hundreds and tens), or -1 when they are not leading spaces and digits. In group_code.cpp.
+inline constexpr int kSpace = 10;
+inline constexpr int kByteKindCount = 12;
+extern const std::array<std::int8_t, 256> kByteKinds;
+extern const std::array<std::int16_t, kByteKindCount * kByteKindCount> kAlignedPrefixes;
 
-struct ByteKinds {
-  int kinds[256];
-  constexpr ByteKinds() : kinds() {
-    for (int b = 0; b < 256; ++b) kinds[b] = b >= '0' && b <= '9' ? b - '0' : b == ' ' ? kSpace : kOther;
-  }
-  constexpr int operator[](unsigned char b) const { return kinds[b]; }
-};
-
-// For the kinds of the first two bytes of a three-byte code: the value they add (hundreds and
-// tens), or -1 when they are not leading spaces and digits.
-struct AlignedPrefixes {
-  int values[kByteKindCount * kByteKindCount];
-  constexpr AlignedPrefixes() : values() {
-    for (int first = 0; first < kByteKindCount; ++first) {
-      for (int second = 0; second < kByteKindCount; ++second) {
-        int value = -1;
-        if (first == kSpace && second == kSpace) value = 0;
-        if (first == kSpace && second <= 9) value = second * 10;
-        if (first <= 9 && second <= 9) value = first * 100 + second * 10;
-        values[first * kByteKindCount + second] = value;
-      }
-    }
-  }
-  constexpr int operator[](int index) const { return values[index]; }
-};
-
-}  // namespace group_code_tables
-
-inline constexpr group_code_tables::ByteKinds kByteKinds;
-inline constexpr group_code_tables::AlignedPrefixes kAlignedPrefixes;
-inline constexpr int kByteKindCount = group_code_tables::kByteKindCount;
-
-// The lenient conversion below, for any text.
+// Every text GroupCodeOf does not take inline: other lengths, signs, hexadecimal, blanks.
+std::int32_t GroupCodeOfOtherText(std::string_view code_text);
+// The general conversion alone, for any text; it decides what every fast path must give.
 std::int32_t LenientGroupCodeOf(std::string_view code_text);
+
+}  // namespace group_code_internal
 
 // The group code of a code line, converted leniently, never failing:
 // - the empty text gives kNoGroupCode;
@@ -64,28 +40,18 @@ std::int32_t LenientGroupCodeOf(std::string_view code_text);
 //   after the sign or the prefix, the result is the value of the digits before it, without the
 //   sign (0 when there were none). So " 10" and "10 " give 10, "-10" gives -10, "-10 " gives
 //   10, "   " gives 0 and "\t10" gives 0.
-// The form nearly every writer uses, spaces and one to nine digits, is converted inline, since
-// the scan asks for the code of every pair; LenientGroupCodeOf takes every other text.
+// The scan asks for the code of every pair, so the form nearly every writer uses, right-aligned
+// in three columns, is converted inline, by two table look-ups rather than by branches on the
+// bytes (the count of leading spaces changes from pair to pair).
 inline std::int32_t GroupCodeOf(std::string_view code_text) {
+  using namespace group_code_internal;
   if (code_text.size() == 3) {
-    // Right-aligned in three columns, as writers put codes: by two table look-ups rather than
-    // by branches on the bytes, since the count of leading spaces changes from pair to pair.
-    const auto kind = [&](int i) { return kByteKinds[static_cast<unsigned char>(code_text[i])]; };
+    const auto kind = [&](std::size_t i) { return kByteKinds[static_cast<unsigned char>(code_text[i])]; };
     const int units = kind(2);
-    const int leading = kAlignedPrefixes[kind(0) * kByteKindCount + kind(1)];
+    const int leading = kAlignedPrefixes[static_cast<std::size_t>(kind(0) * kByteKindCount + kind(1))];
     if (leading >= 0 && units <= 9) return leading + units;
   }
-  std::size_t at = 0;
-  while (at < code_text.size() && code_text[at] == ' ') ++at;
-  const std::size_t first_digit = at;
-  std::int32_t code = 0;
-  for (; at < code_text.size() && at - first_digit < 9; ++at) {
-    const unsigned digit = static_cast<unsigned char>(code_text[at]) - '0';
-    if (digit > 9) break;
-    code = code * 10 + static_cast<std::int32_t>(digit);
-  }
-  if (at == code_text.size() && at > first_digit) return code;
-  return LenientGroupCodeOf(code_text);
+  return GroupCodeOfOtherText(code_text);
 }
 
 }  // namespace velunor
