@@ -1,6 +1,7 @@
 #ifndef VELUNOR_CONVERSION_DXF_TEXT_READER_H_
 #define VELUNOR_CONVERSION_DXF_TEXT_READER_H_
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -90,33 +91,60 @@ class DxfTextReader {
   template <typename Wanted>
   [[gnu::always_inline]] bool ReadPairsUntil(GroupPair& pair, Wanted wanted) {
     for (;;) {
-      Cursor cursor{pos_, block_, mask_};
+      // The loop's state lives in locals, so that it stays in registers; it is written back at
+      // a pair's start when the loop ends.
+      const char* const bytes = active_.data();
+      const std::size_t end = end_;
+      std::size_t pos = pos_;
+      std::size_t block = block_;
+      std::uint64_t mask = mask_;
       for (;;) {
-        const Cursor pair_start = cursor;
+        const std::size_t pair_pos = pos;
+        const std::size_t pair_block = block;
+        const std::uint64_t pair_mask = mask;
+        // The end of the line at `pos`, moving `pos` to the next line; false for a line that
+        // does not end in the bytes read, ends at Ctrl-Z, or at a CR whose LF is not read yet.
+        const auto take_line = [&](std::size_t& line_end) {
+          while (mask == 0) {
+            if (block + kBreakBlock >= end) return false;
+            block += kBreakBlock;
+            mask = BlockMask(bytes, end, block);
+            // The line ends before pos lay in the blocks before; pos is at most block + 1, and
+            // then only after a CR LF whose LF, at block, is no line end of its own.
+            assert(pos <= block || (mask & LowBits(pos - block)) == 0);
+          }
+          const std::size_t terminator = block + static_cast<std::size_t>(__builtin_ctzll(mask));
+          const char byte = bytes[terminator];
+          if (byte == kEndOfText || terminator + 1 == end) return false;
+          line_end = terminator;
+          pos = terminator + 1 + ((byte == kCarriageReturn) & (bytes[terminator + 1] == kLineFeed));
+          mask &= mask - 1;
+          return true;
+        };
         std::size_t code_end = 0;
         std::size_t value_end = 0;
-        if (!NextLineInBuffer(cursor, code_end)) {
-          cursor = pair_start;
+        if (!take_line(code_end)) {
+          pos = pair_pos, block = pair_block, mask = pair_mask;
           break;
         }
-        const std::size_t value_start = cursor.pos;
-        if (!NextLineInBuffer(cursor, value_end)) {
-          cursor = pair_start;
+        const std::size_t value_start = pos;
+        if (!take_line(value_end)) {
+          pos = pair_pos, block = pair_block, mask = pair_mask;
           break;
         }
-        pair.code = View({pair_start.pos, code_end - pair_start.pos});
-        pair.value = View({value_start, value_end - value_start});
-        if (wanted(pair)) {
-          pin_ = pair_start.pos;
-          pos_ = cursor.pos;
-          block_ = cursor.block;
-          mask_ = cursor.mask;
+        const GroupPair candidate{{bytes + pair_pos, code_end - pair_pos}, {bytes + value_start, value_end - value_start}};
+        if (wanted(candidate)) {
+          pair = candidate;
+          pin_ = pair_pos;
+          pos_ = pos;
+          block_ = block;
+          mask_ = mask;
           return true;
         }
       }
-      pin_ = pos_ = cursor.pos;
-      block_ = cursor.block;
-      mask_ = cursor.mask;
+      pin_ = pos_ = pos;
+      block_ = block;
+      mask_ = mask;
       // A pair that crosses the end of the bytes read, or the end of the text.
       if (AtEnd()) return false;
       ReadPair(pair);
@@ -180,9 +208,10 @@ class DxfTextReader {
   }
   void ReadPairAcrossRefill(GroupPair& pair);
   // The line ends of the block at `block` among the bytes read.
-  std::uint64_t BlockMask(std::size_t block) const {
-    const bool after_cr = block > 0 && active_[block - 1] == kCarriageReturn;
-    return TerminatorMask(active_.data() + block, after_cr) & LowBits(end_ - block);
+  std::uint64_t BlockMask(std::size_t block) const { return BlockMask(active_.data(), end_, block); }
+  static std::uint64_t BlockMask(const char* bytes, std::size_t end, std::size_t block) {
+    const bool after_cr = block > 0 && bytes[block - 1] == kCarriageReturn;
+    return TerminatorMask(bytes + block, after_cr) & LowBits(end - block);
   }
   Span ScanLine();
   // The offset of the next line end at or after pos_ in the bytes read, or end_.
