@@ -30,7 +30,7 @@ std::uint64_t WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char sepa
 
   std::uint64_t written = 0;
   bool read_next = true;
-  const auto is_code_zero = [](const GroupPair& p) { return GroupCodeOf(p.code) == 0; };
+  const auto is_code_zero = [](const GroupPair& p) { return IsGroupCodeZero(p.code); };
   while (!reader.AtEnd()) {
     // Pairs of other codes are read past; after a circle, the pair that ended it is the next
     // one to look at.

@@ -54,6 +54,18 @@ inline std::int32_t GroupCodeOf(std::string_view code_text) {
   return GroupCodeOfOtherText(code_text);
 }
 
+// Whether GroupCodeOf(code_text) is 0. A code whose first byte after up to two leading spaces
+// is a digit 1 to 9 is decided at once: its conversion starts with that digit, so it is not 0
+// (or beyond 32 bits, which is not 0 either). Nearly every code that is not 0 is written so.
+// Every other text is converted.
+inline bool IsGroupCodeZero(std::string_view code_text) {
+  const auto nonzero_digit = [](char c) { return static_cast<unsigned char>(c - '1') <= 8; };
+  std::size_t at = 0;
+  while (at < 2 && at < code_text.size() && code_text[at] == ' ') ++at;
+  if (at < code_text.size() && nonzero_digit(code_text[at])) return false;
+  return GroupCodeOf(code_text) == 0;
+}
+
 }  // namespace velunor
 
 #endif  // VELUNOR_CONVERSION_GROUP_CODE_H_

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace velunor {
 namespace {
@@ -38,6 +39,22 @@ TEST(GroupCodeOf, LenientConversion) {
   for (const auto& c : kCodeCases) {
     EXPECT_EQ(GroupCodeOf(c.text), c.code) << '"' << c.text << '"';
   }
+}
+
+// The scan's shortcut says "code 0" exactly when the conversion does, for every text of up to
+// four bytes over the bytes that matter to the rules.
+TEST(IsGroupCodeZero, AgreesWithTheConversion) {
+  const std::string alphabet(" 019-+x$\tA\0", 11);
+  std::vector<std::string> texts{""};
+  for (std::size_t length = 1; length <= 4; ++length) {
+    const std::size_t before = texts.size();
+    for (std::size_t i = 0; i < before; ++i) {
+      if (texts[i].size() != length - 1) continue;
+      for (char c : alphabet) texts.push_back(texts[i] + c);
+    }
+  }
+  for (const auto& c : kCodeCases) texts.push_back(c.text);
+  for (const auto& text : texts) EXPECT_EQ(IsGroupCodeZero(text), GroupCodeOf(text) == 0) << '"' << text << '"';
 }
 
 }  // namespace
