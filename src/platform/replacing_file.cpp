@@ -164,7 +164,11 @@ void ReplacingFile::GiveTemporaryAName() {
   const std::string open_file = "/proc/self/fd/" + std::to_string(temporary_fd_.get());
   for (int attempt = 0; temporary_.empty(); ++attempt) {
     const std::string name = TemporaryName(target_);
-    if (::linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    // Through /proc as anyone may; without /proc, by the descriptor itself, which needs the
+    // right to search any folder (root has it).
+    const bool linked = ::linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+                        (errno == ENOENT && ::linkat(temporary_fd_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0);
+    if (linked) {
       temporary_ = name;
     } else if (errno != EEXIST || attempt == 100) {
       ThrowSystemError("cannot create file", destination_);
