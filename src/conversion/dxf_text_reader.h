@@ -84,8 +84,9 @@ class DxfTextReader {
     pair.value = View({value_start, value_end - value_start});
   }
 
-  // Reads pairs as `while (!AtEnd()) { ReadPair(pair); if (wanted(pair)) return true; }` does,
-  // and returns false when the text ends first; the last pair read is left in `pair`. The pairs
+  // Reads pairs as `while (!AtEnd()) { ReadPair(pair); if (wanted(pair)) return true; }` does:
+  // true with the wanted pair in `pair`, or false when the text ends first (and then `pair`
+  // holds no pair of use). The pairs
   // that lie whole in the bytes read are taken in one loop that keeps its place in registers,
   // which is what a scan that passes over most pairs spends its time on.
   template <typename Wanted>
