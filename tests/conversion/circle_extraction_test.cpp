@@ -99,6 +99,45 @@ TEST(WriteCirclesAsCsv, QuotesNumbersThatHoldACommaSeparator) {
   EXPECT_EQ(testing::ReadFile(dir.File("s.csv")), kHeader + "2;5,-1;25,0,3;5\r\n1E20,1;5E-7,7,1\r\n");
 }
 
+class StringSink : public ByteSink {
+ public:
+  void Write(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+// The scan passes over most pairs in a loop of its own; at every buffer size, so that each pair,
+// line end and Ctrl-Z also falls across the end of the bytes read, it finds what a pair-by-pair
+// reading finds, for every kind of line end.
+TEST(WriteCirclesAsCsv, GivesTheSameCsvAtEveryBufferSize) {
+  std::string drawing;
+  for (const char* line_end : {"\r\n", "\n", "\r", "\r\r\n"}) {
+    std::string part = Dxf({{"  0", "SECTION"}, {"  2", "ENTITIES"}}, line_end);
+    for (int i = 0; i < 12; ++i) {
+      part += Dxf({{"  0", "LINE"}, {" 10", std::to_string(i)}, {"100", "AcDbLine"}, {"  8", "x"}}, line_end);
+      part += Dxf({{"  0", "CIRCLE"}, {" 10", std::to_string(i)}, {" 20", "0.5"}, {" 40", "2"}}, line_end);
+      part += Dxf({{"0", "circle"}, {"40", "3"}, {"  0 ", "ARC"}, {"   ", ""}, {"  0", "CIRCLE"}, {" 40", "4"}}, line_end);
+    }
+    drawing += part;
+  }
+  TempDir dir;
+  for (const std::string& text : {drawing, drawing + "\x1A" + Circle("9", "9", "9", "9"), drawing + Dxf({{"  0", "EOF"}}) + Circle("8", "8", "8", "8")}) {
+    WriteFile(dir.File("d.dxf"), text);
+    std::string expected;
+    for (std::size_t size : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{5}, std::size_t{7}, std::size_t{16},
+                             std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{100}, DxfTextReader::kDefaultBufferSize}) {
+      DxfTextReader reader(size);
+      reader.Open(dir.File("d.dxf"));
+      StringSink sink;
+      WriteCirclesAsCsv(reader, sink, '.');
+      if (expected.empty()) expected = sink.text;
+      EXPECT_EQ(sink.text, expected) << "buffer " << size;
+    }
+    EXPECT_NE(expected.find("11,0.5,0,2\r\n"), std::string::npos);
+    EXPECT_EQ(expected.find("9,9,9,9"), std::string::npos) << "nothing behind Ctrl-Z";
+    EXPECT_EQ(expected.find("8,8,8,8"), std::string::npos) << "nothing behind EOF";
+  }
+}
+
 TEST(WriteCirclesAsCsv, CountsTheLinesWritten) {
   TempDir dir;
   WriteFile(dir.File("d.dxf"), kEntities + Circle("1", "2", "3", "0") + Circle("1", "2", "3", "4") + kEnd);
