@@ -1,7 +1,7 @@
 #include "drawing/world_circles.h"
 
 #include <cmath>
-#include <optional>
+#include <vector>
 
 #include "conversion/csv_writer.h"
 #include "drawing/block_table.h"
@@ -102,7 +102,7 @@ class WorldScan {
         if (!paper_space) WriteCircle(circle, nullptr);
       } else if (drawing_.At("INSERT") || drawing_.At("MINSERT")) {
         const InsertEntity insert = drawing_.ReadInsert(paper_space);
-        if (!paper_space) PlaceReference(insert, blocks_.Find(insert.block_key), nullptr);
+        if (!paper_space) PlaceReference(insert, blocks_.Find(insert.block_key));
       } else {
         return false;
       }
@@ -110,14 +110,14 @@ class WorldScan {
     });
   }
 
-  // Places every copy of a reference to `block` with the placement of its parent (nullptr for
-  // the world itself), and what the block holds in turn, depth first with a stack of its own.
-  void PlaceReference(const InsertEntity& insert, int block, const Placement* parent) {
+  // Places every copy of a reference of the ENTITIES section to `block`, and what the block holds
+  // in turn, depth first with a stack of its own.
+  void PlaceReference(const InsertEntity& insert, int block) {
     if (block == BlockTable::kMissing) return void(++result_.omitted.missing_blocks);
     std::vector<Frame> stack;
     const CopyGrid grid(insert);
     for (std::uint64_t copy = 0; copy < grid.columns * grid.rows; ++copy) {
-      stack.push_back({block, 0, 0, CopyPlacement(insert, block, grid, copy, parent)});
+      stack.push_back({block, 0, 0, CopyPlacement(insert, block, grid, copy, nullptr)});
       on_path_[static_cast<std::size_t>(block)] = true;
       PlaceFrames(stack);
     }
