@@ -34,7 +34,7 @@ std::uint64_t WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char sepa
   while (!reader.AtEnd()) {
     // Pairs of other codes are read past; after a circle, the pair that ended it is the next
     // one to look at.
-    if (read_next && !reader.ReadPairsUntil(pair, is_code_zero)) break;
+    if (read_next && !reader.ReadPairsUntilCodeZero(pair)) break;
     if (!read_next && !is_code_zero(pair)) {
       read_next = true;
       continue;

@@ -17,21 +17,26 @@
 namespace velunor {
 namespace {
 
+// Bytes behind a buffer's data: a block that starts at the last byte read, and the block after
+// it, are read whole (see PassPairsThatAreNotCodeZero).
+constexpr std::size_t kSlack = 2 * kBreakBlock;
+
 // Gives `buffer` room for `capacity` bytes, keeping its content; the slack behind them is zeroed
-// so that TerminatorMask reads defined bytes there.
+// so that ClassifyBlock reads defined bytes there.
 template <typename Buffer>
 void Resize(Buffer& buffer, std::size_t capacity) {
-  char* bytes = static_cast<char*>(std::realloc(buffer.bytes.get(), capacity + kBreakBlock));
+  char* bytes = static_cast<char*>(std::realloc(buffer.bytes.get(), capacity + kSlack));
   if (bytes == nullptr) throw std::bad_alloc();
   buffer.bytes.release();
   buffer.bytes.reset(bytes);
   buffer.capacity = capacity;
-  std::memset(bytes + capacity, 0, kBreakBlock);
+  std::memset(bytes + capacity, 0, kSlack);
 }
 
 }  // namespace
 
-DxfTextReader::DxfTextReader(std::size_t buffer_size) : buffer_size_(buffer_size) {
+DxfTextReader::DxfTextReader(std::size_t buffer_size, VectorUnits vector_units)
+    : buffer_size_(buffer_size), vector_units_(vector_units) {
   if (buffer_size == 0) throw std::invalid_argument("a reader needs a buffer of at least one byte");
   Resize(active_, buffer_size);
 }
@@ -87,6 +92,14 @@ DxfTextReader::Span DxfTextReader::ScanLine() {
       return {pin_ + start, end_ - (pin_ + start)};
     }
   }
+}
+
+void DxfTextReader::PassPairsThatAreNotCodeZero() {
+  const PassEnd pass = velunor::PassPairsThatAreNotCodeZero(active_.data(), pos_, end_, vector_units_);
+  pin_ = pos_ = pass.pair_start;
+  block_ = pass.line_end_block;
+  mask_ = pass.line_ends;
+  AssertInvariants();
 }
 
 std::size_t DxfTextReader::NextBreak() {

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/code_zero_pass.h"
+#include "conversion/group_code.h"
 #include "conversion/line_break.h"
 #include "platform/unique_fd.h"
 
@@ -38,8 +40,9 @@ class DxfTextReader {
  public:
   static constexpr std::size_t kDefaultBufferSize = 256 * 1024;
 
-  // `buffer_size` is the normal size of a buffer; 0 throws std::invalid_argument.
-  explicit DxfTextReader(std::size_t buffer_size = kDefaultBufferSize);
+  // `buffer_size` is the normal size of a buffer; 0 throws std::invalid_argument. The vector
+  // units are those that ReadPairsUntilCodeZero uses.
+  explicit DxfTextReader(std::size_t buffer_size = kDefaultBufferSize, VectorUnits vector_units = WidestVectorUnits());
   DxfTextReader(const DxfTextReader&) = delete;
   DxfTextReader& operator=(const DxfTextReader&) = delete;
   ~DxfTextReader();
@@ -84,72 +87,15 @@ class DxfTextReader {
     pair.value = View({value_start, value_end - value_start});
   }
 
-  // Reads pairs as `while (!AtEnd()) { ReadPair(pair); if (wanted(pair)) return true; }` does:
-  // true with the wanted pair in `pair`, or false when the text ends first (and then `pair`
-  // holds no pair of use). The pairs
-  // that lie whole in the bytes read are taken in one loop that keeps its place in registers,
-  // which is what a scan that passes over most pairs spends its time on.
-  template <typename Wanted>
-  [[gnu::always_inline]] bool ReadPairsUntil(GroupPair& pair, Wanted wanted) {
+  // Reads pairs as `while (!AtEnd()) { ReadPair(pair); if (IsGroupCodeZero(pair.code)) break; }`
+  // does: true with the pair of code 0 in `pair`, or false when the text ends first (and then
+  // `pair` holds no pair of use). The reading must stand at the start of a pair.
+  bool ReadPairsUntilCodeZero(GroupPair& pair) {
     for (;;) {
-      // The loop's state lives in locals, so that it stays in registers; it is written back at
-      // a pair's start when the loop ends.
-      const char* const bytes = active_.data();
-      const std::size_t end = end_;
-      std::size_t pos = pos_;
-      std::size_t block = block_;
-      std::uint64_t mask = mask_;
-      for (;;) {
-        const std::size_t pair_pos = pos;
-        const std::size_t pair_block = block;
-        const std::uint64_t pair_mask = mask;
-        // The end of the line at `pos`, moving `pos` to the next line; false for a line that
-        // does not end in the bytes read, ends at Ctrl-Z, or at a CR whose LF is not read yet.
-        const auto take_line = [&](std::size_t& line_end) {
-          while (mask == 0) {
-            if (block + kBreakBlock >= end) return false;
-            block += kBreakBlock;
-            mask = BlockMask(bytes, end, block);
-            // The line ends before pos lay in the blocks before; pos is at most block + 1, and
-            // then only after a CR LF whose LF, at block, is no line end of its own.
-            assert(pos <= block || (mask & LowBits(pos - block)) == 0);
-          }
-          const std::size_t terminator = block + static_cast<std::size_t>(__builtin_ctzll(mask));
-          const char byte = bytes[terminator];
-          if (byte == kEndOfText || terminator + 1 == end) return false;
-          line_end = terminator;
-          pos = terminator + 1 + ((byte == kCarriageReturn) & (bytes[terminator + 1] == kLineFeed));
-          mask &= mask - 1;
-          return true;
-        };
-        std::size_t code_end = 0;
-        std::size_t value_end = 0;
-        if (!take_line(code_end)) {
-          pos = pair_pos, block = pair_block, mask = pair_mask;
-          break;
-        }
-        const std::size_t value_start = pos;
-        if (!take_line(value_end)) {
-          pos = pair_pos, block = pair_block, mask = pair_mask;
-          break;
-        }
-        const GroupPair candidate{{bytes + pair_pos, code_end - pair_pos}, {bytes + value_start, value_end - value_start}};
-        if (wanted(candidate)) {
-          pair = candidate;
-          pin_ = pair_pos;
-          pos_ = pos;
-          block_ = block;
-          mask_ = mask;
-          return true;
-        }
-      }
-      pin_ = pos_ = pos;
-      block_ = block;
-      mask_ = mask;
-      // A pair that crosses the end of the bytes read, or the end of the text.
+      PassPairsThatAreNotCodeZero();
       if (AtEnd()) return false;
       ReadPair(pair);
-      if (wanted(pair)) return true;
+      if (IsGroupCodeZero(pair.code)) return true;
     }
   }
 
@@ -167,7 +113,7 @@ class DxfTextReader {
   };
 
   // Bytes from malloc, so that a buffer can grow in place with realloc. `capacity` bytes of
-  // data, then kBreakBlock bytes of slack for TerminatorMask.
+  // data, then the slack that ClassifyBlock reads (see the .cpp file).
   struct Buffer {
     struct Free {
       void operator()(char* bytes) const { std::free(bytes); }
@@ -208,6 +154,9 @@ class DxfTextReader {
     return true;
   }
   void ReadPairAcrossRefill(GroupPair& pair);
+  // Moves the reading from the start of a pair to the start of the first pair in the bytes read
+  // whose code may be 0, or to the last pair that starts in them.
+  void PassPairsThatAreNotCodeZero();
   // The line ends of the block at `block` among the bytes read.
   std::uint64_t BlockMask(std::size_t block) const { return BlockMask(active_.data(), end_, block); }
   static std::uint64_t BlockMask(const char* bytes, std::size_t end, std::size_t block) {
@@ -244,6 +193,7 @@ class DxfTextReader {
   UniqueFd file_;
   std::string path_;
   std::size_t buffer_size_;
+  VectorUnits vector_units_;
   Buffer active_;
   Buffer spare_;
   std::size_t pin_ = 0;

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <stdexcept>
 
 #include <string>
 #include <vector>
 
+#include "conversion/group_code.h"
 #include "platform/system_error.h"
 #include "test_support.h"
 
@@ -122,6 +124,52 @@ TEST(DxfTextReader, PairReadAtTheEndIsEmpty) {
     ReadGroupPair(reader, pair);
     EXPECT_EQ(pair.code, "");
     EXPECT_EQ(pair.value, "");
+  }
+}
+
+// The pass over pairs that are not code 0 works on the bits of 64 bytes at a time, with each
+// kind of vector units this processor has. On random texts of pairs, most of them not code 0,
+// with every kind of line end, lines of every length and an occasional Ctrl-Z, it must find
+// exactly the pairs that reading pair by pair finds, at buffer sizes that put pairs, line ends
+// and blocks across refills.
+TEST(DxfTextReader, ReadsUntilCodeZeroAsPairByPair) {
+  const std::vector<std::string> codes = {" 10", "100", "  5", "9", " 1", "  90"};
+  const std::vector<std::string> lines = {"  0", "0", " 0", "   0", "  0 ", " -0", "  -5", "+0", "00", "0x", "$0",
+                                          "x", "", " ", "  ", "9", "\t0", std::string("0\0", 2), std::string(70, '5')};
+  const std::vector<std::string> line_ends = {"\r\n", "\n", "\r", "\r\n"};
+  std::mt19937 random(15);
+  const auto pick = [&random](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+  const auto line_end = [&]() -> std::string { return random() % 1000 == 0 ? "\x1A" : pick(line_ends); };
+  std::vector<VectorUnits> all_units = {VectorUnits::kSse2};
+  if (WidestVectorUnits() >= VectorUnits::kAvx2) all_units.push_back(VectorUnits::kAvx2);
+  if (WidestVectorUnits() >= VectorUnits::kAvx512) all_units.push_back(VectorUnits::kAvx512);
+  TempDir dir;
+  const std::string path = dir.File("random.dxf");
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const int pair_count = static_cast<int>(random() % 150);
+    for (int i = 0; i < pair_count; ++i) {
+      text += (random() % 16 == 0 ? pick(lines) : pick(codes)) + line_end();
+      text += pick(random() % 2 == 0 ? lines : codes) + line_end();
+    }
+    WriteFile(path, text);
+    std::vector<std::string> expected;
+    DxfTextReader pair_by_pair;
+    pair_by_pair.Open(path);
+    GroupPair pair;
+    while (!pair_by_pair.AtEnd()) {
+      ReadGroupPair(pair_by_pair, pair);
+      if (IsGroupCodeZero(pair.code)) expected.push_back(std::string(pair.code) + "|" + std::string(pair.value));
+    }
+    for (VectorUnits units : all_units) {
+      for (std::size_t size : {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{65}, std::size_t{130}, DxfTextReader::kDefaultBufferSize}) {
+        DxfTextReader reader(size, units);
+        reader.Open(path);
+        std::vector<std::string> found;
+        while (reader.ReadPairsUntilCodeZero(pair)) found.push_back(std::string(pair.code) + "|" + std::string(pair.value));
+        ASSERT_EQ(found, expected) << "round " << round << ", units " << static_cast<int>(units) << ", buffer " << size;
+      }
+    }
   }
 }
 
