@@ -65,7 +65,7 @@ BENCHMARK(BM_Strtod);
 
 void BM_FormatCoordinate(benchmark::State& state) {
   const auto& values = Values();
-  char text[velunor::kMaxCoordinateText];
+  char text[velunor::kCoordinateRoom];
   for (auto _ : state) {
     for (double value : values) {
       benchmark::DoNotOptimize(velunor::FormatCoordinate(value, '.', text));

@@ -78,7 +78,7 @@ std::string ShortestText(const Decimal& d) {
 }
 
 std::string Format(double x) {
-  char text[velunor::kMaxCoordinateText];
+  char text[velunor::kCoordinateRoom];
   return std::string(text, velunor::FormatCoordinate(x, '.', text));
 }
 

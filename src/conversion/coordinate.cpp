@@ -132,6 +132,25 @@ void WriteDigits(std::uint32_t value, int count, char* out) {
   if (i == 1) out[0] = static_cast<char>('0' + value);
 }
 
+constexpr int kFifteen = 15;
+// The size of every copy of digits: at least the fifteen, and a whole vector.
+constexpr std::size_t kDigitCopy = 16;
+
+// How many of the fifteen digits at `digits` remain when the trailing '0's are dropped; the first
+// is never '0'. Looks at two overlapping words of eight digits at once.
+int SignificantDigitCount(const char* digits) {
+  constexpr std::uint64_t kZeros = 0x3030303030303030;
+  std::uint64_t front = 0;
+  std::uint64_t back = 0;
+  std::memcpy(&front, digits, 8);
+  std::memcpy(&back, digits + 7, 8);
+  // Little-endian: the last digit that is not '0' is the highest byte that is not zero.
+  const auto last_byte = [](std::uint64_t word) { return (63 - __builtin_clzll(word)) / 8; };
+  front ^= kZeros;
+  back ^= kZeros;
+  return back != 0 ? 8 + last_byte(back) : 1 + last_byte(front);
+}
+
 // Writes the fifteen digits of 10^14 <= value < 10^15 at `out`, as two independent halves.
 void WriteFifteenDigits(std::uint64_t value, char* out) {
   WriteDigits(static_cast<std::uint32_t>(value / 100'000'000), 7, out);
@@ -209,24 +228,25 @@ std::size_t FormatCoordinate(double x, char separator, char* out) {
   // Step 7: round half up at the fifteenth digit, then drop trailing zeros.
   std::uint64_t digits = eighteen / 1000;
   if (eighteen % 1000 >= 500) ++digits;
-  char significant[15];
   if (digits == 1'000'000'000'000'000) {
     digits = 100'000'000'000'000;  // the digit 1, and zeros dropped below
     ++decimal_exponent;
   }
+  // The digits, then zeros: the text is put together by copies of one fixed size, which need no
+  // calls and no branches on the count, and may copy zeros past the text's end.
+  char significant[kFifteen + kDigitCopy];
   WriteFifteenDigits(digits, significant);
-  int count = 15;
-  while (significant[count - 1] == '0') --count;
+  std::memset(significant + kFifteen, '0', kDigitCopy);
+  const int count = SignificantDigitCount(significant);
   // Step 8: the text.
   char* p = out;
-  if (x < 0) *p++ = '-';
+  *p = '-';
+  p += x < 0 ? 1 : 0;
   if (decimal_exponent > 15 || decimal_exponent < -3) {
     *p++ = significant[0];
-    if (count > 1) {
-      *p++ = separator;
-      std::memcpy(p, significant + 1, count - 1);
-      p += count - 1;
-    }
+    *p = separator;
+    std::memcpy(p + 1, significant + 1, kDigitCopy);
+    p += count > 1 ? count : 0;
     *p++ = 'E';
     int exponent = decimal_exponent - 1;
     if (exponent < 0) {
@@ -237,24 +257,19 @@ std::size_t FormatCoordinate(double x, char separator, char* out) {
     WriteDigits(static_cast<std::uint32_t>(exponent), exponent_digits, p);
     p += exponent_digits;
   } else if (decimal_exponent <= 0) {
-    *p++ = '0';
-    *p++ = separator;
-    std::memset(p, '0', -decimal_exponent);
-    p += -decimal_exponent;
-    std::memcpy(p, significant, count);
+    std::memcpy(p, "0.000", 5);
+    p[1] = separator;
+    p += 2 - decimal_exponent;
+    std::memcpy(p, significant, kDigitCopy);
     p += count;
   } else {
+    // The whole part: its digits beyond the significant ones are the zeros after them.
     const int whole = decimal_exponent;
-    const int whole_written = count < whole ? count : whole;
-    std::memcpy(p, significant, whole_written);
-    p += whole_written;
-    std::memset(p, '0', whole - whole_written);
-    p += whole - whole_written;
-    if (count > whole) {
-      *p++ = separator;
-      std::memcpy(p, significant + whole, count - whole);
-      p += count - whole;
-    }
+    std::memcpy(p, significant, kDigitCopy);
+    p += whole;
+    *p = separator;
+    std::memcpy(p + 1, significant + whole, kDigitCopy);
+    p += count > whole ? 1 + count - whole : 0;
   }
   return static_cast<std::size_t>(p - out);
 }

@@ -36,11 +36,15 @@ double CoordinateOf(std::string_view text);
 
 // The longest text FormatCoordinate writes.
 constexpr std::size_t kMaxCoordinateText = 22;
+// The room FormatCoordinate needs at `out`: it copies digits in blocks of a fixed size, which may
+// reach past the text it writes.
+constexpr std::size_t kCoordinateRoom = 48;
 
 // The text of a coordinate: at most 15 significant digits without trailing zeros, plain from
 // 0.0001 up to 999999999999999 and otherwise a mantissa, "E" and the exponent; "0" for either
 // zero and "INF" for either infinity. `separator` is the decimal separator written.
-// Writes at most kMaxCoordinateText bytes at `out` and returns how many.
+// Writes a text of at most kMaxCoordinateText bytes at `out`, which must have kCoordinateRoom
+// bytes of room, and returns its length; the bytes of the room behind it are left undefined.
 std::size_t FormatCoordinate(double x, char separator, char* out);
 
 }  // namespace velunor

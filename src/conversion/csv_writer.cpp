@@ -7,19 +7,18 @@
 namespace velunor {
 
 char* CsvWriter::AppendNumber(double value, char* out) const {
-  const std::size_t length = FormatCoordinate(value, separator_, out + 1);
-  if (separator_ == ',' && std::memchr(out + 1, ',', length) != nullptr) {
-    out[0] = '"';
-    out[length + 1] = '"';
-    return out + length + 2;
-  }
-  std::memmove(out, out + 1, length);
-  return out + length;
+  const std::size_t length = FormatCoordinate(value, separator_, out);
+  if (separator_ != ',' || std::memchr(out, ',', length) == nullptr) return out + length;
+  std::memmove(out + 1, out, kMaxCoordinateText);
+  out[0] = '"';
+  out[length + 1] = '"';
+  return out + length + 2;
 }
 
 void CsvWriter::WriteCircle(const CircleRecord& circle) {
-  // Four quoted numbers, three commas and the line end.
-  char line[4 * (kMaxCoordinateText + 2) + 3 + 2];
+  // Four numbers, each with the room that FormatCoordinate needs and two quotes, three commas
+  // and the line end.
+  char line[4 * (kCoordinateRoom + 2) + 3 + 2];
   char* p = AppendNumber(circle.x, line);
   *p++ = ',';
   p = AppendNumber(circle.y, p);

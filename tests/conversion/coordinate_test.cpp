@@ -14,7 +14,7 @@ namespace velunor {
 namespace {
 
 std::string Format(double x, char separator = '.') {
-  char text[kMaxCoordinateText];
+  char text[kCoordinateRoom];
   return std::string(text, FormatCoordinate(x, separator, text));
 }
 

@@ -24,7 +24,7 @@ TEST(DecimalSeparator, FollowsTheUsersNumericLocaleWhenReadAgain) {
   for (const auto& c : kLocaleCases) {
     testing::ScopedNumericLocale locale(c.locale);
     EXPECT_EQ(DecimalSeparator(), c.separator) << c.locale;
-    char text[kMaxCoordinateText];
+    char text[kCoordinateRoom];
     EXPECT_EQ(std::string(text, FormatCoordinate(-2.5, DecimalSeparator(), text)), std::string("-2") + c.separator + "5")
         << c.locale;
   }
