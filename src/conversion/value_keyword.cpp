@@ -25,6 +25,7 @@ bool MatchesAt(std::string_view value, std::size_t start, std::string_view keywo
 }  // namespace
 
 bool ValueHasKeyword(std::string_view value, std::string_view keyword) {
+  if (keyword.size() > value.size()) return false;  // the NUL below only shortens the value
   if (const void* nul = std::memchr(value.data(), '\0', value.size())) {
     value = value.substr(0, static_cast<const char*>(nul) - value.data());
   }
