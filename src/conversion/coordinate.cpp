@@ -157,10 +157,9 @@ void WriteFifteenDigits(std::uint64_t value, char* out) {
   WriteDigits(static_cast<std::uint32_t>(value % 100'000'000), 8, out + 7);
 }
 
-}  // namespace
 
-Working ScaleByPowerOfTen(Working v, std::int64_t n) {
-  if (n == 0) return v;
+// ScaleByPowerOfTen for the scales of more than one step.
+[[gnu::noinline]] Working ScaleByPowerOfTenInSteps(Working v, std::int64_t n) {
   if (n >= kInfiniteScale) return HUGE_VALL;
   if (n <= -kInfiniteScale) return 0.0L;
   const std::int64_t m = n < 0 ? -n : n;
@@ -178,6 +177,19 @@ Working ScaleByPowerOfTen(Working v, std::int64_t n) {
   return v;
 }
 
+// ScaleByPowerOfTen, inline for the scales below 32: the one step that nearly every coordinate
+// takes.
+[[gnu::always_inline]] inline Working Scale(Working v, std::int64_t n) {
+  if (n == 0) return v;
+  if (n > 0 && n < 32) return Checked(v * kPowersOfTenUnits[n]);
+  if (n < 0 && n > -32) return v / kPowersOfTenUnits[-n];
+  return ScaleByPowerOfTenInSteps(v, n);
+}
+
+}  // namespace
+
+Working ScaleByPowerOfTen(Working v, std::int64_t n) { return Scale(v, n); }
+
 double CoordinateOf(std::string_view text) {
   // Step 1: a NUL byte ends the text. No step reads past a NUL, since it is neither a digit nor
   // any other byte of a number; the text ends wherever IsTextEnd says so.
@@ -194,7 +206,7 @@ double CoordinateOf(std::string_view text) {
   std::int64_t exponent = 0;
   if (!ReadExponent(text, at, exponent) || !IsTextEnd(text, at)) return 0.0;
   // Step 8: scale by 10^(x - k) and apply the sign.
-  Working v = ScaleByPowerOfTen(mantissa.value, exponent - mantissa.fraction_digits);
+  Working v = Scale(mantissa.value, exponent - mantissa.fraction_digits);
   if (negative) v = -v;
   // Step 9: one rounding to binary64; gradual underflow, but no finite value may become infinite.
   const double result = static_cast<double>(v);
@@ -219,7 +231,7 @@ std::size_t FormatCoordinate(double x, char separator, char* out) {
   int decimal_exponent = DecimalExponentEstimate(e2);
   if (PowerOfTenExceeds(e2, magnitude)) --decimal_exponent;
   // Steps 4 to 6: eighteen digits D of a as an integer.
-  std::int64_t y = RoundToInteger(ScaleByPowerOfTen(magnitude, 18 - decimal_exponent));
+  std::int64_t y = RoundToInteger(Scale(magnitude, 18 - decimal_exponent));
   if (y >= kTenToTheEighteen) {
     y = RoundToInteger(static_cast<Working>(y) / 10);
     ++decimal_exponent;
