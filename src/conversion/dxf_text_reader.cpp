@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
@@ -21,16 +22,18 @@ namespace {
 // it, are read whole (see PassPairsThatAreNotCodeZero).
 constexpr std::size_t kSlack = 2 * kBreakBlock;
 
-// Gives `buffer` room for `capacity` bytes, keeping its content; the slack behind them is zeroed
-// so that ClassifyBlock reads defined bytes there.
+// Gives `buffer` room for `capacity` bytes, keeping its content. The new bytes and the slack are
+// zeroed: a block search reads them before any file bytes are there, and never lets them decide,
+// but reads only defined bytes.
 template <typename Buffer>
 void Resize(Buffer& buffer, std::size_t capacity) {
+  const std::size_t kept = std::min(buffer.capacity, capacity);
   char* bytes = static_cast<char*>(std::realloc(buffer.bytes.get(), capacity + kSlack));
   if (bytes == nullptr) throw std::bad_alloc();
   buffer.bytes.release();
   buffer.bytes.reset(bytes);
   buffer.capacity = capacity;
-  std::memset(bytes + capacity, 0, kSlack);
+  std::memset(bytes + kept, 0, capacity - kept + kSlack);
 }
 
 }  // namespace
