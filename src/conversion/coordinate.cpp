@@ -1,5 +1,6 @@
 #include "conversion/coordinate.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -38,6 +39,16 @@ class DigitAccumulator {
  public:
   // Takes the run of digits at `at`; returns where it ends.
   std::size_t ReadRun(std::string_view text, std::size_t at) {
+    // The first 18 digits keep the integer below 10^18, within the limit: they need no check.
+    const std::size_t run_start = at;
+    const std::size_t unchecked_end = at + std::min(text.size() - at, unchecked_digits_left_);
+    for (; at < unchecked_end; ++at) {
+      const unsigned digit = static_cast<unsigned char>(text[at]) - '0';
+      if (digit > 9) break;
+      exact_ = exact_ * 10 + digit;
+    }
+    unchecked_digits_left_ -= at - run_start;
+    if (at < unchecked_end) return at;
     for (; at < text.size(); ++at) {
       const unsigned digit = static_cast<unsigned char>(text[at]) - '0';
       if (digit > 9) break;
@@ -63,6 +74,7 @@ class DigitAccumulator {
   }
 
   std::uint64_t exact_ = 0;
+  std::size_t unchecked_digits_left_ = 18;
   Working wide_ = 0;
   bool wide_in_use_ = false;
 };
