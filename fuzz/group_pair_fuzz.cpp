@@ -1,8 +1,11 @@
 // The group-pair reader, GroupCodeOf and ValueHasKeyword on arbitrary bytes. The first byte picks
-// a small buffer, so that every line rule also meets a refill.
+// a small buffer, so that every line rule also meets a refill. Reading on to the pairs of code 0
+// must find the pairs that reading pair by pair finds, with every kind of vector units.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion/dxf_text_reader.h"
 #include "conversion/group_code.h"
@@ -13,6 +16,21 @@ namespace {
 
 bool HoldsLineBreak(std::string_view line) { return line.find_first_of("\r\n") != std::string_view::npos; }
 
+std::string Joined(const velunor::GroupPair& pair) { return std::string(pair.code) + '\n' + std::string(pair.value); }
+
+void RequireSamePairsOfCodeZero(const std::uint8_t* data, std::size_t size, std::size_t buffer_size,
+                                const std::vector<std::string>& expected) {
+  for (auto units : {velunor::VectorUnits::kSse2, velunor::VectorUnits::kAvx2, velunor::VectorUnits::kAvx512}) {
+    if (units > velunor::WidestVectorUnits()) continue;
+    velunor::DxfTextReader reader(buffer_size, units);
+    reader.Open(velunor::fuzz::MemoryFile(data, size), "fuzz input");
+    velunor::GroupPair pair;
+    std::vector<std::string> found;
+    while (reader.ReadPairsUntilCodeZero(pair)) found.push_back(Joined(pair));
+    velunor::fuzz::Require(found == expected);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -22,6 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reader.Open(velunor::fuzz::MemoryFile(data + 1, size - 1), "fuzz input");
   velunor::GroupPair pair;
   std::size_t bytes_seen = 0;
+  std::vector<std::string> code_zero;
   while (!reader.AtEnd()) {
     velunor::ReadGroupPair(reader, pair);
     reader.AtEnd();  // the pair stays readable across a refill
@@ -32,8 +51,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     velunor::fuzz::Require(velunor::GroupCodeOf(pair.code) == velunor::group_code_internal::LenientGroupCodeOf(pair.code));
     for (const char* keyword : {"ENTITIES", "EOF", "CIRCLE"}) velunor::ValueHasKeyword(pair.value, keyword);
+    if (velunor::IsGroupCodeZero(pair.code)) code_zero.push_back(Joined(pair));
   }
   velunor::fuzz::Require(bytes_seen <= size);
   velunor::fuzz::Require(reader.ReadLine().empty());
+  RequireSamePairsOfCodeZero(data + 1, size - 1, buffer_size, code_zero);
   return 0;
 }
