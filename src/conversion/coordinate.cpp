@@ -144,6 +144,9 @@ void WriteDigits(std::uint32_t value, int count, char* out) {
   if (i == 1) out[0] = static_cast<char>('0' + value);
 }
 
+// Digits are handled as text a word at a time, the first character in the lowest byte.
+static_assert(std::endian::native == std::endian::little);
+
 constexpr int kFifteen = 15;
 // The size of every copy of digits: at least the fifteen, and a whole vector.
 constexpr std::size_t kDigitCopy = 16;
@@ -163,10 +166,25 @@ int SignificantDigitCount(const char* digits) {
   return back != 0 ? 8 + last_byte(back) : 1 + last_byte(front);
 }
 
-// Writes the fifteen digits of 10^14 <= value < 10^15 at `out`, as two independent halves.
-void WriteFifteenDigits(std::uint64_t value, char* out) {
-  WriteDigits(static_cast<std::uint32_t>(value / 100'000'000), 7, out);
-  WriteDigits(static_cast<std::uint32_t>(value % 100'000'000), 8, out + 7);
+// The eight decimal digits of value < 10^8 as text in one word, the first digit in the lowest
+// byte: split into halves of four digits, then pairs, then digits, each split done for all lanes
+// at once by a multiplication that divides (x * 10486 >> 20 is x / 100 below 10^4, x * 103 >> 10
+// is x / 10 below 100).
+std::uint64_t EightDigitText(std::uint32_t value) {
+  std::uint64_t x = (value / 10000) | (std::uint64_t{value % 10000} << 32);
+  const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000007F'0000007F;
+  x = ((x - hundreds * 100) << 16) | hundreds;
+  const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F'000F000F;
+  x = ((x - tens * 10) << 8) | tens;
+  return x | 0x30303030'30303030;
+}
+
+// Writes the sixteen digits of value < 10^16 at `out`, with leading zeros.
+void WriteSixteenDigits(std::uint64_t value, char* out) {
+  const std::uint64_t front = EightDigitText(static_cast<std::uint32_t>(value / 100'000'000));
+  const std::uint64_t back = EightDigitText(static_cast<std::uint32_t>(value % 100'000'000));
+  std::memcpy(out, &front, 8);
+  std::memcpy(out + 8, &back, 8);
 }
 
 
@@ -258,9 +276,10 @@ std::size_t FormatCoordinate(double x, char separator, char* out) {
   }
   // The digits, then zeros: the text is put together by copies of one fixed size, which need no
   // calls and no branches on the count, and may copy zeros past the text's end.
-  char significant[kFifteen + kDigitCopy];
-  WriteFifteenDigits(digits, significant);
-  std::memset(significant + kFifteen, '0', kDigitCopy);
+  char text[1 + kFifteen + kDigitCopy];
+  WriteSixteenDigits(digits, text);
+  std::memset(text + 1 + kFifteen, '0', kDigitCopy);
+  const char* const significant = text + 1;  // after the leading zero of sixteen digits
   const int count = SignificantDigitCount(significant);
   // Step 8: the text.
   char* p = out;
