@@ -32,6 +32,33 @@ struct Mantissa {
   std::int64_t fraction_digits = 0;
 };
 
+// Digits are handled as text a word at a time, the first character in the lowest byte.
+static_assert(std::endian::native == std::endian::little);
+
+constexpr std::uint64_t kEachByte = 0x01010101'01010101;
+
+// How many of the eight characters in `word` are digits before the first that is not.
+int LeadingDigitCount(std::uint64_t word) {
+  // A byte is a digit when its high half is 3, also after adding 6 to it. A carry out of a byte
+  // that is not a digit changes only bytes after it, which do not count.
+  const std::uint64_t high_halves = word & (0xF0 * kEachByte);
+  const std::uint64_t high_halves_plus_six = (word + 0x06 * kEachByte) & (0xF0 * kEachByte);
+  const std::uint64_t not_digits = (high_halves ^ (0x30 * kEachByte)) | (high_halves_plus_six ^ (0x30 * kEachByte));
+  return not_digits == 0 ? 8 : __builtin_ctzll(not_digits) / 8;
+}
+
+// The value of the first `count` (1 to 8) characters of `word`, which are digits: they are moved
+// to the top, below them come zeros, and the eight digits are combined pairwise by
+// multiplications.
+std::uint64_t ValueOfLeadingDigits(std::uint64_t word, int count) {
+  std::uint64_t v = ((word - 0x30 * kEachByte) << (8 * (8 - count))) & (0x0F * kEachByte);
+  v = (v * 10 + (v >> 8)) & 0x00FF00FF'00FF00FF;
+  v = (v * 100 + (v >> 16)) & 0x0000FFFF'0000FFFF;
+  return (v * 10000 + (v >> 32)) & 0xFFFFFFFF;
+}
+
+constexpr std::uint64_t kSmallPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
 // The mantissa's digits as one integer, m = m * 10 + d for each digit d, every product and sum
 // rounded to the working format. While m stays below 2^64 that is integer arithmetic, which the
 // working format holds exactly; only longer digit strings go on in the working format.
@@ -40,6 +67,16 @@ class DigitAccumulator {
   // Takes the run of digits at `at`; returns where it ends.
   std::size_t ReadRun(std::string_view text, std::size_t at) {
     // The first 18 digits keep the integer below 10^18, within the limit: they need no check.
+    // Where eight bytes lie in the text, they are taken as one word.
+    while (text.size() - at >= 8 && unchecked_digits_left_ >= 8) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, text.data() + at, 8);
+      const int digits = LeadingDigitCount(word);
+      if (digits > 0) exact_ = exact_ * kSmallPowersOfTen[digits] + ValueOfLeadingDigits(word, digits);
+      at += static_cast<std::size_t>(digits);
+      unchecked_digits_left_ -= static_cast<std::size_t>(digits);
+      if (digits < 8) return at;
+    }
     const std::size_t run_start = at;
     const std::size_t unchecked_end = at + std::min(text.size() - at, unchecked_digits_left_);
     for (; at < unchecked_end; ++at) {
@@ -143,9 +180,6 @@ void WriteDigits(std::uint32_t value, int count, char* out) {
   }
   if (i == 1) out[0] = static_cast<char>('0' + value);
 }
-
-// Digits are handled as text a word at a time, the first character in the lowest byte.
-static_assert(std::endian::native == std::endian::little);
 
 constexpr int kFifteen = 15;
 // The size of every copy of digits: at least the fifteen, and a whole vector.
