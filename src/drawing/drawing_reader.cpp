@@ -54,6 +54,12 @@ bool DrawingReader::Next() {
   return true;
 }
 
+bool DrawingReader::NextOfCodeZero() {
+  const bool found = reader_.ReadPairsUntilCodeZero(pair_);
+  code_ = found ? 0 : -1;
+  return found;
+}
+
 bool DrawingReader::At(std::string_view name) const { return code_ == 0 && NameIs(pair_.value, name); }
 
 CircleEntity DrawingReader::ReadCircle(bool& paper_space) {

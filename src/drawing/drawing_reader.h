@@ -19,6 +19,8 @@ class DrawingReader {
 
   // Reads the next pair. False, with nothing read, when the text has ended.
   bool Next();
+  // Reads on to the next pair of code 0, passing the others. False when the text ends first.
+  bool NextOfCodeZero();
   std::int32_t code() const { return code_; }
   std::string_view value() const { return pair_.value; }
   // True when the current pair is "0" with the value `name`.

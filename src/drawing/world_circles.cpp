@@ -43,7 +43,7 @@ class WorldScan {
         if (NameIs(drawing_.value(), "BLOCKS") && !ReadBlocks()) break;
         if (NameIs(drawing_.value(), "ENTITIES") && !ReadEntities()) break;
       }
-      more = drawing_.Next();
+      more = drawing_.NextOfCodeZero();  // only a pair of code 0 starts a section or ends the text
     }
     return result_;
   }
@@ -64,7 +64,8 @@ class WorldScan {
     while (more) {
       if (drawing_.At("ENDSEC")) return true;
       if (drawing_.At("EOF")) return false;
-      more = on_entity() ? drawing_.code() == 0 : drawing_.Next();
+      // Only pairs of code 0 start the entities that are read, or end the section.
+      more = on_entity() ? drawing_.code() == 0 : drawing_.NextOfCodeZero();
     }
     return false;
   }
