@@ -22,6 +22,7 @@ struct Sse2 {
   }
 };
 
+// The instructions of the two wider kinds; WidestVectorUnits checks for each of them.
 #define VELUNOR_AVX2 gnu::target("avx2,bmi,bmi2,pclmul")
 #define VELUNOR_AVX512 gnu::target("avx512f,avx512bw,bmi,bmi2,pclmul")
 
@@ -32,20 +33,20 @@ struct Sse2 {
 }
 
 struct Avx2 {
-  [[VELUNOR_AVX2]] static std::uint64_t bits(__m256i matches, int half) {
+  [[VELUNOR_AVX2]] static std::uint64_t MaskOf(__m256i matches, int half) {
     return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(matches))) << (32 * half);
   }
   [[VELUNOR_AVX2]] static BlockBytes Classify(const char* p) {
     BlockBytes block{};
     for (int half = 0; half < 2; ++half) {
       const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half));
-      block.carriage_returns |= bits(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(kCarriageReturn)), half);
-      block.line_feeds |= bits(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(kLineFeed)), half);
-      block.ends_of_text |= bits(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(kEndOfText)), half);
-      block.spaces |= bits(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')), half);
+      block.carriage_returns |= MaskOf(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(kCarriageReturn)), half);
+      block.line_feeds |= MaskOf(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(kLineFeed)), half);
+      block.ends_of_text |= MaskOf(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(kEndOfText)), half);
+      block.spaces |= MaskOf(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')), half);
       // '1' to '9' are the only bytes that stay at most 8 when '1' is taken away.
       const __m256i from_one = _mm256_sub_epi8(bytes, _mm256_set1_epi8('1'));
-      block.digits_1_to_9 |= bits(_mm256_cmpeq_epi8(_mm256_min_epu8(from_one, _mm256_set1_epi8(8)), from_one), half);
+      block.digits_1_to_9 |= MaskOf(_mm256_cmpeq_epi8(_mm256_min_epu8(from_one, _mm256_set1_epi8(8)), from_one), half);
     }
     return block;
   }
@@ -126,10 +127,11 @@ PassEnd PassWithSse2(const char* bytes, std::size_t pair_start, std::size_t end)
 
 VectorUnits WidestVectorUnits() {
   __builtin_cpu_init();
-  const bool carryless = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("bmi2");
-  if (carryless && __builtin_cpu_supports("avx512bw")) return VectorUnits::kAvx512;
-  if (carryless && __builtin_cpu_supports("avx2")) return VectorUnits::kAvx2;
-  return VectorUnits::kSse2;
+  const bool bit_instructions = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("bmi") &&
+                                __builtin_cpu_supports("bmi2");
+  if (!bit_instructions || !__builtin_cpu_supports("avx2")) return VectorUnits::kSse2;
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) return VectorUnits::kAvx512;
+  return VectorUnits::kAvx2;
 }
 
 PassEnd PassPairsThatAreNotCodeZero(const char* bytes, std::size_t pair_start, std::size_t end, VectorUnits units) {
