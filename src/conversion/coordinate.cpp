@@ -37,6 +37,20 @@ static_assert(std::endian::native == std::endian::little);
 
 constexpr std::uint64_t kEachByte = 0x01010101'01010101;
 
+// The eight characters of `text` from `at`, in a text of at least eight; past the text's end come
+// zero bytes, which are not digits. Near the end the text's last eight bytes are read and shifted
+// down, so nothing beyond the text is read.
+std::uint64_t EightCharactersAt(std::string_view text, std::size_t at) {
+  std::uint64_t word = 0;
+  const std::size_t left = text.size() - at;
+  if (left >= 8) {
+    std::memcpy(&word, text.data() + at, 8);
+    return word;
+  }
+  std::memcpy(&word, text.data() + text.size() - 8, 8);
+  return word >> (8 * (8 - left));
+}
+
 // How many of the eight characters in `word` are digits before the first that is not.
 int LeadingDigitCount(std::uint64_t word) {
   // A byte is a digit when its high half is 3, also after adding 6 to it. A carry out of a byte
@@ -65,12 +79,11 @@ constexpr std::uint64_t kSmallPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 
 class DigitAccumulator {
  public:
   // Takes the run of digits at `at`; returns where it ends.
-  std::size_t ReadRun(std::string_view text, std::size_t at) {
+  [[gnu::always_inline]] std::size_t ReadRun(std::string_view text, std::size_t at) {
     // The first 18 digits keep the integer below 10^18, within the limit: they need no check.
-    // Where eight bytes lie in the text, they are taken as one word.
-    while (text.size() - at >= 8 && unchecked_digits_left_ >= 8) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, text.data() + at, 8);
+    // In a text of eight bytes or more, they are taken eight characters at a time.
+    while (text.size() >= 8 && at < text.size() && unchecked_digits_left_ >= 8) {
+      const std::uint64_t word = EightCharactersAt(text, at);
       const int digits = LeadingDigitCount(word);
       if (digits > 0) exact_ = exact_ * kSmallPowersOfTen[digits] + ValueOfLeadingDigits(word, digits);
       at += static_cast<std::size_t>(digits);

@@ -39,6 +39,8 @@ const ValueCase kValueCases[] = {
     {"", 0}, {"   ", 0}, {"-", 0}, {"+", 0}, {"1e", 0}, {"1e+", 0}, {"1,5", 0}, {"1.2.3", 0},
     // Bytes next to the digits, also where eight characters are taken at once.
     {"1234567:", 0}, {"12345678/", 0}, {"1.2345678?", 0}, {"9876543210.5", 9876543210.5},
+    // Runs of digits that end with the text, eight characters or fewer before its end.
+    {"1.2345678", 1.2345678}, {"12345678", 12345678}, {"-98.7654321", -98.7654321}, {"0.1", 0.1},
     {"1E5.5", 0}, {"E", 0}, {"e", 0}, {"+-1", 0}, {"1\n", 0}, {"0x10", 0}, {"1 2", 0},
     // The edges of the double range.
     {"1e-400", 0}, {"-1e-400", -0.0}, {"4.9e-324", 0x1p-1074}, {"2.2250738585072014e-308", DBL_MIN},
