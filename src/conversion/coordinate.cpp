@@ -315,8 +315,7 @@ std::size_t FormatCoordinate(double x, char separator, char* out) {
   }
   const auto eighteen = static_cast<std::uint64_t>(y);
   // Step 7: round half up at the fifteenth digit, then drop trailing zeros.
-  std::uint64_t digits = eighteen / 1000;
-  if (eighteen % 1000 >= 500) ++digits;
+  std::uint64_t digits = (eighteen + 500) / 1000;
   if (digits == 1'000'000'000'000'000) {
     digits = 100'000'000'000'000;  // the digit 1, and zeros dropped below
     ++decimal_exponent;
