@@ -1,6 +1,5 @@
 #include "conversion/coordinate.h"
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -36,6 +35,7 @@ struct Mantissa {
 static_assert(std::endian::native == std::endian::little);
 
 constexpr std::uint64_t kEachByte = 0x01010101'01010101;
+constexpr std::uint64_t kZeroDigits = 0x30 * kEachByte;  // "00000000"
 
 // The eight characters of `text` from `at`, in a text of at least eight; past the text's end come
 // zero bytes, which are not digits. Near the end the text's last eight bytes are read and shifted
@@ -57,7 +57,7 @@ int LeadingDigitCount(std::uint64_t word) {
   // that is not a digit changes only bytes after it, which do not count.
   const std::uint64_t high_halves = word & (0xF0 * kEachByte);
   const std::uint64_t high_halves_plus_six = (word + 0x06 * kEachByte) & (0xF0 * kEachByte);
-  const std::uint64_t not_digits = (high_halves ^ (0x30 * kEachByte)) | (high_halves_plus_six ^ (0x30 * kEachByte));
+  const std::uint64_t not_digits = (high_halves ^ kZeroDigits) | (high_halves_plus_six ^ kZeroDigits);
   return not_digits == 0 ? 8 : __builtin_ctzll(not_digits) / 8;
 }
 
@@ -65,7 +65,7 @@ int LeadingDigitCount(std::uint64_t word) {
 // to the top, below them come zeros, and the eight digits are combined pairwise by
 // multiplications.
 std::uint64_t ValueOfLeadingDigits(std::uint64_t word, int count) {
-  std::uint64_t v = ((word - 0x30 * kEachByte) << (8 * (8 - count))) & (0x0F * kEachByte);
+  std::uint64_t v = ((word - kZeroDigits) << (8 * (8 - count))) & (0x0F * kEachByte);
   v = (v * 10 + (v >> 8)) & 0x00FF00FF'00FF00FF;
   v = (v * 100 + (v >> 16)) & 0x0000FFFF'0000FFFF;
   return (v * 10000 + (v >> 32)) & 0xFFFFFFFF;
@@ -80,8 +80,8 @@ class DigitAccumulator {
  public:
   // Takes the run of digits at `at`; returns where it ends.
   [[gnu::always_inline]] std::size_t ReadRun(std::string_view text, std::size_t at) {
-    // The first 18 digits keep the integer below 10^18, within the limit: they need no check.
-    // In a text of eight bytes or more, they are taken eight characters at a time.
+    // The first 18 digits keep the integer below 10^18, within the limit: in a text of eight
+    // bytes or more, they are taken eight characters at a time, without the check below.
     while (text.size() >= 8 && at < text.size() && unchecked_digits_left_ >= 8) {
       const std::uint64_t word = EightCharactersAt(text, at);
       const int digits = LeadingDigitCount(word);
@@ -90,15 +90,6 @@ class DigitAccumulator {
       unchecked_digits_left_ -= static_cast<std::size_t>(digits);
       if (digits < 8) return at;
     }
-    const std::size_t run_start = at;
-    const std::size_t unchecked_end = at + std::min(text.size() - at, unchecked_digits_left_);
-    for (; at < unchecked_end; ++at) {
-      const unsigned digit = static_cast<unsigned char>(text[at]) - '0';
-      if (digit > 9) break;
-      exact_ = exact_ * 10 + digit;
-    }
-    unchecked_digits_left_ -= at - run_start;
-    if (at < unchecked_end) return at;
     for (; at < text.size(); ++at) {
       const unsigned digit = static_cast<unsigned char>(text[at]) - '0';
       if (digit > 9) break;
@@ -201,15 +192,14 @@ constexpr std::size_t kDigitCopy = 16;
 // How many of the fifteen digits at `digits` remain when the trailing '0's are dropped; the first
 // is never '0'. Looks at two overlapping words of eight digits at once.
 int SignificantDigitCount(const char* digits) {
-  constexpr std::uint64_t kZeros = 0x3030303030303030;
   std::uint64_t front = 0;
   std::uint64_t back = 0;
   std::memcpy(&front, digits, 8);
   std::memcpy(&back, digits + 7, 8);
   // Little-endian: the last digit that is not '0' is the highest byte that is not zero.
   const auto last_byte = [](std::uint64_t word) { return (63 - __builtin_clzll(word)) / 8; };
-  front ^= kZeros;
-  back ^= kZeros;
+  front ^= kZeroDigits;
+  back ^= kZeroDigits;
   return back != 0 ? 8 + last_byte(back) : 1 + last_byte(front);
 }
 
@@ -223,7 +213,7 @@ std::uint64_t EightDigitText(std::uint32_t value) {
   x = ((x - hundreds * 100) << 16) | hundreds;
   const std::uint64_t tens = ((x * 103) >> 10) & 0x000F000F'000F000F;
   x = ((x - tens * 10) << 8) | tens;
-  return x | 0x30303030'30303030;
+  return x | kZeroDigits;
 }
 
 // Writes the sixteen digits of value < 10^16 at `out`, with leading zeros.
@@ -233,7 +223,6 @@ void WriteSixteenDigits(std::uint64_t value, char* out) {
   std::memcpy(out, &front, 8);
   std::memcpy(out + 8, &back, 8);
 }
-
 
 // ScaleByPowerOfTen for the scales of more than one step.
 [[gnu::noinline]] Working ScaleByPowerOfTenInSteps(Working v, std::int64_t n) {
