@@ -1,5 +1,7 @@
 #include "cli/command_line.h"
 
+#include <getopt.h>
+
 #include <string_view>
 
 namespace velunor {
@@ -32,78 +34,47 @@ Error TakeOutput(std::string_view value, CommandLine& command) {
   return std::nullopt;
 }
 
-// Walks the arguments; `next` hands out the argument after the current one, for an option whose
-// value is not attached to it.
-class Parser {
- public:
-  Parser(const std::vector<std::string>& arguments, CommandLine& command) : arguments_(arguments), command_(command) {}
+// Values of the long options that have no short form.
+enum LongOnly : int { kSeparatorOption = 256, kWorldOption, kHelpOption, kVersionOption };
 
-  Error Run() {
-    bool options_ended = false;
-    for (index_ = 0; index_ < arguments_.size(); ++index_) {
-      const std::string_view argument = arguments_[index_];
-      Error error;
-      if (options_ended || argument == "-" || !argument.starts_with("-")) command_.sources.emplace_back(argument);
-      else if (argument == "--") options_ended = true;
-      else if (argument.starts_with("--")) error = LongOption(argument.substr(2));
-      else error = ShortOptions(argument.substr(1));
-      if (error) return error;
-    }
-    return std::nullopt;
-  }
-
- private:
-  // --name, --name=value or --name value.
-  Error LongOption(std::string_view option) {
-    const std::size_t equals = option.find('=');
-    const std::string_view name = option.substr(0, equals);
-    const std::optional<std::string_view> attached =
-        equals == std::string_view::npos ? std::nullopt : std::optional(option.substr(equals + 1));
-    const bool takes_value = name == "output" || name == "decimal-separator";
-    if (attached && !takes_value) return "option '--" + std::string(name) + "' doesn't allow an argument";
-    if (takes_value) {
-      const std::optional<std::string_view> value = attached ? attached : Next();
-      if (!value) return "option '--" + std::string(name) + "' requires an argument";
-      return name == "output" ? TakeOutput(*value, command_) : TakeSeparator(*value, command_);
-    }
-    if (name == "help") command_.action = CommandLine::Action::kHelp;
-    else if (name == "version") command_.action = CommandLine::Action::kVersion;
-    else if (name == "quiet") command_.quiet = true;
-    else if (name == "world") command_.world = true;
-    else return "unrecognized option '--" + std::string(option) + "'";
-    return std::nullopt;
-  }
-
-  // A cluster of one-letter options, as in -q, -qo x.csv or -ox.csv.
-  Error ShortOptions(std::string_view cluster) {
-    for (std::size_t i = 0; i < cluster.size(); ++i) {
-      if (cluster[i] == 'q') {
-        command_.quiet = true;
-      } else if (cluster[i] == 'o') {
-        const std::optional<std::string_view> value = i + 1 < cluster.size() ? cluster.substr(i + 1) : Next();
-        if (!value) return std::string("option requires an argument -- 'o'");
-        return TakeOutput(*value, command_);
-      } else {
-        return "invalid option -- '" + std::string(1, cluster[i]) + "'";
-      }
-    }
-    return std::nullopt;
-  }
-
-  std::optional<std::string_view> Next() {
-    if (index_ + 1 >= arguments_.size()) return std::nullopt;
-    return arguments_[++index_];
-  }
-
-  const std::vector<std::string>& arguments_;
-  CommandLine& command_;
-  std::size_t index_ = 0;
+constexpr struct option kOptions[] = {
+    {"output", required_argument, nullptr, 'o'},
+    {"decimal-separator", required_argument, nullptr, kSeparatorOption},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"world", no_argument, nullptr, kWorldOption},
+    {"help", no_argument, nullptr, kHelpOption},
+    {"version", no_argument, nullptr, kVersionOption},
+    {nullptr, 0, nullptr, 0},
 };
+
+Error TakeOption(int option, const char* value, CommandLine& command) {
+  switch (option) {
+    case 'o': return TakeOutput(value, command);
+    case 'q': command.quiet = true; break;
+    case kSeparatorOption: return TakeSeparator(value, command);
+    case kWorldOption: command.world = true; break;
+    case kHelpOption: command.action = CommandLine::Action::kHelp; break;
+    case kVersionOption: command.action = CommandLine::Action::kVersion; break;
+    default: return std::string();  // getopt_long has said what is wrong
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& command) {
-  if (auto error = Parser(arguments, command).Run()) return error;
+  // getopt_long reorders the vector it is given, and names the program by its first element.
+  std::vector<std::string> words{"velunor-convert"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+  optind = 0;  // a fresh start, also for a second call
+  for (int option; (option = ::getopt_long(argc, argv.data(), "o:q", kOptions, nullptr)) != -1;) {
+    if (auto error = TakeOption(option, optarg, command)) return error;
+  }
+  command.sources.assign(argv.begin() + optind, argv.begin() + argc);
   if (command.action != CommandLine::Action::kConvert) return std::nullopt;
   if (command.sources.empty()) return std::string("no SOURCE given");
   if (command.output && command.sources.size() > 1) return std::string("-o takes one SOURCE only");

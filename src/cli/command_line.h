@@ -18,8 +18,10 @@ struct CommandLine {
   bool world = false;                  // --world: every circle shown, in world coordinates
 };
 
-// Parses the arguments (argv[0] excluded). Returns the usage error, or nothing when they are
-// well-formed.
+// Parses the arguments (argv[0] excluded) as GNU tools do, with getopt_long: abbreviations of
+// long options, clustered short options, options after SOURCEs, "--" to end them. Returns the
+// usage error, or nothing when they are well-formed; an empty text when getopt_long has already
+// said what is wrong on standard error.
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& command);
 
 // The text of --help.

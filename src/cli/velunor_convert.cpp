@@ -1,12 +1,17 @@
 // velunor-convert: the command-line converter, for batch work and scripts.
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <set>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "cli/command_line.h"
@@ -14,7 +19,9 @@
 #include "conversion/decimal_separator.h"
 #include "conversion/dxf_text_reader.h"
 #include "platform/path_parts.h"
+#include "platform/replacing_file.h"
 #include "platform/system_error.h"
+#include "text/quoted_name.h"
 
 namespace velunor {
 namespace {
@@ -22,15 +29,33 @@ namespace {
 constexpr char kProgram[] = "velunor-convert";
 constexpr char kStandardStream[] = "-";
 
+void Say(const std::string& file, const std::string& text) {
+  std::fprintf(stderr, "%s: %s: %s\n", kProgram, QuotedName(file).c_str(), text.c_str());
+}
+
 // The reason a conversion failed, as the operating system words it where it can.
 std::string ReasonOf(const std::exception& error, const CommandLine& command) {
   if (const auto* system = dynamic_cast<const std::system_error*>(&error)) return system->code().message();
   if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Cannot allocate memory";
   if (const auto* not_regular = dynamic_cast<const NotRegularFile*>(&error)) {
-    if (!command.output || not_regular->path() != *command.output) return "not a regular file";
-    return std::string(error.what()) + "; use -o - for standard output";
+    const bool is_output = command.output && not_regular->path() == *command.output;
+    return is_output ? not_regular->reason() + "; use -o - for standard output" : not_regular->reason();
   }
+  if (const auto* problem = dynamic_cast<const FileProblem*>(&error)) return problem->reason();
   return error.what();
+}
+
+// Says why the conversion of `source` failed, naming the file the error is about.
+void ReportFailure(const std::exception_ptr& failure, const std::string& source, const CommandLine& command) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const TemporaryFileLeft& left) {
+    ReportFailure(left.cause(), source, command);
+    Say(left.path(), "cannot remove temporary file: " + left.code().message());
+  } catch (const std::exception& error) {
+    const auto* about = dynamic_cast<const AboutFile*>(&error);
+    Say(about != nullptr ? about->path() : source, ReasonOf(error, command));
+  }
 }
 
 std::string DestinationOf(const std::string& source, const CommandLine& command) {
@@ -51,43 +76,80 @@ Conversion Convert(const std::string& source, const std::string& destination, ch
   return ConvertDxfFile(reader, destination, separator, scan);
 }
 
-bool ConvertOne(const std::string& source, const CommandLine& command, char separator) {
+void ReportSuccess(const std::string& source, const std::string& destination, const Conversion& result) {
+  std::fprintf(stderr, "%s -> %s: %llu circles\n", QuotedName(source).c_str(), QuotedName(destination).c_str(),
+               static_cast<unsigned long long>(result.circles));
+  for (const std::string& omission : DescribeOmissions(result.omitted)) Say(source, omission);
+  if (!result.found_entities) Say(source, "no ENTITIES section: is this a DXF drawing?");
+}
+
+// The files this call has written, by device and inode: one call never replaces its own result.
+class WrittenFiles {
+ public:
+  // The identity of the file at `path`, when there is one.
+  static std::optional<std::pair<dev_t, ino_t>> IdentityOf(const std::string& path) {
+    struct stat info {};
+    if (path == kStandardStream || ::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return std::pair{info.st_dev, info.st_ino};
+  }
+  bool Contains(const std::string& path) const {
+    const auto identity = IdentityOf(path);
+    return identity && written_.contains(*identity);
+  }
+  void Add(const std::string& path) {
+    if (const auto identity = IdentityOf(path)) written_.insert(*identity);
+  }
+
+ private:
+  std::set<std::pair<dev_t, ino_t>> written_;
+};
+
+bool ConvertOne(const std::string& source, const CommandLine& command, char separator, WrittenFiles& written) {
   const std::string destination = DestinationOf(source, command);
+  if (written.Contains(destination)) {
+    Say(destination, "already written by this command; not replaced with the CSV of " + QuotedName(source));
+    return false;
+  }
   try {
     const Conversion result = Convert(source, destination, separator,
                                       command.world ? CircleScan::kWorld : CircleScan::kFlat);
-    if (command.quiet) return true;
-    std::fprintf(stderr, "%s -> %s: %llu circles\n", source.c_str(), destination.c_str(),
-                 static_cast<unsigned long long>(result.circles));
-    for (const std::string& omission : DescribeOmissions(result.omitted)) {
-      std::fprintf(stderr, "%s: %s: %s\n", kProgram, source.c_str(), omission.c_str());
-    }
+    written.Add(destination);
+    if (!command.quiet) ReportSuccess(source, destination, result);
     return true;
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "%s: %s: %s\n", kProgram, source.c_str(), ReasonOf(error, command).c_str());
+  } catch (...) {
+    ReportFailure(std::current_exception(), source, command);
     return false;
   }
+}
+
+// Writes `text` to standard output; false, having said why, when it cannot be written.
+bool WriteInformation(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  std::fprintf(stderr, "%s: write error: %s\n", kProgram, std::strerror(errno));
+  return false;
 }
 
 int Run(const std::vector<std::string>& arguments) {
   CommandLine command;
   if (const auto error = ParseCommandLine(arguments, command)) {
-    std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, error->c_str(), kProgram);
+    if (!error->empty()) std::fprintf(stderr, "%s: %s\n", kProgram, error->c_str());
+    std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
     return 2;
   }
-  if (command.action == CommandLine::Action::kHelp) {
-    std::fputs(HelpText().c_str(), stdout);
-    return 0;
-  }
+  if (command.action == CommandLine::Action::kHelp) return WriteInformation(HelpText()) ? 0 : 1;
   if (command.action == CommandLine::Action::kVersion) {
-    std::printf("%s (VELUNOR) %s\nWritten by the VELUNOR developers.\n", kProgram, VELUNOR_VERSION);
-    return 0;
+    return WriteInformation(std::string(kProgram) + " (VELUNOR) " + VELUNOR_VERSION +
+                            "\nWritten by the VELUNOR developers.\n")
+               ? 0
+               : 1;
   }
   // A closed pipe on standard output is a write error of that conversion, not a silent death.
   ::signal(SIGPIPE, SIG_IGN);
   const char separator = command.separator.value_or(DecimalSeparator());
+  WrittenFiles written;
   bool all_converted = true;
-  for (const auto& source : command.sources) all_converted &= ConvertOne(source, command, separator);
+  for (const auto& source : command.sources) all_converted &= ConvertOne(source, command, separator, written);
   return all_converted ? 0 : 1;
 }
 

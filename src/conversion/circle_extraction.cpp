@@ -9,24 +9,24 @@ namespace velunor {
 namespace {
 
 // Reads pairs up to and including the one that starts the entities, the EOF marker, or the
-// last pair of the text.
-void SkipToEntities(DxfTextReader& reader, GroupPair& pair) {
+// last pair of the text. True when it was the entities' pair.
+bool SkipToEntities(DxfTextReader& reader, GroupPair& pair) {
   for (;;) {
     ReadGroupPair(reader, pair);
     const std::int32_t code = GroupCodeOf(pair.code);
     const bool entities = code == 2 && ValueHasKeyword(pair.value, "ENTITIES");
     const bool end_marker = code == 0 && ValueHasKeyword(pair.value, "EOF");
-    if (reader.AtEnd() || entities || end_marker) return;
+    if (reader.AtEnd() || entities || end_marker) return entities;
   }
 }
 
 }  // namespace
 
-std::uint64_t WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator) {
+FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator) {
   CsvWriter csv(sink, separator);
   csv.WriteHeader();
   GroupPair pair;
-  SkipToEntities(reader, pair);
+  const bool found_entities = SkipToEntities(reader, pair);
 
   std::uint64_t written = 0;
   bool read_next = true;
@@ -51,7 +51,7 @@ std::uint64_t WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char sepa
     }
     if (last) break;
   }
-  return written;
+  return {written, found_entities};
 }
 
 }  // namespace velunor

@@ -15,9 +15,12 @@ namespace velunor {
 // at, whichever it was (so after an EOF marker met before any ENTITIES, the bytes behind the
 // marker are scanned), and runs to the next code-0 "EOF" group or the end of the text. Whatever
 // stands before that first group (header, tables, block definitions) is skipped; the scan does
-// not stop at the end of the section. Returns the number of circle lines written.
-// Throws what reading and writing throw.
-std::uint64_t WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator);
+// not stop at the end of the section. Throws what reading and writing throw.
+struct FlatCircles {
+  std::uint64_t circles = 0;    // circle lines written
+  bool found_entities = false;  // whether the search found the entities' group
+};
+FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator);
 
 }  // namespace velunor
 

@@ -1,6 +1,7 @@
 #include "conversion/convert_dxf_to_csv.h"
 
 #include <exception>
+#include <string_view>
 
 #include "conversion/circle_extraction.h"
 #include "conversion/decimal_separator.h"
@@ -8,16 +9,34 @@
 #include "platform/replacing_file.h"
 
 namespace velunor {
+namespace {
+
+// A binary DXF begins with this sentinel; read as text, its Ctrl-Z ends the text at once.
+constexpr std::string_view kBinaryDxfSentinel("AutoCAD Binary DXF\r\n\x1A\0", 22);
+
+void RefuseFormsWeCannotRead(DxfTextReader& reader) {
+  const std::string_view start = reader.Start(kBinaryDxfSentinel.size());
+  if (start == kBinaryDxfSentinel) {
+    throw UnreadableDrawing(reader.name(), "a binary DXF file: save it as ASCII DXF");
+  }
+  if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
+    throw UnreadableDrawing(reader.name(), "a UTF-16 text: save it as ASCII DXF");
+  }
+}
+
+}  // namespace
 
 Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string& name, char separator,
                                 CircleScan scan) {
+  RefuseFormsWeCannotRead(reader);
   FileSink sink(fd, name);
   Conversion result;
   if (scan == CircleScan::kWorld) {
     const WorldConversion world = WriteWorldCirclesAsCsv(reader, sink, separator);
-    result = {world.circles, world.omitted};
+    result = {world.circles, world.omitted, world.found_entities};
   } else {
-    result.circles = WriteCirclesAsCsv(reader, sink, separator);
+    const FlatCircles flat = WriteCirclesAsCsv(reader, sink, separator);
+    result = {flat.circles, {}, flat.found_entities};
   }
   sink.Flush();
   return result;
@@ -25,9 +44,14 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
 
 Conversion ConvertDxfFile(DxfTextReader& reader, const std::string& csv_path, char separator, CircleScan scan) {
   ReplacingFile destination(csv_path, reader.fd());
-  const Conversion result = WriteCsvToDescriptor(reader, destination.fd(), csv_path, separator, scan);
-  destination.Commit();
-  return result;
+  try {
+    const Conversion result = WriteCsvToDescriptor(reader, destination.fd(), csv_path, separator, scan);
+    destination.Commit();
+    return result;
+  } catch (...) {
+    destination.Discard();
+    throw;
+  }
 }
 
 Conversion ConvertDxfFile(const std::string& dxf_path, const std::string& csv_path, char separator,

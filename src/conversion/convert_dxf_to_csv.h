@@ -6,6 +6,7 @@
 
 #include "conversion/dxf_text_reader.h"
 #include "drawing/world_circles.h"
+#include "platform/system_error.h"
 
 namespace velunor {
 
@@ -14,16 +15,25 @@ namespace velunor {
 enum class CircleScan { kFlat, kWorld };
 
 struct Conversion {
-  std::uint64_t circles = 0;  // circle lines written
-  WorldOmissions omitted;     // what a scan in world coordinates left out
+  std::uint64_t circles = 0;    // circle lines written
+  WorldOmissions omitted;       // what a scan in world coordinates left out
+  bool found_entities = false;  // false: the text has no ENTITIES section, so may be no drawing
+};
+
+// A drawing in a form that this program cannot read: a binary DXF, or a text in UTF-16. Read as
+// ASCII it would give a CSV without circles, as if the drawing had none.
+class UnreadableDrawing : public FileProblem {
+ public:
+  using FileProblem::FileProblem;
 };
 
 // Converts the circles of the drawing open in `reader` into the CSV file at `csv_path`, with the
 // decimal separator given, by the scan given. The CSV replaces an existing file only when everything succeeded;
 // see ReplacingFile. A destination that is the file being read is refused (EINVAL).
-// Throws std::system_error, the errors of ReplacingFile, the reader and the scan, and whatever
-// else fails (std::bad_alloc); an existing destination is then unchanged. CoordinateOverflow is
-// never thrown.
+// Throws UnreadableDrawing, std::system_error, the errors of ReplacingFile, the reader and the
+// scan, and whatever else fails (std::bad_alloc); an existing destination is then unchanged, and
+// the temporary file gone (else TemporaryFileLeft, holding the first error). CoordinateOverflow
+// is never thrown.
 Conversion ConvertDxfFile(DxfTextReader& reader, const std::string& csv_path, char separator,
                           CircleScan scan = CircleScan::kFlat);
 

@@ -13,6 +13,7 @@
 
 #include "conversion/line_break.h"
 #include "platform/source_file.h"
+#include "platform/system_calls.h"
 #include "platform/system_error.h"
 
 namespace velunor {
@@ -36,7 +37,19 @@ void Resize(Buffer& buffer, std::size_t capacity) {
   std::memset(bytes + kept, 0, capacity - kept + kSlack);
 }
 
+bool SameTime(const std::timespec& a, const std::timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 }  // namespace
+
+void LineEndCounter::Add(const char* bytes, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool carriage_return = bytes[i] == kCarriageReturn;
+    count_ += carriage_return || (bytes[i] == kLineFeed && !after_carriage_return_);
+    after_carriage_return_ = carriage_return;
+  }
+}
 
 DxfTextReader::DxfTextReader(std::size_t buffer_size, VectorUnits vector_units)
     : buffer_size_(buffer_size), vector_units_(vector_units) {
@@ -54,10 +67,25 @@ void DxfTextReader::Open(UniqueFd file, std::string name) {
   pin_ = pos_ = end_ = block_ = 0;
   mask_ = 0;
   file_ended_ = false;
+  lines_dropped_ = {};
   struct stat info {};
   const bool regular = ::fstat(file_.get(), &info) == 0 && S_ISREG(info.st_mode);
   offset_ = regular ? ::lseek(file_.get(), 0, SEEK_CUR) : 0;
   size_at_open_ = regular && offset_ >= 0 ? info.st_size : -1;
+  first_offset_ = offset_;
+  modified_at_open_ = info.st_mtim;
+  changed_at_open_ = info.st_ctim;
+}
+
+std::string_view DxfTextReader::Start(std::size_t count) {
+  assert(pin_ == 0 && pos_ == 0);
+  while (end_ < count && Refill(Views::kDone)) {
+  }
+  // The refills took the bytes read as searched already; nothing has been searched yet.
+  block_ = 0;
+  mask_ = BlockMask(0);
+  AssertInvariants();
+  return {active_.data(), std::min(count, end_)};
 }
 
 void DxfTextReader::Close() { file_.Reset(); }
@@ -87,9 +115,11 @@ DxfTextReader::Span DxfTextReader::ScanLine() {
     const std::size_t terminator = NextBreak();
     if (terminator != end_) {
       const std::size_t length = terminator - (pin_ + start);
+      if (length > kLongestLine) ThrowLineTooLong(pin_ + start);
       SkipLineEnd(terminator);
       return {pin_ + start, length};
     }
+    if (end_ - (pin_ + start) > kLongestLine) ThrowLineTooLong(pin_ + start);
     if (!Refill(Views::kDone)) {
       pos_ = end_;
       return {pin_ + start, end_ - (pin_ + start)};
@@ -98,6 +128,7 @@ DxfTextReader::Span DxfTextReader::ScanLine() {
 }
 
 void DxfTextReader::PassPairsThatAreNotCodeZero() {
+  if (active_.capacity > kLongestLine) return;  // every line is measured, pair by pair
   const PassEnd pass = velunor::PassPairsThatAreNotCodeZero(active_.data(), pos_, end_, vector_units_);
   pin_ = pos_ = pass.pair_start;
   block_ = pass.line_end_block;
@@ -140,14 +171,17 @@ void DxfTextReader::MakeRoom(Views views) {
   if (views == Views::kInUse) {
     // The views end at pos_ == end_, so nothing needs carrying over.
     assert(pos_ == end_);
+    if (size_at_open_ < 0) lines_dropped_.Add(active_.data(), end_);
     if (spare_.capacity == 0) Resize(spare_, buffer_size_);
     std::swap(active_, spare_);
     pin_ = pos_ = end_ = 0;
   } else {
     const std::size_t kept = end_ - pin_;
+    if (size_at_open_ < 0) lines_dropped_.Add(active_.data(), pin_);
     if (pin_ > 0) std::memmove(active_.data(), active_.data() + pin_, kept);
     // Growing by doubling keeps the moves of a long line linear in its length.
     if (kept > active_.capacity / 2) Resize(active_, active_.capacity * 2);
+    else if (active_.capacity > buffer_size_ && kept <= buffer_size_ / 2) Resize(active_, buffer_size_);
     pos_ -= pin_;
     end_ = kept;
     pin_ = 0;
@@ -168,12 +202,45 @@ void DxfTextReader::ReadFromFile() {
       return;
     }
     if (got == 0) {
-      if (offset_ < size_at_open_) throw SourceShrank(path_);
+      CheckUnchangedAtEnd();
       file_ended_ = true;
       return;
     }
     if (errno != EINTR) ThrowSystemError("cannot read file", path_);
   }
+}
+
+void DxfTextReader::CheckUnchangedAtEnd() const {
+  if (size_at_open_ < 0) return;
+  if (offset_ < size_at_open_) throw SourceShrank(path_);
+  struct stat info {};
+  if (::fstat(file_.get(), &info) != 0) ThrowSystemError("cannot read file", path_);
+  if (info.st_size != size_at_open_ || !SameTime(info.st_mtim, modified_at_open_) ||
+      !SameTime(info.st_ctim, changed_at_open_)) {
+    throw SourceChanged(path_);
+  }
+}
+
+// A stream counts the line ends of the bytes it drops; a file is read again up to the line, which
+// costs nothing on the way there.
+void DxfTextReader::ThrowLineTooLong(std::size_t line_start) const {
+  LineEndCounter lines;
+  if (size_at_open_ < 0) {
+    lines = lines_dropped_;
+    lines.Add(active_.data(), line_start);
+    throw LineTooLong(path_, lines.count() + 1);
+  }
+  const std::int64_t line_offset = offset_ - static_cast<std::int64_t>(end_ - line_start);
+  auto bytes = std::make_unique<char[]>(kDefaultBufferSize);
+  for (std::int64_t at = first_offset_; at < line_offset;) {
+    const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(line_offset - at, kDefaultBufferSize));
+    const ssize_t got = RetryOnInterrupt([&] { return ::pread(file_.get(), bytes.get(), wanted, at); });
+    if (got < 0) ThrowSystemError("cannot read file", path_);
+    if (got == 0) throw SourceShrank(path_);
+    lines.Add(bytes.get(), static_cast<std::size_t>(got));
+    at += got;
+  }
+  throw LineTooLong(path_, lines.count() + 1);
 }
 
 void DxfTextReader::AssertInvariants() const {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 #include "conversion/code_zero_pass.h"
 #include "conversion/group_code.h"
 #include "conversion/line_break.h"
+#include "platform/system_error.h"
 #include "platform/unique_fd.h"
 
 namespace velunor {
@@ -23,19 +25,46 @@ struct GroupPair {
   std::string_view value;
 };
 
+// The longest line a drawing may have. A DXF line holds at most a few KiB (a group value at most
+// 2049 characters); the bound keeps memory flat on any input, endless bytes without a line break
+// included.
+inline constexpr std::size_t kLongestLine = std::size_t{1} << 20;
+
+// A line longer than kLongestLine; `line` counts from 1.
+class LineTooLong : public FileProblem {
+ public:
+  LineTooLong(const std::string& path, std::uint64_t line)
+      : FileProblem(path, "line " + std::to_string(line) + " is longer than 1 MiB") {}
+};
+
+// Counts line ends as the reader finds them: CR LF is one, CR alone and LF alone are one each.
+// Bytes may come in pieces; a CR LF split between two pieces counts once.
+class LineEndCounter {
+ public:
+  void Add(const char* bytes, std::size_t count);
+  std::uint64_t count() const { return count_; }
+
+ private:
+  std::uint64_t count_ = 0;
+  bool after_carriage_return_ = false;
+};
+
 // Reads a DXF file front to back as lines of bytes.
 //
 // A line ends at CR LF, at CR alone or at LF alone. The byte Ctrl-Z (26) ends the text for good:
-// nothing behind it is read. The end of the data ends the last line. A line of any length is
-// read whole.
+// nothing behind it is read. The end of the data ends the last line. A line longer than
+// kLongestLine fails the reading with LineTooLong.
 //
 // Lines are handed out as views into the buffer, without copies, valid until the next read.
 // AtEnd may have to read on while the last pair's views are still in use: it then reads into a
 // second buffer and leaves the first untouched. A pair longer than the buffer grows the buffer
-// in place, so a long line is held once, beside one buffer of the normal size.
+// in place, so a long line is held once, beside one buffer of the normal size; the buffer takes
+// its normal size again once the long pair is behind.
 //
 // A regular file that ends before the size it had when it was opened fails the reading with
-// SourceShrank: another program cut it short, and its end would be taken for the drawing's.
+// SourceShrank: another program cut it short, and its end would be taken for the drawing's. One
+// whose size, modification time or status-change time differ at its end from those at the
+// opening fails with SourceChanged: another program wrote to it while it was read.
 class DxfTextReader {
  public:
   static constexpr std::size_t kDefaultBufferSize = 256 * 1024;
@@ -58,6 +87,12 @@ class DxfTextReader {
 
   // The descriptor being read, for comparing the file with another.
   int fd() const { return file_.get(); }
+  // The name that messages give the file.
+  const std::string& name() const { return path_; }
+
+  // The first `count` bytes of the text, or all of it when it is shorter, without consuming
+  // anything. Only before the first read. The view stays valid until the next read.
+  std::string_view Start(std::size_t count);
 
   // True when no byte is left, or when the next byte is Ctrl-Z. Consumes nothing.
   // Throws std::system_error on a read error.
@@ -72,6 +107,9 @@ class DxfTextReader {
   // Reads a code line and a value line into `pair`; both reads are always made.
   // Inline for the pairs that lie whole in the bytes read, which is nearly all of them.
   [[gnu::always_inline]] void ReadPair(GroupPair& pair) {
+    // A buffer grown for a long line could hold a line beyond the limit whole: then every line
+    // is measured on its way.
+    if (active_.capacity > kLongestLine) return ReadPairAcrossRefill(pair);
     Cursor cursor{pos_, block_, mask_};
     const std::size_t code_start = cursor.pos;
     std::size_t code_end = 0;
@@ -177,6 +215,10 @@ class DxfTextReader {
   // and the buffer grows in place when they fill more than half of it.
   void MakeRoom(Views views);
   void ReadFromFile();
+  // Throws SourceShrank or SourceChanged when the file is no longer what it was at the opening.
+  void CheckUnchangedAtEnd() const;
+  // Throws LineTooLong for the line that starts at `line_start` in the active buffer.
+  [[noreturn]] void ThrowLineTooLong(std::size_t line_start) const;
   // Checks the invariants below, in debug builds.
   void AssertInvariants() const;
   std::string_view View(Span span) const { return {active_.data() + span.offset, span.length}; }
@@ -205,6 +247,12 @@ class DxfTextReader {
   // For a regular file: its size when it was opened and the offset read up to; -1 otherwise.
   std::int64_t size_at_open_ = -1;
   std::int64_t offset_ = 0;
+  // For a regular file: the offset it was read from, and its times when it was opened.
+  std::int64_t first_offset_ = 0;
+  std::timespec modified_at_open_{};
+  std::timespec changed_at_open_{};
+  // For a stream, which cannot be read again: the line ends in the bytes no longer held.
+  LineEndCounter lines_dropped_;
 };
 
 // Reads the next group of `reader` into `pair`, overwriting it.

@@ -41,7 +41,10 @@ class WorldScan {
     while (more && !drawing_.At("EOF")) {
       if (drawing_.At("SECTION") && drawing_.Next() && drawing_.code() == 2) {
         if (NameIs(drawing_.value(), "BLOCKS") && !ReadBlocks()) break;
-        if (NameIs(drawing_.value(), "ENTITIES") && !ReadEntities()) break;
+        if (NameIs(drawing_.value(), "ENTITIES")) {
+          result_.found_entities = true;
+          if (!ReadEntities()) break;
+        }
       }
       more = drawing_.NextOfCodeZero();  // only a pair of code 0 starts a section or ends the text
     }

@@ -37,6 +37,7 @@ class TooManyPlacements : public std::runtime_error {
 struct WorldConversion {
   std::uint64_t circles = 0;
   WorldOmissions omitted;
+  bool found_entities = false;  // whether the drawing has an ENTITIES section
 };
 
 // Writes the CSV of every circle that the drawing shows in model space, in world coordinates:

@@ -1,5 +1,6 @@
 #include "platform/removal_on_signal.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -48,5 +49,14 @@ RemovalOnSignal::~RemovalOnSignal() {
   g_path.store(nullptr);
   g_previous.store(nullptr);
 }
+
+RemovalSignalsDeferred::RemovalSignalsDeferred() {
+  sigset_t removal_signals;
+  ::sigemptyset(&removal_signals);
+  for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) ::sigaddset(&removal_signals, signal_number);
+  ::pthread_sigmask(SIG_BLOCK, &removal_signals, &previous_);
+}
+
+RemovalSignalsDeferred::~RemovalSignalsDeferred() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
 }  // namespace velunor

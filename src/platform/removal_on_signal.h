@@ -25,6 +25,20 @@ class RemovalOnSignal {
   bool installed_[3] = {};
 };
 
+// While it lives, SIGINT, SIGTERM and SIGHUP wait: a file created or named inside its lifetime,
+// together with the RemovalOnSignal for it, cannot be left by a signal that comes in between.
+// Signals that arrived meanwhile are delivered when it goes.
+class RemovalSignalsDeferred {
+ public:
+  RemovalSignalsDeferred();
+  ~RemovalSignalsDeferred();
+  RemovalSignalsDeferred(const RemovalSignalsDeferred&) = delete;
+  RemovalSignalsDeferred& operator=(const RemovalSignalsDeferred&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 }  // namespace velunor
 
 #endif  // VELUNOR_PLATFORM_REMOVAL_ON_SIGNAL_H_

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <optional>
 #include <random>
+#include <utility>
 
 #include "platform/path_parts.h"
 #include "platform/removal_on_signal.h"
@@ -35,6 +36,17 @@ bool IsInProc(const std::string& path) {
   return ::statfs(FolderOf(path).c_str(), &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
 }
 
+// Whether the kernel, under its default protection of shared folders (fs.protected_symlinks = 1),
+// would follow the link `link` for this user: in a sticky, world-writable folder only a link that
+// the user or the folder's owner owns. The rule is applied here whatever the machine's setting,
+// because the links are resolved here rather than by the kernel.
+bool MayFollowLink(const std::string& link, const struct stat& link_info) {
+  struct stat folder {};
+  if (::stat(FolderOf(link).c_str(), &folder) != 0) ThrowSystemError(kReplace, link);
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return !shared || link_info.st_uid == ::geteuid() || link_info.st_uid == folder.st_uid;
+}
+
 // The file that writing through `path` reaches: the path itself, or the final target of its
 // symbolic links, which need not exist yet.
 std::string ResolveLinks(const std::string& path) {
@@ -47,6 +59,7 @@ std::string ResolveLinks(const std::string& path) {
     }
     if (!S_ISLNK(info.st_mode)) return current;
     if (IsInProc(current)) throw NotRegularFile(path);
+    if (!MayFollowLink(current, info)) throw LinkInSharedFolder(path);
     char target[PATH_MAX];
     const ssize_t length = ::readlink(current.c_str(), target, sizeof target - 1);
     if (length < 0) ThrowSystemError("cannot read link", current);
@@ -84,7 +97,7 @@ ReplacingFile::State InspectDestination(const std::string& target, const std::st
   if ((info.st_mode & 0222) == 0) throw SystemError(EACCES, kReplace, destination);
   if (::access(target.c_str(), W_OK) != 0) ThrowSystemError(kReplace, destination);
   if (IsFileOpenAt(source_fd, info)) throw SystemError(EINVAL, "cannot write over the source", destination);
-  return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_mode};
+  return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_mode, info.st_uid, info.st_gid};
 }
 
 bool SameState(const ReplacingFile::State& a, const ReplacingFile::State& b) {
@@ -136,27 +149,57 @@ ReplacingFile::ReplacingFile(const std::string& destination, int source_fd)
     if (!UnnamedFilesUnsupported(errno)) ThrowSystemError("cannot create file", destination_);
     CreateNamedTemporary();
   }
-  // Created like any new file (0666 less the umask), or with the permission bits of the file it
-  // replaces; never its set-user-ID, set-group-ID or sticky bit.
-  if (state_at_start_.exists) ::fchmod(temporary_fd_.get(), state_at_start_.mode & 0777);
+  // Created like any new file (0666 less the umask, owned by the user), or as the file it
+  // replaces.
+  if (state_at_start_.exists) TakeOwnerAndMode();
+}
+
+void ReplacingFile::TakeOwnerAndMode() {
+  // Root may give any owner; others may give a group they belong to. Where neither is allowed the
+  // file is the user's, as every file the user creates.
+  const int fd = temporary_fd_.get();
+  if (::fchown(fd, state_at_start_.owner, state_at_start_.group) != 0) {
+    static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), state_at_start_.group));
+  }
+  // The permission bits only: never a set-user-ID, set-group-ID or sticky bit.
+  if (::fchmod(fd, state_at_start_.mode & 0777) != 0) ThrowSystemError("cannot create file", destination_);
 }
 
 void ReplacingFile::CreateNamedTemporary() {
   for (int attempt = 0; !temporary_fd_.valid(); ++attempt) {
-    temporary_ = TemporaryName(target_);
+    const std::string name = TemporaryName(target_);
+    const RemovalSignalsDeferred deferred;  // the file exists only together with its guard
     temporary_fd_ = UniqueFd(RetryOnInterrupt(
-        [&] { return ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
-    if (!temporary_fd_.valid() && (errno != EEXIST || attempt == 100)) {
-      temporary_.clear();
+        [&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
+    if (temporary_fd_.valid()) {
+      temporary_ = name;
+      NamedTemporaryGuard().emplace(temporary_);
+    } else if (errno != EEXIST || attempt == 100) {
       ThrowSystemError("cannot create file", destination_);
     }
   }
-  NamedTemporaryGuard().emplace(temporary_);
+}
+
+int ReplacingFile::RemoveTemporary() {
+  if (committed_ || temporary_.empty()) return 0;
+  const int result = RetryOnInterrupt([&] { return System().unlink(temporary_.c_str()); });
+  const int error = result == 0 || errno == ENOENT ? 0 : errno;
+  if (error == 0) temporary_.clear();
+  NamedTemporaryGuard().reset();
+  return error;
+}
+
+void ReplacingFile::Discard() {
+  temporary_fd_.Reset();
+  if (const int error = RemoveTemporary()) {
+    const std::string left = std::exchange(temporary_, std::string());
+    throw TemporaryFileLeft(error, left, std::current_exception());
+  }
 }
 
 ReplacingFile::~ReplacingFile() {
   temporary_fd_.Reset();
-  if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+  RemoveTemporary();
   NamedTemporaryGuard().reset();
 }
 
@@ -164,12 +207,14 @@ void ReplacingFile::GiveTemporaryAName() {
   const std::string open_file = "/proc/self/fd/" + std::to_string(temporary_fd_.get());
   for (int attempt = 0; temporary_.empty(); ++attempt) {
     const std::string name = TemporaryName(target_);
+    const RemovalSignalsDeferred deferred;  // the name exists only together with its guard
     // Through /proc as anyone may; without /proc, by the descriptor itself, which needs the
     // right to search any folder (root has it).
     const bool linked = ::linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
                         (errno == ENOENT && ::linkat(temporary_fd_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0);
     if (linked) {
       temporary_ = name;
+      NamedTemporaryGuard().emplace(temporary_);
     } else if (errno != EEXIST || attempt == 100) {
       ThrowSystemError("cannot create file", destination_);
     }
@@ -190,6 +235,7 @@ void ReplacingFile::Commit() {
   if (::close(temporary_fd_.Release()) != 0 && errno != EINTR) ThrowSystemError("cannot write file", destination_);
   if (System().rename(temporary_.c_str(), target_.c_str()) != 0) ThrowSystemError(kReplace, destination_);
   committed_ = true;
+  NamedTemporaryGuard().reset();
   // Make the new name itself durable; a folder that cannot be synced changes nothing above.
   UniqueFd folder_fd(RetryOnInterrupt([&] { return ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   if (folder_fd.valid()) RetryOnInterrupt([&] { return ::fsync(folder_fd.get()); });

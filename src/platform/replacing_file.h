@@ -4,19 +4,42 @@
 #include <sys/types.h>
 
 #include <ctime>
-#include <stdexcept>
+#include <exception>
 #include <string>
 
+#include "platform/system_error.h"
 #include "platform/unique_fd.h"
 
 namespace velunor {
 
 // A destination that another program replaced or changed while the conversion ran: replacing
 // it in turn would silently drop that program's result.
-class DestinationChanged : public std::runtime_error {
+class DestinationChanged : public FileProblem {
  public:
   explicit DestinationChanged(const std::string& path)
-      : std::runtime_error("'" + path + "' was changed by another program during the conversion") {}
+      : FileProblem(path, "changed by another program during the conversion") {}
+};
+
+// A destination reached through a symbolic link that the kernel would not follow for this user
+// (fs.protected_symlinks): a link in a sticky, world-writable folder such as /tmp that neither
+// the user nor the folder's owner owns. Another user may have planted it to have the user's own
+// files replaced.
+class LinkInSharedFolder : public FileProblem {
+ public:
+  explicit LinkInSharedFolder(const std::string& path)
+      : FileProblem(path, "a link in a shared folder that someone else owns") {}
+};
+
+// The temporary file of a failed conversion could not be removed: it stays behind under its own
+// name. `cause` is why the conversion failed.
+class TemporaryFileLeft : public FileSystemError {
+ public:
+  TemporaryFileLeft(int error, const std::string& temporary, std::exception_ptr cause)
+      : FileSystemError(error, "cannot remove temporary file", temporary), cause_(std::move(cause)) {}
+  const std::exception_ptr& cause() const { return cause_; }
+
+ private:
+  std::exception_ptr cause_;
 };
 
 // A new file that takes the place of `destination` only when Commit succeeds.
@@ -27,16 +50,23 @@ class DestinationChanged : public std::runtime_error {
 // file is used instead, removed on SIGINT, SIGTERM and SIGHUP as well as on every failure.
 // Until Commit, and whenever anything fails, an existing destination stays exactly as it was.
 // A destination that is a symbolic link is written through: the link's target is replaced and
-// the link stays.
+// the link stays; links are followed only as the kernel follows them under its default
+// protection (see LinkInSharedFolder). The replacement is a new file with the replaced file's
+// owner and group (where the user may give them) and permission bits; other hard links to the
+// old file keep the old content.
 class ReplacingFile {
  public:
-  // Refuses a destination that names a link of /proc (/dev/stdout, ...) or an existing entry that
+  // Refuses a destination that names a link of /proc (/dev/stdout, ...), that leads through a
+  // link in a shared folder that someone else owns (LinkInSharedFolder), or an existing entry that
   // is not a regular file (EISDIR for a folder, NotRegularFile otherwise), that may not be
   // written (EACCES; also for root when no write permission bit is set; or the reason access(2)
   // gives, such as EROFS), that another program holds a lock on for writing (EAGAIN), or that
   // is the file open at `source_fd` (EINVAL; -1 for none). Throws std::system_error for these
   // and for any failure to create the temporary file.
   ReplacingFile(const std::string& destination, int source_fd);
+  // Removes the temporary file, if it has a name; called when the conversion has failed, from
+  // within the handler of its error. Throws TemporaryFileLeft when the file cannot be removed.
+  void Discard();
   ~ReplacingFile();
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -58,11 +88,16 @@ class ReplacingFile {
     off_t size = 0;
     std::timespec modified{};
     mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
   };
 
  private:
   void CreateNamedTemporary();
   void GiveTemporaryAName();
+  void TakeOwnerAndMode();
+  // Removes the named temporary file; the error number when that fails, else 0.
+  int RemoveTemporary();
 
   std::string destination_;  // the path as given, for messages
   std::string target_;       // the file that is replaced: the destination or the link's target

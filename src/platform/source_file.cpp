@@ -7,17 +7,34 @@
 #include "platform/system_error.h"
 
 namespace velunor {
+namespace {
+
+constexpr char kOpen[] = "cannot open file";
+
+// Refuses anything but a regular file, from what stat or fstat said of it.
+void RequireRegularFile(const struct stat& info, const std::string& path) {
+  if (S_ISDIR(info.st_mode)) throw SystemError(EISDIR, kOpen, path);
+  if (!S_ISREG(info.st_mode)) throw NotRegularFile(path);
+}
+
+}  // namespace
 
 UniqueFd OpenSourceFile(const std::string& path) {
-  // Non-blocking, so that a FIFO without a writer cannot hold the open for ever; the check of
-  // the kind below refuses it anyway.
+  // The kind is checked before the open: opening a FIFO releases a writer waiting on it, and
+  // opening a device may have effects of its own.
+  struct stat before {};
+  if (::stat(path.c_str(), &before) != 0) ThrowSystemError(kOpen, path);
+  RequireRegularFile(before, path);
+  // Non-blocking all the same, in case another program puts a FIFO in its place meanwhile; the
+  // check below then refuses it.
   UniqueFd fd(RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); }));
-  if (!fd.valid()) ThrowSystemError("cannot open file", path);
+  if (!fd.valid()) ThrowSystemError(kOpen, path);
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) ThrowSystemError("cannot open file", path);
-  if (S_ISDIR(info.st_mode)) throw SystemError(EISDIR, "cannot open file", path);
-  if (!S_ISREG(info.st_mode)) throw NotRegularFile(path);
-  ::fcntl(fd.get(), F_SETFL, O_RDONLY);  // back to blocking reads (regular files never block)
+  if (::fstat(fd.get(), &info) != 0) ThrowSystemError(kOpen, path);
+  RequireRegularFile(info, path);
+  if (info.st_dev != before.st_dev || info.st_ino != before.st_ino) throw SourceChanged(path);
+  // Back to blocking reads (regular files never block).
+  if (::fcntl(fd.get(), F_SETFL, O_RDONLY) != 0) ThrowSystemError(kOpen, path);
   struct flock lock {};
   lock.l_type = F_RDLCK;
   lock.l_whence = SEEK_SET;  // l_start and l_len 0: the whole file, however it grows

@@ -10,9 +10,10 @@ namespace velunor {
 // Opens an existing regular file for reading and takes a shared read lock on it (an
 // open-file-description lock, held until the descriptor is closed). Other programs may still
 // read the file, but one that holds a write lock on it makes the open fail.
-// Throws std::system_error with the OS error code: ENOENT, EACCES, EISDIR for a folder,
+// Throws FileSystemError with the OS error code: ENOENT, EACCES, EISDIR for a folder,
 // EAGAIN or EACCES when the file is write-locked. Throws NotRegularFile for a FIFO, a device or
-// a socket, without blocking and without reading from it.
+// a socket, which is never opened, and SourceChanged when another file took the path's place
+// between the check and the open.
 UniqueFd OpenSourceFile(const std::string& path);
 
 }  // namespace velunor

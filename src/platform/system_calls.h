@@ -9,14 +9,15 @@
 namespace velunor {
 
 // The system calls through which output reaches the disk. Tests replace them to make a write,
-// a sync or the final rename fail, or to take away the unnamed temporary file; everything else
-// calls the system directly.
+// a sync, the final rename or the removal of a temporary file fail, or to take away the unnamed
+// temporary file; everything else calls the system directly.
 struct SystemCalls {
   ssize_t (*write)(int fd, const void* bytes, std::size_t count);
   int (*fsync)(int fd);
   int (*rename)(const char* from, const char* to);
   // open(2) of an unnamed file in `folder` (O_TMPFILE).
   int (*open_unnamed)(const char* folder, int flags, mode_t mode);
+  int (*unlink)(const char* path);
 };
 
 // The calls in use, the real ones unless a test has replaced them.

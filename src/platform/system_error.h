@@ -5,14 +5,32 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace velunor {
 
-// The error for a failed system call: carries the OS error code, and a lower-case message that
-// names the operation and the file, such as "cannot open file 'a.dxf'".
-inline std::system_error SystemError(int error, const std::string& operation,
-                                     const std::string& path) {
-  return std::system_error(error, std::generic_category(), operation + " '" + path + "'");
+// The file that an error is about: a message names it, whether it is the source, the
+// destination or a temporary file beside it.
+class AboutFile {
+ public:
+  explicit AboutFile(std::string path) : path_(std::move(path)) {}
+  virtual ~AboutFile() = default;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A failed system call: the OS error code, the file, and a lower-case message that names the
+// operation and the file, such as "cannot open file 'a.dxf'".
+class FileSystemError : public std::system_error, public AboutFile {
+ public:
+  FileSystemError(int error, const std::string& operation, const std::string& path)
+      : std::system_error(error, std::generic_category(), operation + " '" + path + "'"), AboutFile(path) {}
+};
+
+inline FileSystemError SystemError(int error, const std::string& operation, const std::string& path) {
+  return FileSystemError(error, operation, path);
 }
 
 // Throws the error of the system call that has just failed. errno is taken before anything else
@@ -22,24 +40,37 @@ inline std::system_error SystemError(int error, const std::string& operation,
   throw SystemError(error, operation, path);
 }
 
-// A path that names a FIFO, a device, a socket or a link of /proc where only a regular file will
-// do: reading one could block or never end, and replacing one would not write a file.
-class NotRegularFile : public std::runtime_error {
+// A file that cannot be used, for a reason of our own rather than the operating system's.
+// `reason` follows the file's name as the system's reasons do: "plan.dxf: not a regular file".
+class FileProblem : public std::runtime_error, public AboutFile {
  public:
-  explicit NotRegularFile(const std::string& path)
-      : std::runtime_error("'" + path + "' is not a regular file"), path_(path) {}
-  const std::string& path() const { return path_; }
+  FileProblem(const std::string& path, const std::string& reason)
+      : std::runtime_error(path + ": " + reason), AboutFile(path), reason_(reason) {}
+  const std::string& reason() const { return reason_; }
 
  private:
-  std::string path_;
+  std::string reason_;
+};
+
+// A path that names a FIFO, a device, a socket or a link of /proc where only a regular file will
+// do: reading one could block or never end, and replacing one would not write a file.
+class NotRegularFile : public FileProblem {
+ public:
+  explicit NotRegularFile(const std::string& path) : FileProblem(path, "not a regular file") {}
 };
 
 // A source that ended before the size it had when it was opened: another program cut it short
 // while it was read, and what was read is not the whole drawing.
-class SourceShrank : public std::runtime_error {
+class SourceShrank : public FileProblem {
  public:
-  explicit SourceShrank(const std::string& path)
-      : std::runtime_error("'" + path + "' became shorter while it was read") {}
+  explicit SourceShrank(const std::string& path) : FileProblem(path, "became shorter while it was read") {}
+};
+
+// A source that another program wrote to while it was read: its size, modification time or
+// status-change time differ at the end from the start, so what was read may mix two versions.
+class SourceChanged : public FileProblem {
+ public:
+  explicit SourceChanged(const std::string& path) : FileProblem(path, "changed while it was read") {}
 };
 
 }  // namespace velunor

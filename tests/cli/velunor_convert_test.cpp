@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <grp.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -31,11 +32,12 @@ struct Outcome {
   std::string err;
 };
 
-// Runs the converter in `folder` with LC_ALL set to `locale`, and with at most `address_space`
-// bytes of memory when it is not 0. Standard input is the file .stdin of the folder when there is
-// one. A converter that hangs is ended after ten seconds (status -1).
+// Runs the converter in `folder` with LC_ALL set to `locale`, with at most `address_space` bytes
+// of memory when it is not 0, and as the user `user` when it is not 0 (the test then runs as
+// root). Standard input is the file .stdin of the folder when there is one. A converter that hangs
+// is ended after ten seconds (status -1).
 Outcome RunConverter(const TempDir& folder, const std::vector<std::string>& arguments, const char* locale = "C",
-                     rlim_t address_space = 0) {
+                     rlim_t address_space = 0, uid_t user = 0) {
   const std::string out_path = folder.File(".stdout"), err_path = folder.File(".stderr");
   const pid_t child = ::fork();
   if (child == 0) {
@@ -47,6 +49,7 @@ Outcome RunConverter(const TempDir& folder, const std::vector<std::string>& argu
     ::setenv("LC_ALL", locale, 1);
     const struct rlimit limit {address_space, address_space};
     if (address_space != 0) ::setrlimit(RLIMIT_AS, &limit);
+    if (user != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)) ::_exit(126);
     std::vector<char*> argv{const_cast<char*>(VELUNOR_CONVERT_PATH)};
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -80,6 +83,7 @@ const UsageCase kUsageCases[] = {
     {{"a.dxf", "-o"}, 2, "option requires an argument -- 'o'"},
     {{"-x", "a.dxf"}, 2, "velunor-convert: invalid option -- 'x'\n"},
     {{"--quiet=yes", "a.dxf"}, 2, "option '--quiet' doesn't allow an argument"},
+    {{"--wor=yes", "a.dxf"}, 2, "option '--world' doesn't allow an argument"},
     {{"a.dxf", "--decimal-separator"}, 2, "option '--decimal-separator' requires an argument"},
     // Separators that would change a number's value or break a CSV field.
     {{"--decimal-separator=ab", "a.dxf"}, 2, "invalid decimal separator 'ab'"},
@@ -105,6 +109,10 @@ TEST(VelunorConvert, AnswersUsageAndInformationOptions) {
     EXPECT_NE(stream.find(c.stream_text), std::string::npos) << stream;
   }
   EXPECT_EQ(dir.Listing(), "") << "a usage error writes nothing";
+  for (const char* option : {"--help", "--version"}) {
+    const std::string command = std::string(VELUNOR_CONVERT_PATH) + " " + option + " >/dev/full 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 1 << 8) << option << ": standard output could not be written";
+  }
 }
 
 TEST(VelunorConvert, WritesEachCsvBesideItsSource) {
@@ -140,7 +148,7 @@ TEST(VelunorConvert, TakesOptionsForDestinationAndSeparator) {
   WriteFile(dir.File("plan.dxf"), kDrawing);
   EXPECT_EQ(RunConverter(dir, {"--decimal-separator=,", "-oout.txt", "plan.dxf"}).status, 0);
   EXPECT_EQ(ReadFile(dir.File("out.txt")), "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n\"2,5\",-1,0,3\r\n");
-  const Outcome run = RunConverter(dir, {"--decimal-separator=;", "--output=-", "--", "plan.dxf"});
+  const Outcome run = RunConverter(dir, {"--dec=;", "--outp=-", "--", "plan.dxf"});
   EXPECT_EQ(run.out, "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n2;5,-1,0,3\r\n");
   EXPECT_EQ(run.err, "plan.dxf -> -: 1 circles\n");
   // The spellings GNU tools accept: a value as the next argument, and clustered short options.
@@ -165,7 +173,7 @@ TEST(VelunorConvert, RefusesWhatIsNotARegularFile) {
   TempDir dir;
   WriteFile(dir.File("plan.dxf"), kDrawing);
   ASSERT_EQ(::mkfifo(dir.File("fifo.dxf").c_str(), 0644), 0);
-  const std::string kHint = "' is not a regular file; use -o - for standard output\n";
+  const std::string kHint = ": not a regular file; use -o - for standard output\n";
   struct Case {
     std::vector<std::string> arguments;
     std::string err;
@@ -173,9 +181,9 @@ TEST(VelunorConvert, RefusesWhatIsNotARegularFile) {
   const Case cases[] = {
       {{"fifo.dxf"}, "velunor-convert: fifo.dxf: not a regular file\n"},
       {{"/dev/zero"}, "velunor-convert: /dev/zero: not a regular file\n"},
-      {{"-o", "/dev/stdout", "plan.dxf"}, "velunor-convert: plan.dxf: '/dev/stdout" + kHint},
-      {{"-o", "/dev/null", "plan.dxf"}, "velunor-convert: plan.dxf: '/dev/null" + kHint},
-      {{"-o", "fifo.dxf", "plan.dxf"}, "velunor-convert: plan.dxf: 'fifo.dxf" + kHint},
+      {{"-o", "/dev/stdout", "plan.dxf"}, "velunor-convert: /dev/stdout" + kHint},
+      {{"-o", "/dev/null", "plan.dxf"}, "velunor-convert: /dev/null" + kHint},
+      {{"-o", "fifo.dxf", "plan.dxf"}, "velunor-convert: fifo.dxf" + kHint},
   };
   for (const auto& c : cases) {
     const Outcome run = RunConverter(dir, c.arguments);
@@ -199,7 +207,7 @@ TEST(VelunorConvert, NeverRenamesOverStandardOutput) {
   char text[256] = {};
   const std::size_t got = std::fread(text, 1, sizeof text - 1, pipe);
   EXPECT_NE(::pclose(pipe), 0);
-  EXPECT_EQ(std::string(text, got), "velunor-convert: plan.dxf: '/dev/stdout' is not a regular file; use -o - for standard output\n");
+  EXPECT_EQ(std::string(text, got), "velunor-convert: /dev/stdout: not a regular file; use -o - for standard output\n");
   EXPECT_EQ(dir.Listing(), "log.csv plan.dxf");
 }
 
@@ -260,6 +268,122 @@ TEST(VelunorConvert, ReportsEachFailureAndGoesOn) {
   EXPECT_EQ(dir.Listing(), "good.csv good.dxf plan.csv");
 }
 
+// Each message names the file it is about, the destination as well as the source, and a name
+// with control characters reaches the terminal quoted, as GNU ls shows it.
+TEST(VelunorConvert, NamesTheFileThatAnErrorIsAbout) {
+  TempDir dir;
+  WriteFile(dir.File("s.dxf"), kDrawing);
+  ASSERT_EQ(::mkfifo(dir.File("fifo.csv").c_str(), 0644), 0);
+  const std::string long_name = std::string(300, 'n') + ".csv";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"-o", "missing/out.csv", "s.dxf"}, "velunor-convert: missing/out.csv: No such file or directory\n"},
+      {{"-o", long_name, "s.dxf"}, "velunor-convert: " + long_name + ": File name too long\n"},
+      {{"-o", "fifo.csv", "s.dxf"}, "velunor-convert: fifo.csv: not a regular file; use -o - for standard output\n"},
+      {{"-o", "s.dxf/out.csv", "s.dxf"}, "velunor-convert: s.dxf/out.csv: Not a directory\n"},
+      {{"plan\x1b]0;owned\x07.dxf"}, "velunor-convert: 'plan'$'\\033'']0;owned'$'\\a''.dxf': No such file or directory\n"},
+      {{"-o", "new\nline.csv", "s.dxf"}, "s.dxf -> 'new'$'\\n''line.csv': 1 circles\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = RunConverter(dir, c.arguments);
+    EXPECT_EQ(run.err, c.err);
+  }
+  if (::geteuid() != 0) {  // root may write into any folder
+    std::filesystem::create_directory(dir.path() / "locked");
+    ::chmod(dir.File("locked").c_str(), 0555);
+    EXPECT_EQ(RunConverter(dir, {"-o", "locked/out.csv", "s.dxf"}).err,
+              "velunor-convert: locked/out.csv: Permission denied\n");
+  }
+}
+
+// One call never writes over what it has written itself: the second drawing whose CSV would go
+// to the same file fails, and the first result stays.
+TEST(VelunorConvert, NeverWritesOneDestinationTwice) {
+  TempDir dir;
+  WriteFile(dir.File("a.dxf"), kDrawing);
+  WriteFile(dir.File("a.DXF"), testing::Dxf({{"  0", "SECTION"}, {"  2", "ENTITIES"}}));
+  std::filesystem::create_symlink("a.csv", dir.path() / "link.csv");
+  const Outcome run = RunConverter(dir, {"a.dxf", "a.DXF", "-"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "a.dxf -> a.csv: 1 circles\n"
+            "velunor-convert: a.csv: already written by this command; not replaced with the CSV of a.DXF\n"
+            "- -> -: 0 circles\n"
+            "velunor-convert: -: no ENTITIES section: is this a DXF drawing?\n");
+  EXPECT_EQ(ReadFile(dir.File("a.csv")), kCsv);
+  EXPECT_EQ(RunConverter(dir, {"-q", "-o", "link.csv", "a.DXF"}).status, 0) << "a new call may write it again";
+}
+
+// What is not a drawing we can read: a binary DXF and a UTF-16 text fail with their reason; a
+// text without an ENTITIES section converts to the header alone, with a warning.
+TEST(VelunorConvert, SaysWhenASourceIsNoDrawingItCanRead) {
+  TempDir dir;
+  WriteFile(dir.File("binary.dxf"), std::string("AutoCAD Binary DXF\r\n\x1A\0\0\0SECTION\0\x02\0ENTITIES\0", 41));
+  WriteFile(dir.File("utf16.dxf"), std::string("\xFF\xFE \0 \0" "0\0\r\0\n\0", 14));
+  WriteFile(dir.File("passwd.dxf"), "root:x:0:0:root:/root:/bin/bash\n");
+  const Outcome run = RunConverter(dir, {"binary.dxf", "utf16.dxf", "passwd.dxf"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "velunor-convert: binary.dxf: a binary DXF file: save it as ASCII DXF\n"
+            "velunor-convert: utf16.dxf: a UTF-16 text: save it as ASCII DXF\n"
+            "passwd.dxf -> passwd.csv: 0 circles\n"
+            "velunor-convert: passwd.dxf: no ENTITIES section: is this a DXF drawing?\n");
+  EXPECT_EQ(ReadFile(dir.File("passwd.csv")), kCsv.substr(0, kCsv.find("\r\n") + 2));
+  EXPECT_EQ(dir.Listing(), "binary.dxf passwd.csv passwd.dxf utf16.dxf");
+  const Outcome quiet = RunConverter(dir, {"-q", "--world", "passwd.dxf"});
+  EXPECT_EQ(quiet.status, 0);
+  EXPECT_EQ(quiet.err, "");
+}
+
+// A FIFO source is refused before it is opened: a program waiting to write into it stays
+// waiting, and nothing it would write is swallowed.
+TEST(VelunorConvert, NeverOpensAFifoSource) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("fifo.dxf").c_str(), 0644), 0);
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    const int fd = ::open(dir.File("fifo.dxf").c_str(), O_WRONLY);  // waits for a reader
+    ::_exit(fd >= 0 ? 3 : 4);
+  }
+  ::usleep(50'000);
+  EXPECT_EQ(RunConverter(dir, {"fifo.dxf"}).err, "velunor-convert: fifo.dxf: not a regular file\n");
+  ::usleep(50'000);
+  int status = 0;
+  EXPECT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "the writer was released";
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, &status, 0);
+}
+
+// In a sticky, world-writable folder such as /tmp, a link that another user planted is not
+// followed: the kernel would not follow it either. A link of the user's own is.
+TEST(VelunorConvert, RefusesALinkThatAnotherUserPlantedInASharedFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as two other users";
+  constexpr uid_t kAttacker = 40001;
+  constexpr uid_t kUser = 40002;
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0755);
+  std::filesystem::create_directory(dir.path() / "shared");
+  ::chmod(dir.File("shared").c_str(), 01777);
+  std::filesystem::create_directory(dir.path() / "home");
+  WriteFile(dir.File("home/app.conf"), "the user's settings\n");
+  WriteFile(dir.File("home/plan.dxf"), kDrawing);
+  for (const char* file : {"home", "home/app.conf", "home/plan.dxf"}) ASSERT_EQ(::chown(dir.File(file).c_str(), kUser, kUser), 0);
+  for (const auto& [link, owner] : {std::pair{"shared/r.csv", kAttacker}, std::pair{"shared/own.csv", kUser}}) {
+    std::filesystem::create_symlink(dir.File("home/app.conf"), dir.path() / link);
+    ASSERT_EQ(::lchown(dir.File(link).c_str(), owner, owner), 0);
+  }
+  const Outcome planted = RunConverter(dir, {"-o", "shared/r.csv", "home/plan.dxf"}, "C", 0, kUser);
+  EXPECT_EQ(planted.status, 1);
+  EXPECT_EQ(planted.err, "velunor-convert: shared/r.csv: a link in a shared folder that someone else owns\n");
+  EXPECT_EQ(ReadFile(dir.File("home/app.conf")), "the user's settings\n");
+  const Outcome own = RunConverter(dir, {"-q", "-o", "shared/own.csv", "home/plan.dxf"}, "C", 0, kUser);
+  EXPECT_EQ(own.status, 0) << own.err;
+  EXPECT_EQ(ReadFile(dir.File("home/app.conf")), kCsv) << "the user's own link is followed";
+}
+
 // --world writes the circles of block references too, and says what it left out.
 TEST(VelunorConvert, WritesEveryCircleInWorldCoordinates) {
   TempDir dir;
@@ -293,20 +417,28 @@ TEST(VelunorConvert, WritesEveryCircleInWorldCoordinates) {
   EXPECT_EQ(ReadFile(dir.File("bomb.csv")), "old\r\n");
 }
 
-// A line longer than the memory the process may have: the conversion fails cleanly, and the
-// destination stays as it was.
-TEST(VelunorConvert, FailsCleanlyWhenMemoryRunsOut) {
+// A line without end, from a file or from standard input, fails at 1 MiB: memory stays small
+// (the process may not have more than 160 MiB), and the destination stays as it was.
+TEST(VelunorConvert, FailsOnALineLongerThan1MiB) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
 #endif
   TempDir dir;
-  WriteFile(dir.File("one-line.dxf"), std::string(200 << 20, '7'));
+  WriteFile(dir.File("one-line.dxf"), "  0\r\n" + std::string(200 << 20, '7'));
   WriteFile(dir.File("one-line.csv"), "old\r\n");
   const Outcome run = RunConverter(dir, {"one-line.dxf"}, "C", rlim_t{160} << 20);
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "velunor-convert: one-line.dxf: Cannot allocate memory\n");
+  EXPECT_EQ(run.err, "velunor-convert: one-line.dxf: line 2 is longer than 1 MiB\n");
   EXPECT_EQ(ReadFile(dir.File("one-line.csv")), "old\r\n");
   EXPECT_EQ(dir.Listing(), "one-line.csv one-line.dxf");
+  const std::string command = "cd '" + dir.path().string() + "' && " + VELUNOR_CONVERT_PATH +
+                              " -o - - </dev/zero 2>&1 >/dev/null; exit 0";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  char text[256] = {};
+  const std::size_t got = std::fread(text, 1, sizeof text - 1, pipe);
+  ::pclose(pipe);
+  EXPECT_EQ(std::string(text, got), "velunor-convert: standard input: line 1 is longer than 1 MiB\n");
 }
 
 }  // namespace

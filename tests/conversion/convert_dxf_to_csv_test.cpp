@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "dxf_builder.h"
+#include "platform/replacing_file.h"
 #include "platform/system_calls.h"
 #include "test_support.h"
 
@@ -187,6 +188,18 @@ const FailureCase kFailureCases[] = {
        return std::pair{d.File("plan.dxf"), d.File("out")};
      },
      "out.csv plan.dxf"},
+    {"binary DXF source",
+     [](const TempDir& d) {
+       WriteFile(d.File("plan.dxf"), std::string("AutoCAD Binary DXF\r\n\x1A\0", 22) + Drawing(3));
+       return std::pair{d.File("plan.dxf"), d.File("out")};
+     },
+     "out.csv plan.dxf"},
+    {"UTF-16 source",
+     [](const TempDir& d) {
+       WriteFile(d.File("plan.dxf"), "\xFE\xFF" + Drawing(3));
+       return std::pair{d.File("plan.dxf"), d.File("out")};
+     },
+     "out.csv plan.dxf"},
     {"destination that is the source under another name",
      [](const TempDir& d) {
        fs::create_hard_link(d.File("out.csv"), d.File("out.dxf"));
@@ -237,6 +250,69 @@ TEST(ConvertDxfToCsv, NamedTemporaryFileLeavesNothingBehind) {
   }
 }
 
+// An unnamed file gets its name right before the rename; a signal in between removes it too.
+TEST(ConvertDxfToCsv, SignalBetweenNamingAndRenameLeavesNothingBehind) {
+  TempDir dir;
+  WriteFile(dir.File("plan.dxf"), Drawing(3));
+  WriteFile(dir.File("out.csv"), kOld);
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      g_signal_to_raise = signal_number;
+      System().rename = [](const char* from, const char* to) {
+        ::raise(g_signal_to_raise);
+        return ::rename(from, to);
+      };
+      ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("out"));
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << signal_number;
+    EXPECT_EQ(dir.Listing(), "out.csv plan.dxf") << signal_number;
+    EXPECT_EQ(ReadFile(dir.File("out.csv")), kOld) << signal_number;
+  }
+}
+
+int g_unlink_failures = 0;
+int g_unlink_error = 0;
+int UnlinkThatFails(const char* path) {
+  if (g_unlink_failures-- > 0) {
+    errno = g_unlink_error;
+    return -1;
+  }
+  return ::unlink(path);
+}
+
+// A temporary file that cannot be removed after a failure is reported with the first error, and
+// named; an interrupted removal is tried again.
+TEST(ConvertDxfToCsv, ReportsATemporaryFileThatCannotBeRemoved) {
+  for (const int error : {EINTR, EIO}) {
+    TempDir dir;
+    WriteFile(dir.File("plan.dxf"), Drawing(3));
+    ScopedSystemCalls restore;
+    System().open_unnamed = OpenUnnamedUnsupported;
+    System().fsync = SyncThatFails;
+    System().unlink = UnlinkThatFails;
+    g_unlink_failures = 1;
+    g_unlink_error = error;
+    try {
+      ConvertDxfFile(dir.File("plan.dxf"), dir.File("out.csv"), '.');
+      ADD_FAILURE() << "a failed sync was taken for a success";
+    } catch (const TemporaryFileLeft& left) {
+      EXPECT_EQ(error, EIO);
+      EXPECT_EQ(left.code().value(), EIO);
+      EXPECT_TRUE(fs::exists(left.path())) << left.path();
+      EXPECT_TRUE(left.path().starts_with(dir.File(".velunor-"))) << left.path();
+      EXPECT_THROW(std::rethrow_exception(left.cause()), std::system_error) << "the sync's error is kept";
+    } catch (const std::system_error& sync) {
+      EXPECT_EQ(error, EINTR);
+      EXPECT_EQ(sync.code().value(), EIO);
+      EXPECT_EQ(dir.Listing(), "plan.dxf");
+    }
+  }
+}
+
 TEST(ConvertDxfToCsv, LockedFilesAreRefusedUntouched) {
   TempDir dir;
   WriteFile(dir.File("plan.dxf"), Drawing(3));
@@ -267,6 +343,17 @@ TEST(ConvertDxfToCsv, ReplacesTheDestinationOnSuccess) {
   ASSERT_TRUE(ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("out")));
   EXPECT_EQ(fs::status(dir.File("out.csv")).permissions(), fs::perms(0775))
       << "permission bits only: no set-user-ID, set-group-ID or sticky bit";
+  // Root replaces another user's file as that user's, so that its owner can still read it.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(dir.File("out.csv").c_str(), 65534, 65534), 0);
+    ::chmod(dir.File("out.csv").c_str(), 0640);
+    ASSERT_TRUE(ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("out")));
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.File("out.csv").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 65534u);
+    EXPECT_EQ(info.st_gid, 65534u);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+  }
   // The base is taken as it is: ".csv" is always appended.
   ASSERT_TRUE(ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("out.csv")));
   EXPECT_EQ(dir.Listing(), "out.csv out.csv.csv plan.dxf");

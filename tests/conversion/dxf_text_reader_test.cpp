@@ -1,5 +1,6 @@
 #include "conversion/dxf_text_reader.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -7,8 +8,8 @@
 #include <fstream>
 #include <random>
 #include <stdexcept>
-
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "conversion/group_code.h"
@@ -88,6 +89,49 @@ TEST(DxfTextReader, ReadsLinesMuchLongerThanTheBuffer) {
   EXPECT_EQ(pair.code, " 20");
   EXPECT_EQ(pair.value, "2");
   EXPECT_TRUE(reader.AtEnd());
+}
+
+// A line may be 1 MiB long, not longer: the failure names the line, counted with every kind of
+// line end, whether the bytes come from a file, which can be read again, or from a pipe.
+TEST(DxfTextReader, RefusesALineLongerThan1MiB) {
+  TempDir dir;
+  const std::string before = "a\r\nb\nc\rd\r\r\n";  // five lines, the last one empty
+  const std::string longest(kLongestLine, 'q');
+  WriteFile(dir.File("longest.dxf"), before + longest + "\r\n 20\r\n");
+  WriteFile(dir.File("long.dxf"), before + longest + "q\n 20\r\n");
+  const auto pipe_signal = ::signal(SIGPIPE, SIG_IGN);  // the reader stops before the writer ends
+  for (std::size_t size : {std::size_t{7}, std::size_t{4096}, DxfTextReader::kDefaultBufferSize}) {
+    EXPECT_EQ(LinesUntilEnd(dir.File("longest.dxf"), size).size(), 7u) << "buffer " << size;
+    for (bool through_pipe : {false, true}) {
+      DxfTextReader reader(size);
+      std::thread writer;
+      if (through_pipe) {
+        int ends[2];
+        ASSERT_EQ(::pipe(ends), 0);
+        reader.Open(UniqueFd(ends[0]), "pipe");
+        writer = std::thread([&, fd = ends[1]] {
+          const std::string bytes = testing::ReadFile(dir.File("long.dxf"));
+          for (std::size_t at = 0; at < bytes.size();) {
+            const ssize_t wrote = ::write(fd, bytes.data() + at, bytes.size() - at);
+            if (wrote <= 0) break;
+            at += static_cast<std::size_t>(wrote);
+          }
+          ::close(fd);
+        });
+      } else {
+        reader.Open(dir.File("long.dxf"));
+      }
+      try {
+        while (!reader.AtEnd()) reader.ReadLine();
+        ADD_FAILURE() << "the long line was read, buffer " << size;
+      } catch (const LineTooLong& error) {
+        EXPECT_EQ(error.reason(), "line 6 is longer than 1 MiB") << "buffer " << size << ", pipe " << through_pipe;
+      }
+      reader.Close();
+      if (writer.joinable()) writer.join();
+    }
+  }
+  ::signal(SIGPIPE, pipe_signal);
 }
 
 // The scan of a drawing looks at the current pair again after asking AtEnd, so a refill made by
@@ -175,27 +219,37 @@ TEST(DxfTextReader, ReadsUntilCodeZeroAsPairByPair) {
 
 // Another program cuts the file short while it is read: the end that comes too early is an
 // error, not the end of the drawing. A file that grows is read to its new end.
-TEST(DxfTextReader, FailsWhenTheFileShrinksWhileItIsRead) {
+// Another program that cuts the file short, adds to it or writes over it in place while it is
+// read: what was read may not be one version of the drawing, so the reading fails.
+TEST(DxfTextReader, FailsWhenTheFileChangesWhileItIsRead) {
   TempDir dir;
-  const std::string pairs = "  0\r\nCIRCLE\r\n 10\r\n1.5\r\n";
-  for (std::size_t size : {8, 16}) {
-    WriteFile(dir.File("cut.dxf"), pairs + pairs + pairs);
-    DxfTextReader reader(size);
-    reader.Open(dir.File("cut.dxf"));
-    GroupPair pair;
-    ReadGroupPair(reader, pair);
-    ASSERT_EQ(::truncate(dir.File("cut.dxf").c_str(), 20), 0);
-    EXPECT_THROW(while (!reader.AtEnd()) ReadGroupPair(reader, pair), SourceShrank) << "buffer " << size;
-  }
-  WriteFile(dir.File("grown.dxf"), pairs);
-  DxfTextReader reader(8);
-  reader.Open(dir.File("grown.dxf"));
   GroupPair pair;
-  ReadGroupPair(reader, pair);
-  std::ofstream(dir.File("grown.dxf"), std::ios::app) << "  0\r\nEOF\r\n";
-  std::vector<std::string> values;
-  while (!reader.AtEnd()) ReadGroupPair(reader, pair), values.emplace_back(pair.value);
-  EXPECT_EQ(values, (std::vector<std::string>{"1.5", "EOF"}));
+  const std::string pairs = "  0\r\nCIRCLE\r\n 10\r\n1.5\r\n";
+  const std::string path = dir.File("d.dxf");
+  for (std::size_t size : {8, 16, 4096}) {
+    WriteFile(path, pairs + pairs + pairs);
+    {
+      DxfTextReader reader(size);
+      reader.Open(path);
+      ASSERT_EQ(::truncate(path.c_str(), 20), 0);
+      EXPECT_THROW(while (!reader.AtEnd()) ReadGroupPair(reader, pair), SourceShrank) << "buffer " << size;
+    }
+    WriteFile(path, pairs);
+    {
+      DxfTextReader reader(size);
+      reader.Open(path);
+      std::ofstream(path, std::ios::app) << "  0\r\nEOF\r\n";
+      EXPECT_THROW(while (!reader.AtEnd()) ReadGroupPair(reader, pair), SourceChanged) << "buffer " << size;
+    }
+    WriteFile(path, pairs + pairs);
+    {
+      DxfTextReader reader(size);
+      reader.Open(path);
+      ReadGroupPair(reader, pair);
+      std::fstream(path, std::ios::in | std::ios::out) << "  0\r\nCIRCLE\r\n 10\r\n2.5\r\n";
+      EXPECT_THROW(while (!reader.AtEnd()) ReadGroupPair(reader, pair), SourceChanged) << "buffer " << size;
+    }
+  }
 }
 
 TEST(DxfTextReader, RefusesABufferOfNoBytes) { EXPECT_THROW(DxfTextReader(0), std::invalid_argument); }
