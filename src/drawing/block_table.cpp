@@ -1,39 +1,186 @@
 #include "drawing/block_table.h"
 
-#include <utility>
+#include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "drawing/entity_names.h"
 
 namespace velunor {
+namespace {
 
-void BlockTable::BeginBlock(std::string_view name, const Vector3& base_point) {
-  const auto [entry, added] = index_.try_emplace(NameKey(name), static_cast<int>(blocks_.size()));
-  if (added) blocks_.emplace_back();
-  current_ = entry->second;
-  blocks_[static_cast<std::size_t>(current_)] = Block{base_point, {}};
+// The bytes of an entity: a kind byte, then what that kind holds. Values are written as a mask of
+// the fields that differ from their defaults, then those fields' doubles; so a value costs eight
+// bytes only where the text gave it, in at least five bytes of its own ("10\n1\n").
+using Kind = BlockTable::Item::Kind;
+using FieldMask = std::uint16_t;
+
+template <std::size_t N>
+using Fields = std::array<double, N>;
+
+constexpr Fields<3> kPointDefaults{0, 0, 0};
+constexpr Fields<7> kCircleDefaults{0, 0, 0, 0, 0, 0, 1};
+constexpr Fields<14> kReferenceDefaults{0, 0, 0, 1, 1, 1, 0, 1, 1, 0, 0, 0, 0, 1};
+
+Fields<7> CircleFields(const CircleEntity& c) {
+  return {c.centre.x, c.centre.y, c.centre.z, c.radius, c.extrusion.x, c.extrusion.y, c.extrusion.z};
+}
+CircleEntity CircleOf(const Fields<7>& f) { return {{f[0], f[1], f[2]}, f[3], {f[4], f[5], f[6]}}; }
+
+Fields<14> ReferenceFields(const ArrayReference& a) {
+  const BlockReference& r = a.reference;
+  return {r.insertion_point.x, r.insertion_point.y, r.insertion_point.z, r.scale.x, r.scale.y, r.scale.z,
+          r.rotation_degrees,  a.columns,           a.rows,              a.column_spacing, a.row_spacing,
+          r.extrusion.x,       r.extrusion.y,       r.extrusion.z};
+}
+ArrayReference ReferenceOf(const Fields<14>& f) {
+  return {{{f[0], f[1], f[2]}, {f[3], f[4], f[5]}, f[6], {f[11], f[12], f[13]}}, f[7], f[8], f[9], f[10]};
+}
+
+template <typename Value>
+void Put(GrowingBytes& bytes, const Value& value) {
+  bytes.Append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+template <typename Value>
+Value Take(const char* bytes, std::size_t& at) {
+  Value value;
+  std::memcpy(&value, bytes + at, sizeof value);
+  at += sizeof value;
+  return value;
+}
+
+// Compared bit for bit: -0 is not the default 0, and is kept.
+bool IsDefault(double value, double default_value) { return std::memcmp(&value, &default_value, sizeof value) == 0; }
+
+// The mask's bit beyond the fields: the values of the entity were beyond the double range.
+constexpr FieldMask kBeyondRangeBit = 0x8000;
+
+template <std::size_t N>
+void PutFields(GrowingBytes& bytes, const Fields<N>& values, const Fields<N>& defaults, FieldMask flags = 0) {
+  static_assert(N < 15);
+  FieldMask mask = flags;
+  for (std::size_t i = 0; i < N; ++i) mask |= IsDefault(values[i], defaults[i]) ? 0 : FieldMask(1u << i);
+  Put(bytes, mask);
+  for (std::size_t i = 0; i < N; ++i) {
+    if (mask & (1u << i)) Put(bytes, values[i]);
+  }
+}
+
+template <std::size_t N>
+Fields<N> TakeFields(const char* bytes, std::size_t& at, const Fields<N>& defaults) {
+  Fields<N> values = defaults;
+  const auto mask = Take<FieldMask>(bytes, at);
+  for (std::size_t i = 0; i < N; ++i) {
+    if (mask & (1u << i)) values[i] = Take<double>(bytes, at);
+  }
+  return values;
+}
+
+}  // namespace
+
+void BlockTable::BeginBlock(std::string_view name, const Vector3& base_point, bool beyond_range) {
+  const std::string key = NameKey(name);
+  const auto at = [](const GrowingBytes& bytes) { return static_cast<std::uint32_t>(bytes.size()); };
+  blocks_.push_back({at(bytes_), at(bytes_), at(names_), static_cast<std::uint32_t>(key.size())});
+  names_.Append(key.data(), key.size());
+  PutFields(bytes_, Fields<3>{base_point.x, base_point.y, base_point.z}, kPointDefaults,
+            beyond_range ? kBeyondRangeBit : 0);
+  blocks_.back().end = at(bytes_);
+  defining_ = true;
+  CheckSize();
 }
 
 void BlockTable::Add(const CircleEntity& circle) {
-  if (current_ == kMissing) return;
-  blocks_[static_cast<std::size_t>(current_)].items.push_back(Item{true, circle, {}, kMissing});
+  if (!defining_) return;
+  Put(bytes_, Kind::kCircle);
+  PutFields(bytes_, CircleFields(circle), kCircleDefaults);
+  blocks_.back().end = static_cast<std::uint32_t>(bytes_.size());
+  CheckSize();
 }
 
-void BlockTable::Add(InsertEntity insert) {
-  if (current_ == kMissing) return;
-  blocks_[static_cast<std::size_t>(current_)].items.push_back(Item{false, {}, std::move(insert), kMissing});
+void BlockTable::Add(const InsertEntity& insert) {
+  if (!defining_) return;
+  Put(bytes_, Kind::kInsert);
+  Put(bytes_, kMissingBlock);  // the block it places, once Resolve has found it
+  Put(bytes_, static_cast<std::uint32_t>(insert.block_key.size()));
+  bytes_.Append(insert.block_key.data(), insert.block_key.size());
+  PutFields(bytes_, ReferenceFields(insert.placement), kReferenceDefaults);
+  blocks_.back().end = static_cast<std::uint32_t>(bytes_.size());
+  CheckSize();
+}
+
+void BlockTable::AddBeyondRange() {
+  if (!defining_) return;
+  Put(bytes_, Kind::kBeyondRange);
+  blocks_.back().end = static_cast<std::uint32_t>(bytes_.size());
+  CheckSize();
+}
+
+void BlockTable::CheckSize() const {
+  const std::size_t total = bytes_.bytes() + names_.bytes() + blocks_.bytes() + sizeof(std::uint32_t) * blocks_.size();
+  if (total > kMostBytes) throw TooLargeBlocks();
+}
+
+std::string_view BlockTable::KeyOf(const Block& block) const {
+  return {names_.data() + block.name_begin, block.name_size};
 }
 
 void BlockTable::Resolve() {
-  for (Block& block : blocks_) {
-    for (Item& item : block.items) {
-      if (!item.is_circle) item.block = Find(item.insert.block_key);
+  by_key_.resize(blocks_.size());
+  for (std::uint32_t i = 0; i < by_key_.size(); ++i) by_key_[i] = i;
+  std::stable_sort(by_key_.begin(), by_key_.end(),
+                   [this](std::uint32_t a, std::uint32_t b) { return KeyOf(blocks_[a]) < KeyOf(blocks_[b]); });
+  // Each INSERT's slot for its block lies right after its kind byte.
+  for (std::size_t b = 0; b < blocks_.size(); ++b) {
+    Item item;
+    for (std::size_t at = First({static_cast<std::uint32_t>(b)}); at < blocks_[b].end;) {
+      const std::size_t start = at;
+      at = Next(at, item);
+      if (item.kind != Kind::kInsert) continue;
+      std::size_t name_at = start + 1 + sizeof(BlockId);
+      const auto size = Take<std::uint32_t>(bytes_.data(), name_at);
+      const BlockId block = Find({bytes_.data() + name_at, size});
+      std::memcpy(&bytes_[start + 1], &block, sizeof block);
     }
   }
 }
 
-int BlockTable::Find(const std::string& block_key) const {
-  const auto found = index_.find(block_key);
-  return found == index_.end() ? kMissing : found->second;
+BlockId BlockTable::Find(std::string_view block_key) const {
+  // The last of the blocks of that key: a later definition takes the place of an earlier one.
+  const auto after = std::upper_bound(by_key_.begin(), by_key_.end(), block_key,
+                                      [this](std::string_view key, std::uint32_t b) { return key < KeyOf(blocks_[b]); });
+  if (after == by_key_.begin() || KeyOf(blocks_[*(after - 1)]) != block_key) return kMissingBlock;
+  return {*(after - 1)};
+}
+
+Vector3 BlockTable::BasePoint(BlockId block) const {
+  std::size_t at = blocks_[block.index].begin;
+  const Fields<3> base = TakeFields(bytes_.data(), at, kPointDefaults);
+  return {base[0], base[1], base[2]};
+}
+
+bool BlockTable::BasePointBeyondRange(BlockId block) const {
+  std::size_t at = blocks_[block.index].begin;
+  return (Take<FieldMask>(bytes_.data(), at) & kBeyondRangeBit) != 0;
+}
+
+std::size_t BlockTable::First(BlockId block) const {
+  std::size_t at = blocks_[block.index].begin;
+  TakeFields(bytes_.data(), at, kPointDefaults);
+  return at;
+}
+
+std::size_t BlockTable::Next(std::size_t at, Item& item) const {
+  const char* bytes = bytes_.data();
+  item.kind = Take<Kind>(bytes, at);
+  if (item.kind == Kind::kCircle) {
+    item.circle = CircleOf(TakeFields(bytes, at, kCircleDefaults));
+  } else if (item.kind == Kind::kInsert) {
+    item.block = Take<BlockId>(bytes, at);
+    at += Take<std::uint32_t>(bytes, at);  // the name, needed only by Resolve
+    item.placement = ReferenceOf(TakeFields(bytes, at, kReferenceDefaults));
+  }
+  return at;
 }
 
 }  // namespace velunor

@@ -10,6 +10,14 @@
 
 namespace velunor {
 
+// An entity as read, with what decides whether it is placed at all.
+template <typename Entity>
+struct EntityRead {
+  Entity entity;
+  bool paper_space = false;   // group 67 is 1
+  bool beyond_range = false;  // a value beyond the double range: the entity is left out
+};
+
 // Reads a drawing as sections and entities, over the group pairs of a DxfTextReader. A section
 // is "0/SECTION" followed by "2/NAME", up to "0/ENDSEC"; an entity is its "0/TYPE" pair and the
 // groups up to the next code-0 pair. Names are compared with NameIs.
@@ -26,13 +34,14 @@ class DrawingReader {
   // True when the current pair is "0" with the value `name`.
   bool At(std::string_view name) const;
 
-  // With an entity's "0" pair current, read its groups, leaving the next "0" pair current (or
-  // the text ended). Numbers are read with CoordinateOf; an empty value, or one beyond the
-  // double range, leaves the field as it was. `paper_space` tells whether group 67 was 1.
-  CircleEntity ReadCircle(bool& paper_space);
-  InsertEntity ReadInsert(bool& paper_space);
+  // With an entity's "0" pair current, read its groups. Numbers are read with CoordinateOf; an
+  // empty value leaves the field as it was. A circle is read as the window's conversion reads it
+  // (see ReadCircleGroups), and may leave the pair of a value beyond the range current; the
+  // others leave the next "0" pair current (or the text ended).
+  EntityRead<CircleEntity> ReadCircle();
+  EntityRead<InsertEntity> ReadInsert();
   // A BLOCK entity's name (group 2) and base point (10, 20, 30).
-  Vector3 ReadBlockStart(std::string& name);
+  EntityRead<Vector3> ReadBlockStart(std::string& name);
 
  private:
   // Calls `take(code, value)` for each group of the entity, up to the next "0" pair.

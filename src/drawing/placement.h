@@ -21,6 +21,12 @@ struct Placement {
   Vector3 ApplyLinear(const Vector3& v) const;
 };
 
+// The length of `v`, without overflow or underflow on the way: every finite vector has a finite
+// length, and a vector of tiny components a length of full precision. Where the squares of the
+// components lie well within the range of doubles, exactly sqrt(x² + y² + z²) as computed in
+// binary64.
+double Length(const Vector3& v);
+
 // `outer` after `inner`: the placement of what `inner` places into a space that `outer` places.
 Placement Compose(const Placement& outer, const Placement& inner);
 
@@ -31,7 +37,8 @@ bool IsPlusZ(const Vector3& extrusion);
 // The object coordinate system of an entity with extrusion direction `extrusion`, as a linear
 // map from it to world coordinates, by the DXF arbitrary-axis algorithm: with N the extrusion
 // normalised, the x axis is Wy x N when |Nx| and |Ny| are both below 1/64, else Wz x N,
-// normalised; the y axis is N x (x axis), normalised. A zero extrusion counts as (0, 0, 1).
+// normalised; the y axis is N x (x axis), normalised. A zero extrusion counts as (0, 0, 1); any
+// other finite extrusion, however short or long, is a direction.
 // For (0, 0, 1) the map is exactly the identity; for (0, 0, -1) it negates x exactly.
 Placement ObjectToWorld(const Vector3& extrusion);
 

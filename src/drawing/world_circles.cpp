@@ -1,10 +1,13 @@
 #include "drawing/world_circles.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "conversion/csv_writer.h"
 #include "drawing/block_table.h"
+#include "drawing/block_work.h"
 #include "drawing/drawing_reader.h"
 #include "drawing/entity_names.h"
 #include "drawing/placement.h"
@@ -15,21 +18,19 @@ namespace {
 // Two lengths, or a product and zero, that agree within this relative amount count as equal.
 constexpr double kCircleTolerance = 1e-9;
 
+using Kind = BlockTable::Item::Kind;
+
 bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-double Length(const Vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 double Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vector3 Scaled(const Vector3& v, double factor) { return {v.x * factor, v.y * factor, v.z * factor}; }
 
-// The copies of an array reference. Copies that would stand at one place are one copy: with a
-// spacing of 0 all columns (or rows) coincide.
-struct CopyGrid {
-  std::uint64_t columns;
-  std::uint64_t rows;
-
-  explicit CopyGrid(const InsertEntity& insert)
-      : columns(insert.column_spacing == 0 ? 1 : static_cast<std::uint64_t>(insert.columns)),
-        rows(insert.row_spacing == 0 ? 1 : static_cast<std::uint64_t>(insert.rows)) {}
-  double count() const { return static_cast<double>(columns) * static_cast<double>(rows); }
-};
+// The copies of a reference that the scan visits; more than any drawing may place is refused at
+// once, before the count could grow any further.
+std::uint64_t CheckedCopyCount(const ArrayReference& placement) {
+  const std::uint64_t copies = CopyCount(placement);
+  if (copies > kMostPlacements) throw TooManyPlacements("block copies");
+  return copies;
+}
 
 class WorldScan {
  public:
@@ -53,14 +54,15 @@ class WorldScan {
 
  private:
   struct Frame {
-    int block;
-    std::size_t item = 0;
-    std::uint64_t copy = 0;  // of the array reference at `item`, the next to place
+    BlockId block;
+    std::size_t at;          // the place of the entity being placed, in the block table
+    std::uint64_t copy = 0;    // of the array reference at `at`, the next to place
+    std::uint64_t copies = 0;  // of the array reference at `at`, once it is followed
     Placement placement;
   };
 
-  // Reads up to the section's ENDSEC (true) or the drawing's end (false). After an entity the
-  // "0" pair that ended it is current, and is looked at next.
+  // Reads up to the section's ENDSEC (true) or the drawing's end (false). After an entity that
+  // ended at the next "0" pair, that pair is looked at next.
   template <typename OnEntity>
   bool ReadSection(OnEntity on_entity) {
     bool more = drawing_.Next();
@@ -68,25 +70,28 @@ class WorldScan {
       if (drawing_.At("ENDSEC")) return true;
       if (drawing_.At("EOF")) return false;
       // Only pairs of code 0 start the entities that are read, or end the section.
-      more = on_entity() ? drawing_.code() == 0 : drawing_.NextOfCodeZero();
+      more = (on_entity() && drawing_.code() == 0) || drawing_.NextOfCodeZero();
     }
     return false;
   }
 
   bool ReadBlocks() {
     const bool more = ReadSection([this] {
-      bool paper_space = false;
       if (drawing_.At("BLOCK")) {
         std::string name;
-        const Vector3 base_point = drawing_.ReadBlockStart(name);
-        blocks_.BeginBlock(name, base_point);
+        const EntityRead<Vector3> start = drawing_.ReadBlockStart(name);
+        blocks_.BeginBlock(name, start.entity, start.beyond_range);
       } else if (drawing_.At("ENDBLK")) {
         blocks_.EndBlock();
         return false;
       } else if (drawing_.At("CIRCLE")) {
-        blocks_.Add(drawing_.ReadCircle(paper_space));
+        const EntityRead<CircleEntity> circle = drawing_.ReadCircle();
+        if (circle.beyond_range) blocks_.AddBeyondRange();
+        else if (circle.entity.radius != 0) blocks_.Add(circle.entity);  // radius 0 is never written
       } else if (drawing_.At("INSERT") || drawing_.At("MINSERT")) {
-        blocks_.Add(drawing_.ReadInsert(paper_space));
+        const EntityRead<InsertEntity> insert = drawing_.ReadInsert();
+        if (insert.beyond_range) blocks_.AddBeyondRange();
+        else blocks_.Add(insert.entity);
       } else {
         return false;
       }
@@ -94,19 +99,23 @@ class WorldScan {
     });
     blocks_.EndBlock();
     blocks_.Resolve();
+    work_.emplace(blocks_);
     on_path_.assign(blocks_.size(), false);
     return more;
   }
 
   bool ReadEntities() {
     return ReadSection([this] {
-      bool paper_space = false;
       if (drawing_.At("CIRCLE")) {
-        const CircleEntity circle = drawing_.ReadCircle(paper_space);
-        if (!paper_space) WriteCircle(circle, nullptr);
+        const EntityRead<CircleEntity> circle = drawing_.ReadCircle();
+        if (circle.paper_space) return true;
+        if (circle.beyond_range) ++result_.omitted.beyond_range;
+        else WriteCircle(circle.entity, nullptr);
       } else if (drawing_.At("INSERT") || drawing_.At("MINSERT")) {
-        const InsertEntity insert = drawing_.ReadInsert(paper_space);
-        if (!paper_space) PlaceReference(insert, blocks_.Find(insert.block_key));
+        const EntityRead<InsertEntity> insert = drawing_.ReadInsert();
+        if (insert.paper_space) return true;
+        if (insert.beyond_range) ++result_.omitted.beyond_range;
+        else PlaceReference(insert.entity.placement, blocks_.Find(insert.entity.block_key));
       } else {
         return false;
       }
@@ -114,61 +123,89 @@ class WorldScan {
     });
   }
 
+  // Counts one circle placed or one reference visited toward the limit.
+  void Step() {
+    if (++steps_ > kMostPlacements) throw TooManyPlacements("circles and block references");
+  }
+
+  // Counts a reference that is not followed, and says whether the reference is to be followed.
+  bool FollowReference(const ArrayReference& placement, BlockId block, std::uint64_t& copies) {
+    WorldOmissions& omitted = result_.omitted;
+    if (block == kMissingBlock) return Step(), ++omitted.missing_blocks, false;
+    if (blocks_.BasePointBeyondRange(block)) return Step(), ++omitted.beyond_range, false;
+    if (on_path_[block.index]) return Step(), ++omitted.cycles, false;
+    copies = CheckedCopyCount(placement);
+    if (work_->PlacesCircles(block)) return true;
+    Step();  // the references inside are not visited: what they leave out is multiplied
+    const ReferencesLeftOut left_out = work_->LeftOut(block);
+    omitted.missing_blocks = SaturatingAdd(omitted.missing_blocks, SaturatingMultiply(left_out.missing_blocks, copies));
+    omitted.cycles = SaturatingAdd(omitted.cycles, SaturatingMultiply(left_out.cycles, copies));
+    omitted.beyond_range = SaturatingAdd(omitted.beyond_range, SaturatingMultiply(left_out.beyond_range, copies));
+    return false;
+  }
+
   // Places every copy of a reference of the ENTITIES section to `block`, and what the block holds
   // in turn, depth first with a stack of its own.
-  void PlaceReference(const InsertEntity& insert, int block) {
-    if (block == BlockTable::kMissing) return void(++result_.omitted.missing_blocks);
+  void PlaceReference(const ArrayReference& placement, BlockId block) {
+    std::uint64_t copies = 0;
+    if (!FollowReference(placement, block, copies)) return;
+    // Where the count of what the reference places passes the limit, nothing of it is written.
+    const std::uint64_t steps = SaturatingMultiply(copies, SaturatingAdd(work_->Steps(block), 1));
+    if (steps > kMostPlacements - std::min(steps_, kMostPlacements)) {
+      throw TooManyPlacements("circles and block references");
+    }
     std::vector<Frame> stack;
-    const CopyGrid grid(insert);
-    for (std::uint64_t copy = 0; copy < grid.columns * grid.rows; ++copy) {
-      stack.push_back({block, 0, 0, CopyPlacement(insert, block, grid, copy, nullptr)});
-      on_path_[static_cast<std::size_t>(block)] = true;
+    for (std::uint64_t copy = 0; copy < copies; ++copy) {
+      Step();
+      stack.push_back({block, blocks_.First(block), 0, 0, CopyPlacement(placement, block, copy, nullptr)});
+      on_path_[block.index] = true;
       PlaceFrames(stack);
     }
   }
 
   void PlaceFrames(std::vector<Frame>& stack) {
+    BlockTable::Item item;
     while (!stack.empty()) {
       Frame& frame = stack.back();
-      const BlockTable::Block& block = blocks_.block(frame.block);
-      if (frame.item == block.items.size()) {
-        on_path_[static_cast<std::size_t>(frame.block)] = false;
+      if (frame.at == blocks_.End(frame.block)) {
+        on_path_[frame.block.index] = false;
         stack.pop_back();
         continue;
       }
-      const BlockTable::Item& item = block.items[frame.item];
-      if (item.is_circle) {
+      const std::size_t next = blocks_.Next(frame.at, item);
+      std::uint64_t copies = 0;
+      if (item.kind == Kind::kCircle) {
         WriteCircle(item.circle, &frame.placement);
-      } else if (item.block == BlockTable::kMissing) {
-        ++result_.omitted.missing_blocks;
-      } else if (on_path_[static_cast<std::size_t>(item.block)]) {
-        ++result_.omitted.cycles;
-      } else if (const CopyGrid grid(item.insert); frame.copy < grid.columns * grid.rows) {
-        Placement child = CopyPlacement(item.insert, item.block, grid, frame.copy++, &frame.placement);
-        on_path_[static_cast<std::size_t>(item.block)] = true;
-        stack.push_back({item.block, 0, 0, child});  // `frame` is not used after this
-        continue;
+      } else if (item.kind == Kind::kBeyondRange) {
+        Step();
+        ++result_.omitted.beyond_range;
+      } else if (frame.copy > 0 || FollowReference(item.placement, item.block, copies)) {
+        if (frame.copy == 0) frame.copies = copies;
+        if (frame.copy < frame.copies) {
+          Step();
+          Placement child = CopyPlacement(item.placement, item.block, frame.copy++, &frame.placement);
+          on_path_[item.block.index] = true;
+          stack.push_back({item.block, blocks_.First(item.block), 0, 0, child});  // `frame` is not used after this
+          continue;
+        }
       }
       frame.copy = 0;
-      ++frame.item;
+      frame.at = next;
     }
   }
 
-  Placement CopyPlacement(const InsertEntity& insert, int block, const CopyGrid& grid, std::uint64_t copy,
-                          const Placement* parent) {
-    if (grid.count() > static_cast<double>(kMostPlacedCircles) || ++copies_placed_ > kMostPlacedCircles) {
-      throw TooManyPlacements("block copies");
-    }
-    const double column = static_cast<double>(copy % grid.columns);
-    const double row = static_cast<double>(copy / grid.columns);
-    const Placement own = PlacementOf(insert.reference, blocks_.block(block).base_point,
-                                      column * insert.column_spacing, row * insert.row_spacing);
+  Placement CopyPlacement(const ArrayReference& placement, BlockId block, std::uint64_t copy, const Placement* parent) {
+    const std::uint64_t columns = placement.column_spacing == 0 ? 1 : static_cast<std::uint64_t>(placement.columns);
+    const double column = static_cast<double>(copy % columns);
+    const double row = static_cast<double>(copy / columns);
+    const Placement own = PlacementOf(placement.reference, blocks_.BasePoint(block), column * placement.column_spacing,
+                                      row * placement.row_spacing);
     return parent == nullptr ? own : Compose(*parent, own);
   }
 
   // Writes a circle placed by `placement` (nullptr: it stands in the world itself).
   void WriteCircle(const CircleEntity& circle, const Placement* placement) {
-    if (++circles_placed_ > kMostPlacedCircles) throw TooManyPlacements("circles");
+    Step();
     if (circle.radius == 0) return;  // no circle, as in the flat scan
     const bool in_world = IsPlusZ(circle.extrusion);
     if (placement == nullptr && in_world) {
@@ -185,7 +222,8 @@ class WorldScan {
     if (!IsFinite(centre) || !std::isfinite(radius) || !std::isfinite(other)) return void(++result_.omitted.out_of_range);
     if (radius == 0 || other == 0) return void(++result_.omitted.flattened);
     const bool equal = std::fabs(radius - other) <= kCircleTolerance * std::fmax(radius, other);
-    const bool perpendicular = std::fabs(Dot(a, b)) <= kCircleTolerance * radius * other;
+    // Taken on the unit vectors, so that no product of tiny or huge lengths leaves the range.
+    const bool perpendicular = std::fabs(Dot(Scaled(a, 1 / radius), Scaled(b, 1 / other))) <= kCircleTolerance;
     if (!equal || !perpendicular) return void(++result_.omitted.ellipses);
     Write({centre.x, centre.y, centre.z, radius});
   }
@@ -198,9 +236,9 @@ class WorldScan {
   DrawingReader drawing_;
   CsvWriter csv_;
   BlockTable blocks_;
-  std::vector<bool> on_path_;  // blocks being placed, from the world down to the current one
-  std::uint64_t circles_placed_ = 0;
-  std::uint64_t copies_placed_ = 0;
+  std::optional<BlockWork> work_;  // once the blocks are read
+  std::vector<bool> on_path_;      // blocks being placed, from the world down to the current one
+  std::uint64_t steps_ = 0;
   WorldConversion result_;
 };
 
@@ -214,6 +252,7 @@ std::vector<std::string> DescribeOmissions(const WorldOmissions& omitted) {
       {omitted.ellipses, "circles left out: scaled unequally into ellipses"},
       {omitted.flattened, "circles left out: scaled to nothing"},
       {omitted.out_of_range, "circles left out: placed beyond the range of numbers"},
+      {omitted.beyond_range, "entities left out: a value beyond the range of numbers"},
       {omitted.missing_blocks, "block references left out: block not defined"},
       {omitted.cycles, "block references left out: block placed inside itself"},
   };

@@ -16,6 +16,7 @@ struct WorldOmissions {
   std::uint64_t ellipses = 0;        // circles that their placement scales unequally
   std::uint64_t flattened = 0;       // circles that a zero scale gives the radius 0
   std::uint64_t out_of_range = 0;    // circles placed beyond the double range
+  std::uint64_t beyond_range = 0;    // entities with a value beyond the double range in the file
   std::uint64_t missing_blocks = 0;  // references to a block that the drawing does not define
   std::uint64_t cycles = 0;          // references that lead back into a block being placed
 };
@@ -24,14 +25,15 @@ struct WorldOmissions {
 // "3 circles left out: scaled unequally into ellipses"; none when nothing was left out.
 std::vector<std::string> DescribeOmissions(const WorldOmissions& omitted);
 
-// The most circles, and the most copies of blocks, that one drawing may place.
-inline constexpr std::uint64_t kMostPlacedCircles = 100'000'000;
+// The most steps that one drawing may take: circles placed and block references visited (each
+// copy of an array reference once). A reference with more copies than that is refused at once.
+inline constexpr std::uint64_t kMostPlacements = 100'000'000;
 
-// A drawing whose references would place more than kMostPlacedCircles circles or block copies.
+// A drawing whose references would place more than kMostPlacements circles and references.
 class TooManyPlacements : public std::runtime_error {
  public:
   explicit TooManyPlacements(const char* what_is_placed)
-      : std::runtime_error(std::string("the drawing places more than 100000000 ") + what_is_placed) {}
+      : std::runtime_error("the drawing places more than " + std::to_string(kMostPlacements) + " " + what_is_placed) {}
 };
 
 struct WorldConversion {
@@ -46,8 +48,11 @@ struct WorldConversion {
 // inner), every centre taken from its object coordinates to world coordinates. Paper-space
 // entities (group 67 = 1) are skipped. Circles with radius 0 are not written, as in the flat
 // scan; the radius written is the length of the image of the radius vector, so it is positive.
-// Reads the BLOCKS section into memory (base points, circles and references alone); entities
-// are written as they are read. Throws what reading and writing throw, and TooManyPlacements.
+// An entity with a value beyond the double range is left out and counted. Reads the BLOCKS
+// section into memory (base points, circles and references alone, compactly); entities are written
+// as they are read. A block that places no circle is not walked: what its references leave out is
+// counted by multiplication. Throws what reading and writing throw, TooLargeBlocks, and
+// TooManyPlacements: before anything of a reference is written where its count says so.
 WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator);
 
 }  // namespace velunor

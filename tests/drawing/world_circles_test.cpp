@@ -10,6 +10,7 @@
 #include <string>
 
 #include "conversion/convert_dxf_to_csv.h"
+#include "platform/file_sink.h"
 #include "dxf_builder.h"
 #include "test_support.h"
 
@@ -113,12 +114,55 @@ const WorldCase kWorldCases[] = {
      "7,8,9,3\r\n", {}},
     {"circles of an unused block are not written", Blocks(kHole) + Entities(Circle("7", "8", "9", "3")),
      "7,8,9,3\r\n", {}},
+    // Values beyond binary64 leave their entity out, wherever it stands; the flat scan would end
+    // the circle there, with X still 0.
+    {"centre beyond binary64",
+     Entities(Dxf({{"  0", "CIRCLE"}, {" 10", "1e309"}, {" 20", "2"}, {" 40", "1"}}) + Circle("7", "8", "9", "3")),
+     "7,8,9,3\r\n", {.beyond_range = 1}},
+    {"extrusion beyond binary64",
+     Entities(Dxf({{"  0", "CIRCLE"}, {" 10", "1"}, {" 40", "1"}, {"230", "-1e400"}})), "", {.beyond_range = 1}},
+    {"reference with a scale, a point or a spacing beyond binary64",
+     Blocks(kHole) + Entities(Insert("HOLE", "0", "0", {{" 41", "1e309"}}) + Insert("HOLE", "1e309", "0") +
+                              Insert("HOLE", "0", "0", {{" 70", "2"}, {" 44", "-2e308"}}) + Insert("HOLE", "5", "0")),
+     "6,0,0,1\r\n", {.beyond_range = 3}},
+    {"circle beyond binary64 in a block, counted at each copy",
+     Blocks(Block("B", Dxf({{"  0", "CIRCLE"}, {" 40", "1e999"}}) + Circle("1", "0", "0", "1"))) +
+         Entities(Insert("B", "0", "0", {{" 70", "2"}, {" 44", "10"}})),
+     "1,0,0,1\r\n11,0,0,1\r\n", {.beyond_range = 2}},
+    // Lengths computed without overflow or underflow on the way.
+    {"huge, tiny and subnormal-squared radii with extrusion (0, 0, -1)",
+     Entities(Dxf({{"  0", "CIRCLE"}, {" 10", "3"}, {" 20", "4"}, {" 30", "5"}, {" 40", "1e200"}, {"230", "-1"}}) +
+              Dxf({{"  0", "CIRCLE"}, {" 10", "3"}, {" 40", "1e-200"}, {"230", "-1"}}) +
+              Dxf({{"  0", "CIRCLE"}, {" 10", "3"}, {" 40", "3e-160"}, {"230", "-1"}})),
+     "-3,4,-5,1E200\r\n-3,0,0,1E-200\r\n-3,0,0,3E-160\r\n", {}},
+    // N = (1, 0, 0): x = Wz × N = (0, 1, 0), y = N × x = (0, 0, 1); (3, 4, 5) goes to (5, 3, 4).
+    {"extrusion of length 1e-200 is a direction",
+     Entities(Dxf({{"  0", "CIRCLE"}, {" 10", "3"}, {" 20", "4"}, {" 30", "5"}, {" 40", "1"}, {"210", "1e-200"},
+                   {"230", "0"}})),
+     "5,3,4,1\r\n", {}},
+    // Blocks that place no circle are not walked: what their references leave out is multiplied.
+    {"array of a block of references to a missing block",
+     Blocks(Block("MANY", Insert("GONE", "0", "0") + Insert("GONE", "1", "0") + Insert("GONE", "2", "0"))) +
+         Entities(Insert("MANY", "0", "0", {{" 70", "10000"}, {" 71", "10000"}, {" 44", "1"}, {" 45", "1"}})),
+     "", {.missing_blocks = 300'000'000}},
+    {"nested arrays of blocks that place no circle",
+     Blocks(Block("INNER", Insert("GONE", "0", "0") + Insert("GONE", "1", "0")) +
+            Block("OUTER", Insert("INNER", "0", "0", {{" 70", "1000"}, {" 44", "1"}}) + Insert("OUTER", "0", "0"))) +
+         Entities(Insert("OUTER", "0", "0", {{" 70", "10000"}, {" 71", "10000"}, {" 44", "1"}, {" 45", "1"}})),
+     "", {.missing_blocks = 200'000'000'000, .cycles = 100'000'000}},
+    // B holds no circle itself but places C, which does and places B in turn: each walk stops
+    // where it comes back to a block it is placing.
+    {"circles reached through a cycle",
+     Blocks(Block("B", Insert("C", "10", "0")) + Block("C", Circle("1", "0", "0", "1") + Insert("B", "0", "5"))) +
+         Entities(Insert("B", "0", "0") + Insert("C", "0", "0")),
+     "11,0,0,1\r\n1,0,0,1\r\n", {.cycles = 2}},
 };
 
 void ExpectSameOmissions(const WorldOmissions& got, const WorldOmissions& want, const char* name) {
   EXPECT_EQ(got.ellipses, want.ellipses) << name;
   EXPECT_EQ(got.flattened, want.flattened) << name;
   EXPECT_EQ(got.out_of_range, want.out_of_range) << name;
+  EXPECT_EQ(got.beyond_range, want.beyond_range) << name;
   EXPECT_EQ(got.missing_blocks, want.missing_blocks) << name;
   EXPECT_EQ(got.cycles, want.cycles) << name;
 }
@@ -143,12 +187,47 @@ TEST(WriteWorldCirclesAsCsv, WritesTheFlatCirclesOfADrawingWithoutBlocks) {
   EXPECT_EQ(testing::ReadFile(dir.File("world.csv")), testing::ReadFile(dir.File("flat.csv")));
 }
 
+class StringSink : public ByteSink {
+ public:
+  void Write(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+// Past the limit the conversion fails, with nothing replaced; where the count of a reference
+// passes it, nothing of that reference reaches even a stream.
 TEST(WriteWorldCirclesAsCsv, RefusesADrawingThatPlacesTooMuch) {
+  const auto grid = [](const char* columns, const char* rows) {
+    return Dxf({{" 70", columns}, {" 71", rows}, {" 44", "1"}, {" 45", "1"}});
+  };
+  const struct {
+    std::string dxf;
+    const char* error;
+  } cases[] = {
+      {Blocks(kHole) + Entities(Insert("HOLE", "0", "0") + grid("10001", "10000")),
+       "the drawing places more than 100000000 block copies"},
+      {Blocks(kHole) + Entities(Insert("HOLE", "0", "0") + grid("4294967296", "4294967296")),
+       "the drawing places more than 100000000 block copies"},
+      {Blocks(Block("GONE2", Insert("GONE", "0", "0"))) +
+           Entities(Insert("GONE2", "0", "0") + grid("18446744073709551616", "1")),
+       "the drawing places more than 100000000 block copies"},
+      {Blocks(kHole) + Entities(Circle("1", "2", "3", "4") + Insert("HOLE", "0", "0") + grid("10000", "5000") +
+                                Insert("HOLE", "0", "0") + grid("10000", "5000")),
+       "the drawing places more than 100000000 circles and block references"},
+  };
   TempDir dir;
-  for (const char* columns : {"10001", "100000000"}) {
-    WriteFile(dir.File("bomb.dxf"),
-              Blocks(kHole) + Entities(Insert("HOLE", "0", "0", {{" 70", columns}, {" 71", "10000"}, {" 44", "1"}, {" 45", "1"}})));
+  for (const auto& c : cases) {
+    WriteFile(dir.File("bomb.dxf"), c.dxf);
     WriteFile(dir.File("out.csv"), "old\r\n");
+    DxfTextReader reader;
+    reader.Open(dir.File("bomb.dxf"));
+    StringSink sink;
+    try {
+      WriteWorldCirclesAsCsv(reader, sink, '.');
+      ADD_FAILURE() << c.error;
+    } catch (const TooManyPlacements& error) {
+      EXPECT_STREQ(error.what(), c.error);
+    }
+    EXPECT_LE(sink.text.size(), kHeader.size() + std::string("1,2,3,4\r\n").size()) << c.error;
     EXPECT_THROW(ConvertDxfFile(dir.File("bomb.dxf"), dir.File("out.csv"), '.', CircleScan::kWorld), TooManyPlacements);
     EXPECT_EQ(testing::ReadFile(dir.File("out.csv")), "old\r\n");
   }

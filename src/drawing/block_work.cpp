@@ -1,0 +1,140 @@
+#include "drawing/block_work.h"
+
+#include <cmath>
+
+namespace velunor {
+namespace {
+
+using Kind = BlockTable::Item::Kind;
+
+std::uint64_t CountOf(double count, double spacing) {
+  if (spacing == 0) return 1;
+  constexpr double kLargest = 18446744073709551615.0;
+  return count >= kLargest ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(count);
+}
+
+void Add(ReferencesLeftOut& total, const ReferencesLeftOut& part, std::uint64_t times) {
+  total.missing_blocks = SaturatingAdd(total.missing_blocks, SaturatingMultiply(part.missing_blocks, times));
+  total.cycles = SaturatingAdd(total.cycles, SaturatingMultiply(part.cycles, times));
+  total.beyond_range = SaturatingAdd(total.beyond_range, SaturatingMultiply(part.beyond_range, times));
+}
+
+}  // namespace
+
+std::uint64_t CopyCount(const ArrayReference& placement) {
+  return SaturatingMultiply(CountOf(placement.columns, placement.column_spacing),
+                            CountOf(placement.rows, placement.row_spacing));
+}
+
+// A depth-first search over the references between blocks, with a stack of its own, that finds
+// the strongly connected components (Tarjan): a block places circles when a block of its own
+// component holds one, or a component that its component places.
+class BlockWork::Search {
+ public:
+  Search(const BlockTable& blocks, BlockWork& work)
+      : blocks_(blocks),
+        work_(work),
+        order_(blocks.size(), 0),
+        lowest_(blocks.size(), 0),
+        on_component_stack_(blocks.size(), false) {}
+
+  void Run() {
+    for (std::uint32_t b = 0; b < blocks_.size(); ++b) {
+      if (order_[b] == 0) Visit({b});
+    }
+  }
+
+ private:
+  struct Frame {
+    BlockId block;
+    std::size_t at;  // the next entity to look at
+  };
+
+  void Enter(BlockId block) {
+    order_[block.index] = lowest_[block.index] = ++visited_;
+    component_.push_back(block.index);
+    on_component_stack_[block.index] = true;
+    path_.push_back({block, blocks_.First(block)});
+  }
+
+  void Visit(BlockId start) {
+    Enter(start);
+    BlockTable::Item item;
+    while (!path_.empty()) {
+      Frame& frame = path_.back();
+      if (frame.at == blocks_.End(frame.block)) {
+        Leave(frame.block);
+        continue;
+      }
+      const std::size_t item_at = frame.at;
+      frame.at = blocks_.Next(item_at, item);
+      if (item.kind == Kind::kInsert && item.block != kMissingBlock && order_[item.block.index] == 0 &&
+          !blocks_.BasePointBeyondRange(item.block)) {
+        frame.at = item_at;  // looked at again once the block it places is known
+        Enter(item.block);
+        continue;
+      }
+      Count(frame.block, item);
+    }
+  }
+
+  // Adds what one entity of `block` does to its counts: each entity is one step, and a reference
+  // that is followed also every step of each of its copies.
+  void Count(BlockId block, const BlockTable::Item& item) {
+    Counts& counts = work_.counts_[block.index];
+    counts.steps = SaturatingAdd(counts.steps, 1);
+    if (item.kind == Kind::kCircle) return void(work_.places_circles_[block.index] = true);
+    if (item.kind == Kind::kBeyondRange) return void(++counts.left_out.beyond_range);
+    if (item.block == kMissingBlock) return void(++counts.left_out.missing_blocks);
+    if (blocks_.BasePointBeyondRange(item.block)) return void(++counts.left_out.beyond_range);
+    const std::uint32_t child = item.block.index;
+    if (on_component_stack_[child]) {  // leads back into a block of the search's path
+      lowest_[block.index] = std::min(lowest_[block.index], order_[child]);
+      ++counts.left_out.cycles;
+      return;
+    }
+    const std::uint64_t copies = CopyCount(item.placement);
+    const Counts& placed = work_.counts_[child];
+    if (work_.places_circles_[child]) {
+      work_.places_circles_[block.index] = true;
+      const std::uint64_t each_copy = SaturatingAdd(placed.steps, 1);
+      counts.steps = SaturatingAdd(counts.steps, SaturatingMultiply(copies, each_copy) - 1);
+    } else {
+      Add(counts.left_out, placed.left_out, copies);
+    }
+  }
+
+  void Leave(BlockId block) {
+    path_.pop_back();
+    if (!path_.empty()) {
+      std::uint32_t& parent_lowest = lowest_[path_.back().block.index];
+      parent_lowest = std::min(parent_lowest, lowest_[block.index]);
+    }
+    if (lowest_[block.index] != order_[block.index]) return;
+    // `block` is the root of a component: its members are the blocks above it on the stack.
+    std::size_t first = component_.size();
+    bool places = false;
+    do places |= work_.places_circles_[component_[--first]];
+    while (component_[first] != block.index);
+    for (std::size_t i = first; i < component_.size(); ++i) {
+      work_.places_circles_[component_[i]] = places;
+      on_component_stack_[component_[i]] = false;
+    }
+    component_.resize(first);
+  }
+
+  const BlockTable& blocks_;
+  BlockWork& work_;
+  std::vector<std::uint32_t> order_;   // when each block was first visited, from 1; 0: not yet
+  std::vector<std::uint32_t> lowest_;  // the earliest block of the component reached from it
+  std::vector<std::uint32_t> component_;
+  std::vector<bool> on_component_stack_;
+  std::vector<Frame> path_;
+  std::uint32_t visited_ = 0;
+};
+
+BlockWork::BlockWork(const BlockTable& blocks) : counts_(blocks.size()), places_circles_(blocks.size(), false) {
+  Search(blocks, *this).Run();
+}
+
+}  // namespace velunor
