@@ -81,11 +81,10 @@ Fields<N> TakeFields(const char* bytes, std::size_t& at, const Fields<N>& defaul
 void BlockTable::BeginBlock(std::string_view name, const Vector3& base_point, bool beyond_range) {
   const std::string key = NameKey(name);
   const auto at = [](const GrowingBytes& bytes) { return static_cast<std::uint32_t>(bytes.size()); };
-  blocks_.push_back({at(bytes_), at(bytes_), at(names_), static_cast<std::uint32_t>(key.size())});
+  blocks_.push_back({at(bytes_), at(names_)});
   names_.Append(key.data(), key.size());
   PutFields(bytes_, Fields<3>{base_point.x, base_point.y, base_point.z}, kPointDefaults,
             beyond_range ? kBeyondRangeBit : 0);
-  blocks_.back().end = at(bytes_);
   defining_ = true;
   CheckSize();
 }
@@ -94,7 +93,6 @@ void BlockTable::Add(const CircleEntity& circle) {
   if (!defining_) return;
   Put(bytes_, Kind::kCircle);
   PutFields(bytes_, CircleFields(circle), kCircleDefaults);
-  blocks_.back().end = static_cast<std::uint32_t>(bytes_.size());
   CheckSize();
 }
 
@@ -105,14 +103,12 @@ void BlockTable::Add(const InsertEntity& insert) {
   Put(bytes_, static_cast<std::uint32_t>(insert.block_key.size()));
   bytes_.Append(insert.block_key.data(), insert.block_key.size());
   PutFields(bytes_, ReferenceFields(insert.placement), kReferenceDefaults);
-  blocks_.back().end = static_cast<std::uint32_t>(bytes_.size());
   CheckSize();
 }
 
 void BlockTable::AddBeyondRange() {
   if (!defining_) return;
   Put(bytes_, Kind::kBeyondRange);
-  blocks_.back().end = static_cast<std::uint32_t>(bytes_.size());
   CheckSize();
 }
 
@@ -121,26 +117,32 @@ void BlockTable::CheckSize() const {
   if (total > kMostBytes) throw TooLargeBlocks();
 }
 
-std::string_view BlockTable::KeyOf(const Block& block) const {
-  return {names_.data() + block.name_begin, block.name_size};
+std::string_view BlockTable::KeyOf(std::uint32_t block) const {
+  const std::size_t end = block + 1 < blocks_.size() ? blocks_[block + 1].name_begin : names_.size();
+  return {names_.data() + blocks_[block].name_begin, end - blocks_[block].name_begin};
+}
+
+std::size_t BlockTable::End(BlockId block) const {
+  return block.index + 1 < blocks_.size() ? blocks_[block.index + 1].begin : bytes_.size();
 }
 
 void BlockTable::Resolve() {
   by_key_.resize(blocks_.size());
   for (std::uint32_t i = 0; i < by_key_.size(); ++i) by_key_[i] = i;
   std::stable_sort(by_key_.begin(), by_key_.end(),
-                   [this](std::uint32_t a, std::uint32_t b) { return KeyOf(blocks_[a]) < KeyOf(blocks_[b]); });
+                   [this](std::uint32_t a, std::uint32_t b) { return KeyOf(a) < KeyOf(b); });
   // Each INSERT's slot for its block lies right after its kind byte.
   for (std::size_t b = 0; b < blocks_.size(); ++b) {
     Item item;
-    for (std::size_t at = First({static_cast<std::uint32_t>(b)}); at < blocks_[b].end;) {
+    const BlockId block{static_cast<std::uint32_t>(b)};
+    for (std::size_t at = First(block); at < End(block);) {
       const std::size_t start = at;
       at = Next(at, item);
       if (item.kind != Kind::kInsert) continue;
       std::size_t name_at = start + 1 + sizeof(BlockId);
       const auto size = Take<std::uint32_t>(bytes_.data(), name_at);
-      const BlockId block = Find({bytes_.data() + name_at, size});
-      std::memcpy(&bytes_[start + 1], &block, sizeof block);
+      const BlockId placed = Find({bytes_.data() + name_at, size});
+      std::memcpy(&bytes_[start + 1], &placed, sizeof placed);
     }
   }
 }
@@ -148,8 +150,8 @@ void BlockTable::Resolve() {
 BlockId BlockTable::Find(std::string_view block_key) const {
   // The last of the blocks of that key: a later definition takes the place of an earlier one.
   const auto after = std::upper_bound(by_key_.begin(), by_key_.end(), block_key,
-                                      [this](std::string_view key, std::uint32_t b) { return key < KeyOf(blocks_[b]); });
-  if (after == by_key_.begin() || KeyOf(blocks_[*(after - 1)]) != block_key) return kMissingBlock;
+                                      [this](std::string_view key, std::uint32_t b) { return key < KeyOf(b); });
+  if (after == by_key_.begin() || KeyOf(*(after - 1)) != block_key) return kMissingBlock;
   return {*(after - 1)};
 }
 

@@ -88,17 +88,17 @@ class BlockTable {
   // A block's entities are read one at a time from a place in the table: from First(block), each
   // Next gives the entity there and the place of the one after it, until the place is End(block).
   std::size_t First(BlockId block) const;
-  std::size_t End(BlockId block) const { return blocks_[block.index].end; }
+  std::size_t End(BlockId block) const;
   std::size_t Next(std::size_t at, Item& item) const;
 
  private:
+  // Where a block starts: in bytes_ (the base point, then the entities) and in names_ (the key).
+  // Blocks lie one after the other in both, so each ends where the next one starts.
   struct Block {
-    std::uint32_t begin;  // of its bytes: the base point, then the entities
-    std::uint32_t end;
+    std::uint32_t begin;
     std::uint32_t name_begin;
-    std::uint32_t name_size;
   };
-  std::string_view KeyOf(const Block& block) const;
+  std::string_view KeyOf(std::uint32_t block) const;
   void CheckSize() const;
 
   GrowingBytes bytes_;

@@ -150,8 +150,15 @@ ReplacingFile::ReplacingFile(const std::string& destination, int source_fd)
     CreateNamedTemporary();
   }
   // Created like any new file (0666 less the umask, owned by the user), or as the file it
-  // replaces.
-  if (state_at_start_.exists) TakeOwnerAndMode();
+  // replaces. The destructor does not run for a constructor that throws: the file goes here.
+  if (!state_at_start_.exists) return;
+  try {
+    TakeOwnerAndMode();
+  } catch (...) {
+    temporary_fd_.Reset();
+    RemoveTemporary();
+    throw;
+  }
 }
 
 void ReplacingFile::TakeOwnerAndMode() {

@@ -321,8 +321,8 @@ TEST(VelunorConvert, NeverWritesOneDestinationTwice) {
 // text without an ENTITIES section converts to the header alone, with a warning.
 TEST(VelunorConvert, SaysWhenASourceIsNoDrawingItCanRead) {
   TempDir dir;
-  WriteFile(dir.File("binary.dxf"), std::string("AutoCAD Binary DXF\r\n\x1A\0\0\0SECTION\0\x02\0ENTITIES\0", 41));
-  WriteFile(dir.File("utf16.dxf"), std::string("\xFF\xFE \0 \0" "0\0\r\0\n\0", 14));
+  WriteFile(dir.File("binary.dxf"), std::string("AutoCAD Binary DXF\r\n\x1A\0\0\0SECTION\0\x02\0ENTITIES\0", 43));
+  WriteFile(dir.File("utf16.dxf"), std::string("\xFF\xFE \0 \0" "0\0\r\0\n\0", 12));
   WriteFile(dir.File("passwd.dxf"), "root:x:0:0:root:/root:/bin/bash\n");
   const Outcome run = RunConverter(dir, {"binary.dxf", "utf16.dxf", "passwd.dxf"});
   EXPECT_EQ(run.status, 1);
@@ -421,12 +421,14 @@ TEST(VelunorConvert, WritesEveryCircleInWorldCoordinates) {
 // (the process may not have more than 160 MiB), and the destination stays as it was.
 TEST(VelunorConvert, FailsOnALineLongerThan1MiB) {
 #if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit allows";
+  const rlim_t memory = 0;  // AddressSanitizer reserves more address space than the limit allows
+#else
+  const rlim_t memory = rlim_t{160} << 20;
 #endif
   TempDir dir;
   WriteFile(dir.File("one-line.dxf"), "  0\r\n" + std::string(200 << 20, '7'));
   WriteFile(dir.File("one-line.csv"), "old\r\n");
-  const Outcome run = RunConverter(dir, {"one-line.dxf"}, "C", rlim_t{160} << 20);
+  const Outcome run = RunConverter(dir, {"one-line.dxf"}, "C", memory);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "velunor-convert: one-line.dxf: line 2 is longer than 1 MiB\n");
   EXPECT_EQ(ReadFile(dir.File("one-line.csv")), "old\r\n");
