@@ -10,10 +10,6 @@ Vector3 Cross(const Vector3& a, const Vector3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-// Components within [2^-450, 2^450] have squares, and sums of three squares, that are normal
-// doubles: the plain formula neither overflows nor loses digits to underflow.
-constexpr int kSafeExponent = 450;
-
 // The vector scaled to length 1. A vector of length 1 stays exactly as it is.
 Vector3 Normalised(const Vector3& v) {
   const double length = Length(v);
@@ -22,13 +18,11 @@ Vector3 Normalised(const Vector3& v) {
 
 }  // namespace
 
-double Length(const Vector3& v) {
+double ScaledLength(const Vector3& v) {
+  // A power of two scales exactly; a component that then underflows is too small to change the
+  // length.
   const double largest = std::fmax(std::fabs(v.x), std::fmax(std::fabs(v.y), std::fabs(v.z)));
-  if (largest == 0 || !std::isfinite(largest)) return largest;
   const int exponent = std::ilogb(largest);
-  if (std::abs(exponent) <= kSafeExponent) return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  // Scaled by a power of two, which is exact, so that the largest component is near 1; a
-  // component that then underflows is too small to change the length.
   const Vector3 s{std::scalbn(v.x, -exponent), std::scalbn(v.y, -exponent), std::scalbn(v.z, -exponent)};
   return std::scalbn(std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z), exponent);
 }

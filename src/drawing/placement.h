@@ -1,6 +1,7 @@
 #ifndef VELUNOR_DRAWING_PLACEMENT_H_
 #define VELUNOR_DRAWING_PLACEMENT_H_
 
+#include <cmath>
 #include <cstdint>
 
 namespace velunor {
@@ -21,11 +22,21 @@ struct Placement {
   Vector3 ApplyLinear(const Vector3& v) const;
 };
 
+// The length of `v` where its largest component is below 2^-450 or above 2^450: computed on the
+// vector scaled by a power of two, so without overflow or underflow on the way.
+double ScaledLength(const Vector3& v);
+
 // The length of `v`, without overflow or underflow on the way: every finite vector has a finite
-// length, and a vector of tiny components a length of full precision. Where the squares of the
-// components lie well within the range of doubles, exactly sqrt(x² + y² + z²) as computed in
-// binary64.
-double Length(const Vector3& v);
+// length, and a vector of tiny components a length of full precision. Where the largest component
+// lies within [2^-450, 2^450] (the squares, and their sum, are then normal doubles or too small to
+// matter), exactly sqrt(x² + y² + z²) as computed in binary64.
+inline double Length(const Vector3& v) {
+  const double x = std::fabs(v.x), y = std::fabs(v.y), z = std::fabs(v.z);
+  const double largest = x > y ? (x > z ? x : z) : (y > z ? y : z);
+  // Zero, infinite and NaN lengths come out of the plain formula as they should.
+  const bool plain = (largest >= 0x1p-450 && largest <= 0x1p450) || !(largest > 0) || !std::isfinite(largest);
+  return plain ? std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) : ScaledLength(v);
+}
 
 // `outer` after `inner`: the placement of what `inner` places into a space that `outer` places.
 Placement Compose(const Placement& outer, const Placement& inner);
