@@ -13,13 +13,13 @@ std::uint64_t CountOf(double count, double spacing) {
   return count >= kLargest ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(count);
 }
 
-void Add(ReferencesLeftOut& total, const ReferencesLeftOut& part, std::uint64_t times) {
+}  // namespace
+
+void AddTimes(ReferencesLeftOut& total, const ReferencesLeftOut& part, std::uint64_t times) {
   total.missing_blocks = SaturatingAdd(total.missing_blocks, SaturatingMultiply(part.missing_blocks, times));
   total.cycles = SaturatingAdd(total.cycles, SaturatingMultiply(part.cycles, times));
   total.beyond_range = SaturatingAdd(total.beyond_range, SaturatingMultiply(part.beyond_range, times));
 }
-
-}  // namespace
 
 std::uint64_t CopyCount(const ArrayReference& placement) {
   return SaturatingMultiply(CountOf(placement.columns, placement.column_spacing),
@@ -100,7 +100,7 @@ class BlockWork::Search {
       const std::uint64_t each_copy = SaturatingAdd(placed.steps, 1);
       counts.steps = SaturatingAdd(counts.steps, SaturatingMultiply(copies, each_copy) - 1);
     } else {
-      Add(counts.left_out, placed.left_out, copies);
+      AddTimes(counts.left_out, placed.left_out, copies);
     }
   }
 

@@ -30,6 +30,9 @@ struct ReferencesLeftOut {
   std::uint64_t beyond_range = 0;  // entities with a value beyond the double range
 };
 
+// Adds `times` the counts of `part` to `total`.
+void AddTimes(ReferencesLeftOut& total, const ReferencesLeftOut& part, std::uint64_t times);
+
 // What one placement of each block of a table does, through every level of nesting, so that the
 // world scan neither walks a block that places no circle nor starts writing what it cannot finish.
 class BlockWork {

@@ -49,6 +49,10 @@ class WorldScan {
       }
       more = drawing_.NextOfCodeZero();  // only a pair of code 0 starts a section or ends the text
     }
+    WorldOmissions& omitted = result_.omitted;
+    omitted.missing_blocks = SaturatingAdd(omitted.missing_blocks, omitted_unwalked_.missing_blocks);
+    omitted.cycles = SaturatingAdd(omitted.cycles, omitted_unwalked_.cycles);
+    omitted.beyond_range = SaturatingAdd(omitted.beyond_range, omitted_unwalked_.beyond_range);
     return result_;
   }
 
@@ -128,19 +132,23 @@ class WorldScan {
     if (++steps_ > kMostPlacements) throw TooManyPlacements("circles and block references");
   }
 
-  // Counts a reference that is not followed, and says whether the reference is to be followed.
+  // Counts a reference that is not followed, one step each. True for a reference to follow, with
+  // its number of copies in `copies`.
   bool FollowReference(const ArrayReference& placement, BlockId block, std::uint64_t& copies) {
     WorldOmissions& omitted = result_.omitted;
-    if (block == kMissingBlock) return Step(), ++omitted.missing_blocks, false;
-    if (blocks_.BasePointBeyondRange(block)) return Step(), ++omitted.beyond_range, false;
-    if (on_path_[block.index]) return Step(), ++omitted.cycles, false;
+    std::uint64_t* not_followed = block == kMissingBlock                 ? &omitted.missing_blocks
+                                  : blocks_.BasePointBeyondRange(block) ? &omitted.beyond_range
+                                  : on_path_[block.index]                ? &omitted.cycles
+                                                                         : nullptr;
+    if (not_followed != nullptr) {
+      Step();
+      ++*not_followed;
+      return false;
+    }
     copies = CheckedCopyCount(placement);
     if (work_->PlacesCircles(block)) return true;
     Step();  // the references inside are not visited: what they leave out is multiplied
-    const ReferencesLeftOut left_out = work_->LeftOut(block);
-    omitted.missing_blocks = SaturatingAdd(omitted.missing_blocks, SaturatingMultiply(left_out.missing_blocks, copies));
-    omitted.cycles = SaturatingAdd(omitted.cycles, SaturatingMultiply(left_out.cycles, copies));
-    omitted.beyond_range = SaturatingAdd(omitted.beyond_range, SaturatingMultiply(left_out.beyond_range, copies));
+    AddTimes(omitted_unwalked_, work_->LeftOut(block), copies);
     return false;
   }
 
@@ -239,6 +247,7 @@ class WorldScan {
   std::optional<BlockWork> work_;  // once the blocks are read
   std::vector<bool> on_path_;      // blocks being placed, from the world down to the current one
   std::uint64_t steps_ = 0;
+  ReferencesLeftOut omitted_unwalked_;  // inside the blocks that place no circle
   WorldConversion result_;
 };
 
