@@ -24,6 +24,14 @@ bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 double Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vector3 Scaled(const Vector3& v, double factor) { return {v.x * factor, v.y * factor, v.z * factor}; }
 
+// Whether `a` and `b`, of the lengths given, are perpendicular within the tolerance. On the unit
+// vectors where the product of the lengths would leave the range of doubles.
+bool ArePerpendicular(const Vector3& a, const Vector3& b, double length_a, double length_b) {
+  const double product = length_a * length_b;
+  if (product >= 0x1p-900 && product <= 0x1p900) return std::fabs(Dot(a, b)) <= kCircleTolerance * product;
+  return std::fabs(Dot(Scaled(a, 1 / length_a), Scaled(b, 1 / length_b))) <= kCircleTolerance;
+}
+
 // The copies of a reference that the scan visits; more than any drawing may place is refused at
 // once, before the count could grow any further.
 std::uint64_t CheckedCopyCount(const ArrayReference& placement) {
@@ -230,8 +238,7 @@ class WorldScan {
     if (!IsFinite(centre) || !std::isfinite(radius) || !std::isfinite(other)) return void(++result_.omitted.out_of_range);
     if (radius == 0 || other == 0) return void(++result_.omitted.flattened);
     const bool equal = std::fabs(radius - other) <= kCircleTolerance * std::fmax(radius, other);
-    // Taken on the unit vectors, so that no product of tiny or huge lengths leaves the range.
-    const bool perpendicular = std::fabs(Dot(Scaled(a, 1 / radius), Scaled(b, 1 / other))) <= kCircleTolerance;
+    const bool perpendicular = ArePerpendicular(a, b, radius, other);
     if (!equal || !perpendicular) return void(++result_.omitted.ellipses);
     Write({centre.x, centre.y, centre.z, radius});
   }
