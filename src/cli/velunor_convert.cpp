@@ -86,12 +86,6 @@ void ReportSuccess(const std::string& source, const std::string& destination, co
 // The files this call has written, by device and inode: one call never replaces its own result.
 class WrittenFiles {
  public:
-  // The identity of the file at `path`, when there is one.
-  static std::optional<std::pair<dev_t, ino_t>> IdentityOf(const std::string& path) {
-    struct stat info {};
-    if (path == kStandardStream || ::stat(path.c_str(), &info) != 0) return std::nullopt;
-    return std::pair{info.st_dev, info.st_ino};
-  }
   bool Contains(const std::string& path) const {
     const auto identity = IdentityOf(path);
     return identity && written_.contains(*identity);
@@ -101,6 +95,13 @@ class WrittenFiles {
   }
 
  private:
+  // The identity of the file at `path`, when there is one.
+  static std::optional<std::pair<dev_t, ino_t>> IdentityOf(const std::string& path) {
+    struct stat info {};
+    if (path == kStandardStream || ::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return std::pair{info.st_dev, info.st_ino};
+  }
+
   std::set<std::pair<dev_t, ino_t>> written_;
 };
 

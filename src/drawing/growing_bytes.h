@@ -32,10 +32,8 @@ class GrowingArray {
 
   T& operator[](std::size_t i) { return data_[i]; }
   const T& operator[](std::size_t i) const { return data_[i]; }
-  T& back() { return data_[size_ - 1]; }
   const T* data() const { return data_; }
   std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
   std::size_t bytes() const { return size_ * sizeof(T); }
 
  private:
