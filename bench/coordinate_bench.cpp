@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/coordinate.h"
+#include "numbers/coordinate.h"
 
 namespace {
 

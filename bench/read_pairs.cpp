@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "conversion/dxf_text_reader.h"
+#include "reader/dxf_text_reader.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/circle_extraction.h"
+#include "scan/circle_extraction.h"
 #include "conversion/convert_dxf_to_csv.h"
-#include "conversion/csv_writer.h"
+#include "csv/csv_writer.h"
 #include "fuzz_input.h"
 
 namespace {

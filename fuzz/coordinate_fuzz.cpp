@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/coordinate.h"
+#include "numbers/coordinate.h"
 #include "fuzz_input.h"
 
 namespace {

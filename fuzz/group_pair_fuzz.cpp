@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "conversion/dxf_text_reader.h"
-#include "conversion/group_code.h"
-#include "conversion/value_keyword.h"
+#include "reader/dxf_text_reader.h"
+#include "reader/group_code.h"
+#include "reader/value_keyword.h"
 #include "fuzz_input.h"
 
 namespace {

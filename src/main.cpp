@@ -2,7 +2,7 @@
 
 #include <QIcon>
 
-#include "Unit1.h"
+#include "window/Unit1.h"
 #include "window/application.h"
 #include "window/window_font.h"
 

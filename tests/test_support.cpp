@@ -1,6 +1,6 @@
 #include "test_support.h"
 
-#include "conversion/decimal_separator.h"
+#include "platform/decimal_separator.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

@@ -16,9 +16,9 @@
 
 #include "cli/command_line.h"
 #include "conversion/convert_dxf_to_csv.h"
-#include "conversion/decimal_separator.h"
-#include "conversion/dxf_text_reader.h"
-#include "platform/path_parts.h"
+#include "platform/decimal_separator.h"
+#include "reader/dxf_text_reader.h"
+#include "text/path_parts.h"
 #include "platform/replacing_file.h"
 #include "platform/system_error.h"
 #include "text/quoted_name.h"

@@ -3,8 +3,8 @@
 #include <exception>
 #include <string_view>
 
-#include "conversion/circle_extraction.h"
-#include "conversion/decimal_separator.h"
+#include "scan/circle_extraction.h"
+#include "platform/decimal_separator.h"
 #include "platform/file_sink.h"
 #include "platform/replacing_file.h"
 

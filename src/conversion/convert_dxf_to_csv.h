@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "conversion/dxf_text_reader.h"
+#include "reader/dxf_text_reader.h"
 #include "drawing/world_circles.h"
 #include "platform/system_error.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "drawing/entity_names.h"
+#include "text/entity_names.h"
 
 namespace velunor {
 namespace {

@@ -3,10 +3,10 @@
 #include <cfenv>
 #include <cmath>
 
-#include "conversion/circle_reader.h"
-#include "conversion/coordinate.h"
-#include "conversion/group_code.h"
-#include "drawing/entity_names.h"
+#include "reader/entity_reader.h"
+#include "numbers/coordinate.h"
+#include "reader/group_code.h"
+#include "text/entity_names.h"
 
 namespace velunor {
 namespace {

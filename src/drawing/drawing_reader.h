@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/dxf_text_reader.h"
+#include "reader/dxf_text_reader.h"
 #include "drawing/block_table.h"
 
 namespace velunor {

@@ -5,11 +5,11 @@
 #include <optional>
 #include <vector>
 
-#include "conversion/csv_writer.h"
+#include "csv/csv_writer.h"
 #include "drawing/block_table.h"
 #include "drawing/block_work.h"
 #include "drawing/drawing_reader.h"
-#include "drawing/entity_names.h"
+#include "text/entity_names.h"
 #include "drawing/placement.h"
 
 namespace velunor {

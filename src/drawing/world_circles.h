@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/dxf_text_reader.h"
+#include "reader/dxf_text_reader.h"
 #include "platform/file_sink.h"
 
 namespace velunor {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/path_parts.h"
+#include "text/path_parts.h"
 
 namespace velunor {
 namespace {

@@ -13,7 +13,7 @@
 #include <random>
 #include <utility>
 
-#include "platform/path_parts.h"
+#include "text/path_parts.h"
 #include "platform/removal_on_signal.h"
 #include "platform/system_calls.h"
 #include "platform/system_error.h"

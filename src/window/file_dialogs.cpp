@@ -8,7 +8,7 @@
 #include <QListView>
 #include <QScreen>
 
-#include "platform/path_parts.h"
+#include "text/path_parts.h"
 #include "window/file_names.h"
 
 namespace velunor {

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "conversion/dxf_text_reader.h"
+#include "reader/dxf_text_reader.h"
 #include "test_support.h"
 
 namespace velunor {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "Unit1.h"
+#include "window/Unit1.h"
 #include "window/application.h"
 #include "window/window_font.h"
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "Unit1.h"
-#include "conversion/decimal_separator.h"
+#include "window/Unit1.h"
+#include "platform/decimal_separator.h"
 #include "window/application.h"
 #include "window/user_messages.h"
 #include "window_test_main.h"

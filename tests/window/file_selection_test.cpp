@@ -16,7 +16,7 @@
 #include <functional>
 #include <memory>
 
-#include "Unit1.h"
+#include "window/Unit1.h"
 #include "window/application.h"
 #include "window/user_messages.h"
 #include "window_test_main.h"

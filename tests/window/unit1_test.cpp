@@ -10,7 +10,7 @@
 #include <QtTest>
 #include <memory>
 
-#include "Unit1.h"
+#include "window/Unit1.h"
 #include "window/application.h"
 #include "window_test_main.h"
 

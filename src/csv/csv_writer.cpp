@@ -1,0 +1,34 @@
+#include "csv/csv_writer.h"
+
+#include <cstring>
+
+#include "numbers/coordinate.h"
+
+namespace velunor {
+
+char* CsvWriter::AppendNumber(double value, char* out) const {
+  const std::size_t length = FormatCoordinate(value, separator_, out);
+  if (separator_ != ',' || std::memchr(out, ',', length) == nullptr) return out + length;
+  std::memmove(out + 1, out, kMaxCoordinateText);
+  out[0] = '"';
+  out[length + 1] = '"';
+  return out + length + 2;
+}
+
+void CsvWriter::WriteCircle(const CircleRecord& circle) {
+  // Four numbers, each with the room that FormatCoordinate needs and two quotes, three commas
+  // and the line end.
+  char line[4 * (kCoordinateRoom + 2) + 3 + 2];
+  char* p = AppendNumber(circle.x, line);
+  *p++ = ',';
+  p = AppendNumber(circle.y, p);
+  *p++ = ',';
+  p = AppendNumber(circle.z, p);
+  *p++ = ',';
+  p = AppendNumber(circle.r, p);
+  *p++ = '\r';
+  *p++ = '\n';
+  sink_.Write(std::string_view(line, static_cast<std::size_t>(p - line)));
+}
+
+}  // namespace velunor

@@ -1,0 +1,33 @@
+#ifndef VELUNOR_CSV_CSV_WRITER_H_
+#define VELUNOR_CSV_CSV_WRITER_H_
+
+#include <string_view>
+
+#include "reader/entity_reader.h"
+#include "platform/file_sink.h"
+
+namespace velunor {
+
+// The header line: "X","Y","Z","半径" in code page 932, then CR LF.
+constexpr std::string_view kCsvHeader = "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n";
+
+// Writes the CSV lines of circles to a sink: X,Y,Z,R as FormatCoordinate writes them with one
+// decimal separator, and CR LF after every line. When the separator is ",", a number that
+// contains it is put in double quotes, so that every line still holds four fields.
+class CsvWriter {
+ public:
+  CsvWriter(ByteSink& sink, char separator) : sink_(sink), separator_(separator) {}
+
+  void WriteHeader() { sink_.Write(kCsvHeader); }
+  void WriteCircle(const CircleRecord& circle);
+
+ private:
+  char* AppendNumber(double value, char* out) const;
+
+  ByteSink& sink_;
+  char separator_;
+};
+
+}  // namespace velunor
+
+#endif  // VELUNOR_CSV_CSV_WRITER_H_

@@ -1,0 +1,57 @@
+#include "scan/circle_extraction.h"
+
+#include "reader/entity_reader.h"
+#include "csv/csv_writer.h"
+#include "reader/group_code.h"
+#include "reader/value_keyword.h"
+
+namespace velunor {
+namespace {
+
+// Reads pairs up to and including the one that starts the entities, the EOF marker, or the
+// last pair of the text. True when it was the entities' pair.
+bool SkipToEntities(DxfTextReader& reader, GroupPair& pair) {
+  for (;;) {
+    ReadGroupPair(reader, pair);
+    const std::int32_t code = GroupCodeOf(pair.code);
+    const bool entities = code == 2 && ValueHasKeyword(pair.value, "ENTITIES");
+    const bool end_marker = code == 0 && ValueHasKeyword(pair.value, "EOF");
+    if (reader.AtEnd() || entities || end_marker) return entities;
+  }
+}
+
+}  // namespace
+
+FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator) {
+  CsvWriter csv(sink, separator);
+  csv.WriteHeader();
+  GroupPair pair;
+  const bool found_entities = SkipToEntities(reader, pair);
+
+  std::uint64_t written = 0;
+  bool read_next = true;
+  const auto is_code_zero = [](const GroupPair& p) { return IsGroupCodeZero(p.code); };
+  while (!reader.AtEnd()) {
+    // Pairs of other codes are read past; after a circle, the pair that ended it is the next
+    // one to look at.
+    if (read_next && !reader.ReadPairsUntilCodeZero(pair)) break;
+    if (!read_next && !is_code_zero(pair)) {
+      read_next = true;
+      continue;
+    }
+    read_next = true;
+    const bool last = ValueHasKeyword(pair.value, "EOF");
+    if (ValueHasKeyword(pair.value, "CIRCLE")) {
+      const CircleRecord circle = ReadCircle(reader, pair);
+      if (circle.r != 0) {
+        csv.WriteCircle(circle);
+        ++written;
+      }
+      read_next = false;
+    }
+    if (last) break;
+  }
+  return {written, found_entities};
+}
+
+}  // namespace velunor

@@ -1,0 +1,27 @@
+#ifndef VELUNOR_SCAN_CIRCLE_EXTRACTION_H_
+#define VELUNOR_SCAN_CIRCLE_EXTRACTION_H_
+
+#include <cstdint>
+
+#include "reader/dxf_text_reader.h"
+#include "platform/file_sink.h"
+
+namespace velunor {
+
+// Writes the CSV of a drawing's circles to `sink`: the header, then one line for every CIRCLE
+// entity with a radius other than 0. A search reads pairs up to the first code-2 group whose
+// value contains "ENTITIES", the first code-0 group whose value contains "EOF", or the last pair
+// of the text; the scan for circles then starts with the pair after the one the search stopped
+// at, whichever it was (so after an EOF marker met before any ENTITIES, the bytes behind the
+// marker are scanned), and runs to the next code-0 "EOF" group or the end of the text. Whatever
+// stands before that first group (header, tables, block definitions) is skipped; the scan does
+// not stop at the end of the section. Throws what reading and writing throw.
+struct FlatCircles {
+  std::uint64_t circles = 0;    // circle lines written
+  bool found_entities = false;  // whether the search found the entities' group
+};
+FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator);
+
+}  // namespace velunor
+
+#endif  // VELUNOR_SCAN_CIRCLE_EXTRACTION_H_
