@@ -15,7 +15,7 @@ char* CsvWriter::AppendNumber(double value, char* out) const {
   return out + length + 2;
 }
 
-void CsvWriter::WriteCircle(const CircleRecord& circle) {
+void CsvWriter::WriteCircle(const CircleRow& circle) {
   // Four numbers, each with the room that FormatCoordinate needs and two quotes, three commas
   // and the line end.
   char line[4 * (kCoordinateRoom + 2) + 3 + 2];

@@ -3,13 +3,20 @@
 
 #include <string_view>
 
-#include "reader/entity_reader.h"
-#include "platform/file_sink.h"
+#include "text/byte_sink.h"
 
 namespace velunor {
 
 // The header line: "X","Y","Z","半径" in code page 932, then CR LF.
 constexpr std::string_view kCsvHeader = "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n";
+
+// One line of the CSV: a circle's centre and radius.
+struct CircleRow {
+  double x = 0;
+  double y = 0;
+  double z = 0;
+  double r = 0;
+};
 
 // Writes the CSV lines of circles to a sink: X,Y,Z,R as FormatCoordinate writes them with one
 // decimal separator, and CR LF after every line. When the separator is ",", a number that
@@ -19,7 +26,7 @@ class CsvWriter {
   CsvWriter(ByteSink& sink, char separator) : sink_(sink), separator_(separator) {}
 
   void WriteHeader() { sink_.Write(kCsvHeader); }
-  void WriteCircle(const CircleRecord& circle);
+  void WriteCircle(const CircleRow& circle);
 
  private:
   char* AppendNumber(double value, char* out) const;

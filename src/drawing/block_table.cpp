@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
-#include "text/entity_names.h"
 
 namespace velunor {
 namespace {
 
-// The bytes of an entity: a kind byte, then what that kind holds. Values are written as a mask of
-// the fields that differ from their defaults, then those fields' doubles; so a value costs eight
-// bytes only where the text gave it, in at least five bytes of its own ("10\n1\n").
-using Kind = BlockTable::Item::Kind;
+// The bytes of an entity: its kind (the index of its alternative in BlockItem), then what that
+// kind holds. Values are written as a mask of the fields that differ from their defaults, then
+// those fields' doubles; so a value costs eight bytes only where the text gave it, in at least
+// five bytes of its own ("10\n1\n"). An item that places a block holds, right after its kind,
+// the block (found by Resolve) and the key that names it.
+using Kind = std::uint8_t;
 using FieldMask = std::uint16_t;
 
 template <std::size_t N>
@@ -76,10 +78,58 @@ Fields<N> TakeFields(const char* bytes, std::size_t& at, const Fields<N>& defaul
   return values;
 }
 
+void PutBlockSlot(GrowingBytes& bytes, std::string_view block_key) {
+  Put(bytes, kMissingBlock);
+  Put(bytes, static_cast<std::uint32_t>(block_key.size()));
+  bytes.Append(block_key.data(), block_key.size());
+}
+BlockId TakeBlockSlot(const char* bytes, std::size_t& at) {
+  const auto block = Take<BlockId>(bytes, at);
+  at += Take<std::uint32_t>(bytes, at);  // the key, needed only by Resolve
+  return block;
+}
+
+void PutItem(GrowingBytes& bytes, const CircleEntity& circle, std::string_view) {
+  PutFields(bytes, CircleFields(circle), kCircleDefaults);
+}
+void PutItem(GrowingBytes& bytes, const BlockInsert& insert, std::string_view block_key) {
+  PutBlockSlot(bytes, block_key);
+  PutFields(bytes, ReferenceFields(insert.placement), kReferenceDefaults);
+}
+void PutItem(GrowingBytes& bytes, const BlockGraphics&, std::string_view block_key) { PutBlockSlot(bytes, block_key); }
+void PutItem(GrowingBytes&, const BeyondRangeEntity&, std::string_view) {}
+
+void TakeItem(const char* bytes, std::size_t& at, CircleEntity& circle) {
+  circle = CircleOf(TakeFields(bytes, at, kCircleDefaults));
+}
+void TakeItem(const char* bytes, std::size_t& at, BlockInsert& insert) {
+  insert.block = TakeBlockSlot(bytes, at);
+  insert.placement = ReferenceOf(TakeFields(bytes, at, kReferenceDefaults));
+}
+void TakeItem(const char* bytes, std::size_t& at, BlockGraphics& graphics) { graphics.block = TakeBlockSlot(bytes, at); }
+void TakeItem(const char*, std::size_t&, BeyondRangeEntity&) {}
+
+// An item of the kind given, with its fields at their defaults.
+template <std::size_t... Kinds>
+BlockItem ItemOfKind(Kind kind, std::index_sequence<Kinds...>) {
+  BlockItem item;
+  ((kind == Kinds ? void(item.emplace<Kinds>()) : void()), ...);
+  return item;
+}
+
 }  // namespace
 
-void BlockTable::BeginBlock(std::string_view name, const Vector3& base_point, bool beyond_range) {
-  const std::string key = NameKey(name);
+bool PlacesBlock(const BlockItem& item) {
+  return std::holds_alternative<BlockInsert>(item) || std::holds_alternative<BlockGraphics>(item);
+}
+
+BlockId BlockOf(const BlockItem& item) {
+  if (const auto* insert = std::get_if<BlockInsert>(&item)) return insert->block;
+  if (const auto* graphics = std::get_if<BlockGraphics>(&item)) return graphics->block;
+  return kMissingBlock;
+}
+
+void BlockTable::BeginBlock(std::string_view key, const Vector3& base_point, bool beyond_range) {
   const auto at = [](const GrowingBytes& bytes) { return static_cast<std::uint32_t>(bytes.size()); };
   blocks_.push_back({at(bytes_), at(names_)});
   names_.Append(key.data(), key.size());
@@ -89,26 +139,10 @@ void BlockTable::BeginBlock(std::string_view name, const Vector3& base_point, bo
   CheckSize();
 }
 
-void BlockTable::Add(const CircleEntity& circle) {
+void BlockTable::Add(const BlockItem& item, std::string_view block_key) {
   if (!defining_) return;
-  Put(bytes_, Kind::kCircle);
-  PutFields(bytes_, CircleFields(circle), kCircleDefaults);
-  CheckSize();
-}
-
-void BlockTable::Add(const InsertEntity& insert) {
-  if (!defining_) return;
-  Put(bytes_, Kind::kInsert);
-  Put(bytes_, kMissingBlock);  // the block it places, once Resolve has found it
-  Put(bytes_, static_cast<std::uint32_t>(insert.block_key.size()));
-  bytes_.Append(insert.block_key.data(), insert.block_key.size());
-  PutFields(bytes_, ReferenceFields(insert.placement), kReferenceDefaults);
-  CheckSize();
-}
-
-void BlockTable::AddBeyondRange() {
-  if (!defining_) return;
-  Put(bytes_, Kind::kBeyondRange);
+  Put(bytes_, static_cast<Kind>(item.index()));
+  std::visit([&](const auto& entity) { PutItem(bytes_, entity, block_key); }, item);
   CheckSize();
 }
 
@@ -131,18 +165,17 @@ void BlockTable::Resolve() {
   for (std::uint32_t i = 0; i < by_key_.size(); ++i) by_key_[i] = i;
   std::stable_sort(by_key_.begin(), by_key_.end(),
                    [this](std::uint32_t a, std::uint32_t b) { return KeyOf(a) < KeyOf(b); });
-  // Each INSERT's slot for its block lies right after its kind byte.
-  for (std::size_t b = 0; b < blocks_.size(); ++b) {
-    Item item;
-    const BlockId block{static_cast<std::uint32_t>(b)};
+  // The slot of an item for its block lies right after its kind byte.
+  for (BlockId block{0}; block.index < blocks_.size(); ++block.index) {
+    BlockItem item;
     for (std::size_t at = First(block); at < End(block);) {
       const std::size_t start = at;
       at = Next(at, item);
-      if (item.kind != Kind::kInsert) continue;
-      std::size_t name_at = start + 1 + sizeof(BlockId);
+      if (!PlacesBlock(item)) continue;
+      std::size_t name_at = start + sizeof(Kind) + sizeof(BlockId);
       const auto size = Take<std::uint32_t>(bytes_.data(), name_at);
       const BlockId placed = Find({bytes_.data() + name_at, size});
-      std::memcpy(&bytes_[start + 1], &placed, sizeof placed);
+      std::memcpy(&bytes_[start + sizeof(Kind)], &placed, sizeof placed);
     }
   }
 }
@@ -172,16 +205,11 @@ std::size_t BlockTable::First(BlockId block) const {
   return at;
 }
 
-std::size_t BlockTable::Next(std::size_t at, Item& item) const {
+std::size_t BlockTable::Next(std::size_t at, BlockItem& item) const {
   const char* bytes = bytes_.data();
-  item.kind = Take<Kind>(bytes, at);
-  if (item.kind == Kind::kCircle) {
-    item.circle = CircleOf(TakeFields(bytes, at, kCircleDefaults));
-  } else if (item.kind == Kind::kInsert) {
-    item.block = Take<BlockId>(bytes, at);
-    at += Take<std::uint32_t>(bytes, at);  // the name, needed only by Resolve
-    item.placement = ReferenceOf(TakeFields(bytes, at, kReferenceDefaults));
-  }
+  const auto kind = Take<Kind>(bytes, at);
+  if (item.index() != kind) item = ItemOfKind(kind, std::make_index_sequence<std::variant_size_v<BlockItem>>());
+  std::visit([&](auto& entity) { TakeItem(bytes, at, entity); }, item);
   return at;
 }
 

@@ -6,35 +6,13 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "drawing/growing_bytes.h"
-#include "drawing/placement.h"
+#include "reader/entity_records.h"
 
 namespace velunor {
-
-// A CIRCLE entity as the drawing holds it: centre in its object coordinates.
-struct CircleEntity {
-  Vector3 centre;
-  double radius = 0;
-  Vector3 extrusion{0, 0, 1};
-};
-
-// Where an INSERT (or MINSERT) entity places its block: once, or as an array of rows and columns.
-// The counts are whole numbers of at least 1.
-struct ArrayReference {
-  BlockReference reference;
-  double columns = 1;
-  double rows = 1;
-  double column_spacing = 0;
-  double row_spacing = 0;
-};
-
-// An INSERT entity as read: the key of the block's name (NameKey) and where it places it.
-struct InsertEntity {
-  std::string block_key;
-  ArrayReference placement;
-};
 
 // A block of the table, by its place there.
 struct BlockId {
@@ -42,6 +20,23 @@ struct BlockId {
   friend bool operator==(BlockId, BlockId) = default;
 };
 inline constexpr BlockId kMissingBlock{UINT32_MAX};
+
+// What a block holds, entity by entity, once the names of blocks are linked to the blocks.
+struct BlockInsert {  // an INSERT or MINSERT
+  ArrayReference placement;
+  BlockId block = kMissingBlock;
+};
+struct BlockGraphics {  // the graphics of a dimension or a table
+  BlockId block = kMissingBlock;
+};
+struct BeyondRangeEntity {};  // an entity with a value beyond the double range, to be counted
+// A new kind of entity is one more alternative, and its fields in block_table.cpp.
+using BlockItem = std::variant<CircleEntity, BlockInsert, BlockGraphics, BeyondRangeEntity>;
+
+// Whether the item places a block; the block that it places (kMissingBlock for one that places
+// none or names no block of the table).
+bool PlacesBlock(const BlockItem& item);
+BlockId BlockOf(const BlockItem& item);
 
 // The block definitions would take more memory than a drawing may have them take.
 class TooLargeBlocks : public std::runtime_error {
@@ -57,26 +52,17 @@ class BlockTable {
   // The most memory the table may take.
   static constexpr std::size_t kMostBytes = std::size_t{2} << 30;
 
-  // One entity of a block, as Next gives it back.
-  struct Item {
-    enum class Kind : std::uint8_t { kCircle, kInsert, kBeyondRange };
-    Kind kind;
-    CircleEntity circle;       // for kCircle
-    ArrayReference placement;  // for kInsert
-    BlockId block;             // for kInsert: the block it places, once Resolve has run
-  };
-
-  // Starts the definition of a block; entities added from now on belong to it. A later block of
-  // the same name takes the place of the earlier one. A block whose base point was beyond the
-  // double range places nothing; its references are counted as such.
-  void BeginBlock(std::string_view name, const Vector3& base_point, bool beyond_range = false);
+  // Starts the definition of a block, under the key of its name (see NameKeys); entities added
+  // from now on belong to it. A later block of the same key takes the place of the earlier one.
+  // A block whose base point was beyond the double range places nothing; its references are
+  // counted as such.
+  void BeginBlock(std::string_view key, const Vector3& base_point, bool beyond_range = false);
   void EndBlock() { defining_ = false; }
-  // Adds an entity to the block being defined; outside a definition, does nothing. An entity with
-  // a value beyond the double range is kept as such, to be counted where it is placed.
-  void Add(const CircleEntity& circle);
-  void Add(const InsertEntity& insert);
-  void AddBeyondRange();
-  // Links every INSERT to the block it names (kMissingBlock when there is none).
+  // Adds an entity to the block being defined; outside a definition, does nothing. An item that
+  // places a block names it by `block_key`, to be linked by Resolve.
+  void Add(const BlockItem& item, std::string_view block_key = {});
+  // Links every item that places a block to the block of its key (kMissingBlock when there is
+  // none).
   void Resolve();
 
   // The block of that key, or kMissingBlock. After Resolve.
@@ -89,7 +75,7 @@ class BlockTable {
   // Next gives the entity there and the place of the one after it, until the place is End(block).
   std::size_t First(BlockId block) const;
   std::size_t End(BlockId block) const;
-  std::size_t Next(std::size_t at, Item& item) const;
+  std::size_t Next(std::size_t at, BlockItem& item) const;
 
  private:
   // Where a block starts: in bytes_ (the base point, then the entities) and in names_ (the key).

@@ -5,8 +5,6 @@
 namespace velunor {
 namespace {
 
-using Kind = BlockTable::Item::Kind;
-
 std::uint64_t CountOf(double count, double spacing) {
   if (spacing == 0) return 1;
   constexpr double kLargest = 18446744073709551615.0;
@@ -19,6 +17,7 @@ void AddTimes(ReferencesLeftOut& total, const ReferencesLeftOut& part, std::uint
   total.missing_blocks = SaturatingAdd(total.missing_blocks, SaturatingMultiply(part.missing_blocks, times));
   total.cycles = SaturatingAdd(total.cycles, SaturatingMultiply(part.cycles, times));
   total.beyond_range = SaturatingAdd(total.beyond_range, SaturatingMultiply(part.beyond_range, times));
+  total.in_graphics = SaturatingAdd(total.in_graphics, SaturatingMultiply(part.in_graphics, times));
 }
 
 std::uint64_t CopyCount(const ArrayReference& placement) {
@@ -59,7 +58,7 @@ class BlockWork::Search {
 
   void Visit(BlockId start) {
     Enter(start);
-    BlockTable::Item item;
+    BlockItem item;
     while (!path_.empty()) {
       Frame& frame = path_.back();
       if (frame.at == blocks_.End(frame.block)) {
@@ -68,40 +67,51 @@ class BlockWork::Search {
       }
       const std::size_t item_at = frame.at;
       frame.at = blocks_.Next(item_at, item);
-      if (item.kind == Kind::kInsert && item.block != kMissingBlock && order_[item.block.index] == 0 &&
-          !blocks_.BasePointBeyondRange(item.block)) {
+      const BlockId placed = BlockOf(item);
+      if (placed != kMissingBlock && order_[placed.index] == 0 && !blocks_.BasePointBeyondRange(placed)) {
         frame.at = item_at;  // looked at again once the block it places is known
-        Enter(item.block);
+        Enter(placed);
         continue;
       }
-      Count(frame.block, item);
+      Counts& counts = work_.counts_[frame.block.index];
+      counts.steps = SaturatingAdd(counts.steps, 1);
+      std::visit([&](const auto& entity) { Count(frame.block, counts, entity); }, item);
     }
   }
 
-  // Adds what one entity of `block` does to its counts: each entity is one step, and a reference
-  // that is followed also every step of each of its copies.
-  void Count(BlockId block, const BlockTable::Item& item) {
-    Counts& counts = work_.counts_[block.index];
-    counts.steps = SaturatingAdd(counts.steps, 1);
-    if (item.kind == Kind::kCircle) return void(work_.places_circles_[block.index] = true);
-    if (item.kind == Kind::kBeyondRange) return void(++counts.left_out.beyond_range);
-    if (item.block == kMissingBlock) return void(++counts.left_out.missing_blocks);
-    if (blocks_.BasePointBeyondRange(item.block)) return void(++counts.left_out.beyond_range);
-    const std::uint32_t child = item.block.index;
-    if (on_component_stack_[child]) {  // leads back into a block of the search's path
-      lowest_[block.index] = std::min(lowest_[block.index], order_[child]);
-      ++counts.left_out.cycles;
-      return;
-    }
-    const std::uint64_t copies = CopyCount(item.placement);
-    const Counts& placed = work_.counts_[child];
-    if (work_.places_circles_[child]) {
+  // Adds what one entity of `block` does to its counts, beyond the step that each entity is: a
+  // reference that is followed adds every step of each of its copies.
+  void Count(BlockId block, Counts& counts, const CircleEntity&) {
+    work_.places_circles_[block.index] = true;
+    counts.circles = SaturatingAdd(counts.circles, 1);
+  }
+  void Count(BlockId, Counts& counts, const BeyondRangeEntity&) { ++counts.left_out.beyond_range; }
+  void Count(BlockId block, Counts& counts, const BlockGraphics& graphics) {
+    if (graphics.block == kMissingBlock || blocks_.BasePointBeyondRange(graphics.block)) return;
+    if (LeadsBack(block, graphics.block)) return;
+    counts.left_out.in_graphics = SaturatingAdd(counts.left_out.in_graphics, work_.Circles(graphics.block));
+  }
+  void Count(BlockId block, Counts& counts, const BlockInsert& insert) {
+    if (insert.block == kMissingBlock) return void(++counts.left_out.missing_blocks);
+    if (blocks_.BasePointBeyondRange(insert.block)) return void(++counts.left_out.beyond_range);
+    if (LeadsBack(block, insert.block)) return void(++counts.left_out.cycles);
+    const std::uint64_t copies = CopyCount(insert.placement);
+    const Counts& placed = work_.counts_[insert.block.index];
+    if (work_.places_circles_[insert.block.index]) {
       work_.places_circles_[block.index] = true;
       const std::uint64_t each_copy = SaturatingAdd(placed.steps, 1);
       counts.steps = SaturatingAdd(counts.steps, SaturatingMultiply(copies, each_copy) - 1);
+      counts.circles = SaturatingAdd(counts.circles, SaturatingMultiply(copies, placed.circles));
     } else {
       AddTimes(counts.left_out, placed.left_out, copies);
     }
+  }
+
+  // Whether `child` is a block on the search's path, so that placing it from `block` leads back.
+  bool LeadsBack(BlockId block, BlockId child) {
+    if (!on_component_stack_[child.index]) return false;
+    lowest_[block.index] = std::min(lowest_[block.index], order_[child.index]);
+    return true;
   }
 
   void Leave(BlockId block) {

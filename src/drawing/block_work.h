@@ -28,6 +28,7 @@ struct ReferencesLeftOut {
   std::uint64_t missing_blocks = 0;
   std::uint64_t cycles = 0;
   std::uint64_t beyond_range = 0;  // entities with a value beyond the double range
+  std::uint64_t in_graphics = 0;   // circles in the graphics of dimensions and tables
 };
 
 // Adds `times` the counts of `part` to `total`.
@@ -47,12 +48,16 @@ class BlockWork {
   // it is counted once, where the walk that found it closed the cycle.
   std::uint64_t Steps(BlockId block) const { return counts_[block.index].steps; }
   ReferencesLeftOut LeftOut(BlockId block) const { return counts_[block.index].left_out; }
+  // The circles that one placement of the block places, through every level of nesting, counted
+  // as the steps are.
+  std::uint64_t Circles(BlockId block) const { return counts_[block.index].circles; }
 
  private:
   // What the block's own entities give; a block that places circles counts only its steps, and
   // one that places none only what it leaves out (the references inside it are visited once).
   struct Counts {
     std::uint64_t steps = 0;
+    std::uint64_t circles = 0;
     ReferencesLeftOut left_out;
   };
   class Search;

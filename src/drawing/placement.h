@@ -4,13 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-namespace velunor {
+#include "reader/entity_records.h"
 
-struct Vector3 {
-  double x = 0;
-  double y = 0;
-  double z = 0;
-};
+namespace velunor {
 
 // An affine map of space: p -> linear * p + offset, in binary64. Rows of `linear` give the
 // x, y and z of the image.
@@ -62,15 +58,9 @@ Turn TurnOfDegrees(double degrees);
 
 // Where a block reference puts the content of its block: subtract the block's base point, scale,
 // turn about the extrusion axis, move to the insertion point (in the reference's object
-// coordinates), then from object to world coordinates. `array_offset` is the copy's offset in
+// coordinates), then from object to world coordinates. (`array_x`, `array_y`) is the copy's offset in
 // an array of references (column times column spacing, row times row spacing), turned with the
 // reference but not scaled.
-struct BlockReference {
-  Vector3 insertion_point;
-  Vector3 scale{1, 1, 1};
-  double rotation_degrees = 0;
-  Vector3 extrusion{0, 0, 1};
-};
 Placement PlacementOf(const BlockReference& reference, const Vector3& base_point, double array_x, double array_y);
 
 }  // namespace velunor

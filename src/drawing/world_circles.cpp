@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -9,16 +10,15 @@
 #include "drawing/block_table.h"
 #include "drawing/block_work.h"
 #include "drawing/drawing_reader.h"
-#include "text/entity_names.h"
 #include "drawing/placement.h"
+#include "text/drawing_text.h"
+#include "text/entity_names.h"
 
 namespace velunor {
 namespace {
 
 // Two lengths, or a product and zero, that agree within this relative amount count as equal.
 constexpr double kCircleTolerance = 1e-9;
-
-using Kind = BlockTable::Item::Kind;
 
 bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 double Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
@@ -40,6 +40,30 @@ std::uint64_t CheckedCopyCount(const ArrayReference& placement) {
   return copies;
 }
 
+// What an entity read places, as a block holds it: nothing for a kind that places nothing, nor for
+// a circle of radius 0, which is never written. An entity that places a block gives its name in
+// `block_name`; the block is found by the caller.
+std::optional<BlockItem> ItemOf(const EntityRead& read, std::string_view& block_name) {
+  if (const auto* circle = std::get_if<CircleEntity>(&read.entity)) {
+    if (read.beyond_range) return BeyondRangeEntity{};
+    return circle->radius == 0 ? std::nullopt : std::optional<BlockItem>(*circle);
+  }
+  if (const auto* insert = std::get_if<InsertEntity>(&read.entity)) {
+    block_name = insert->block_name;
+    return read.beyond_range ? BlockItem(BeyondRangeEntity{}) : BlockItem(BlockInsert{insert->placement});
+  }
+  if (const auto* graphics = std::get_if<GraphicsEntity>(&read.entity)) {
+    block_name = graphics->block_name;
+    return read.beyond_range ? BlockItem(BeyondRangeEntity{}) : BlockItem(BlockGraphics{});
+  }
+  return std::nullopt;
+}
+
+void SetBlock(BlockItem& item, BlockId block) {
+  if (auto* insert = std::get_if<BlockInsert>(&item)) insert->block = block;
+  if (auto* graphics = std::get_if<BlockGraphics>(&item)) graphics->block = block;
+}
+
 class WorldScan {
  public:
   WorldScan(DxfTextReader& reader, ByteSink& sink, char separator) : drawing_(reader), csv_(sink, separator) {}
@@ -49,6 +73,7 @@ class WorldScan {
     bool more = drawing_.Next();
     while (more && !drawing_.At("EOF")) {
       if (drawing_.At("SECTION") && drawing_.Next() && drawing_.code() == 2) {
+        if (NameIs(drawing_.value(), "HEADER") && !ReadHeader()) break;
         if (NameIs(drawing_.value(), "BLOCKS") && !ReadBlocks()) break;
         if (NameIs(drawing_.value(), "ENTITIES")) {
           result_.found_entities = true;
@@ -61,6 +86,7 @@ class WorldScan {
     omitted.missing_blocks = SaturatingAdd(omitted.missing_blocks, omitted_unwalked_.missing_blocks);
     omitted.cycles = SaturatingAdd(omitted.cycles, omitted_unwalked_.cycles);
     omitted.beyond_range = SaturatingAdd(omitted.beyond_range, omitted_unwalked_.beyond_range);
+    omitted.in_graphics = SaturatingAdd(omitted.in_graphics, omitted_unwalked_.in_graphics);
     return result_;
   }
 
@@ -87,25 +113,36 @@ class WorldScan {
     return false;
   }
 
+  // Reads the variables that say how the drawing's text is encoded. False when the drawing ended.
+  bool ReadHeader() {
+    const DrawingReader::TextVariables variables = drawing_.ReadHeader();
+    decoder_ = std::make_unique<DrawingTextDecoder>(DrawingCharset(variables.acadver, variables.dwgcodepage));
+    return drawing_.At("ENDSEC");
+  }
+
+  // The one dispatch of entities by kind, for both sections: the entity at the current "0" pair,
+  // read into its record; none for a kind that places nothing, whose groups the fast pass skips.
+  std::optional<EntityRead> ReadEntity() {
+    Entity kind = EntityNamed(drawing_.value());
+    if (std::holds_alternative<OtherEntity>(kind)) return std::nullopt;
+    return drawing_.ReadEntity(std::move(kind));
+  }
+
+  std::string KeyOf(std::string_view block_name) {
+    return block_name.empty() ? std::string() : NameKey(decoder_->Decode(block_name));
+  }
+
   bool ReadBlocks() {
     const bool more = ReadSection([this] {
-      if (drawing_.At("BLOCK")) {
-        std::string name;
-        const EntityRead<Vector3> start = drawing_.ReadBlockStart(name);
-        blocks_.BeginBlock(name, start.entity, start.beyond_range);
-      } else if (drawing_.At("ENDBLK")) {
+      const std::optional<EntityRead> read = ReadEntity();
+      if (!read) return false;
+      if (const auto* start = std::get_if<BlockStart>(&read->entity)) {
+        blocks_.BeginBlock(KeyOf(start->name), start->base_point, read->beyond_range);
+      } else if (std::holds_alternative<BlockEnd>(read->entity)) {
         blocks_.EndBlock();
-        return false;
-      } else if (drawing_.At("CIRCLE")) {
-        const EntityRead<CircleEntity> circle = drawing_.ReadCircle();
-        if (circle.beyond_range) blocks_.AddBeyondRange();
-        else if (circle.entity.radius != 0) blocks_.Add(circle.entity);  // radius 0 is never written
-      } else if (drawing_.At("INSERT") || drawing_.At("MINSERT")) {
-        const EntityRead<InsertEntity> insert = drawing_.ReadInsert();
-        if (insert.beyond_range) blocks_.AddBeyondRange();
-        else blocks_.Add(insert.entity);
       } else {
-        return false;
+        std::string_view block_name;
+        if (const std::optional<BlockItem> item = ItemOf(*read, block_name)) blocks_.Add(*item, KeyOf(block_name));
       }
       return true;
     });
@@ -118,21 +155,30 @@ class WorldScan {
 
   bool ReadEntities() {
     return ReadSection([this] {
-      if (drawing_.At("CIRCLE")) {
-        const EntityRead<CircleEntity> circle = drawing_.ReadCircle();
-        if (circle.paper_space) return true;
-        if (circle.beyond_range) ++result_.omitted.beyond_range;
-        else WriteCircle(circle.entity, nullptr);
-      } else if (drawing_.At("INSERT") || drawing_.At("MINSERT")) {
-        const EntityRead<InsertEntity> insert = drawing_.ReadInsert();
-        if (insert.paper_space) return true;
-        if (insert.beyond_range) ++result_.omitted.beyond_range;
-        else PlaceReference(insert.entity.placement, blocks_.Find(insert.entity.block_key));
-      } else {
-        return false;
-      }
+      const std::optional<EntityRead> read = ReadEntity();
+      if (!read) return false;
+      std::string_view block_name;
+      std::optional<BlockItem> item = ItemOf(*read, block_name);
+      if (read->paper_space || !item) return true;
+      if (PlacesBlock(*item)) SetBlock(*item, blocks_.Find(KeyOf(block_name)));
+      if (const auto* insert = std::get_if<BlockInsert>(&*item)) PlaceReference(insert->placement, insert->block);
+      else Place(*item, nullptr);
       return true;
     });
+  }
+
+  // Places an entity that is not a block reference, standing in the world (`placement` nullptr)
+  // or placed by a block reference.
+  void Place(const BlockItem& item, const Placement* placement) {
+    if (const auto* circle = std::get_if<CircleEntity>(&item)) return WriteCircle(*circle, placement);
+    Step();
+    if (std::holds_alternative<BeyondRangeEntity>(item)) return void(++result_.omitted.beyond_range);
+    if (const auto* graphics = std::get_if<BlockGraphics>(&item)) CountGraphics(graphics->block);
+  }
+
+  void CountGraphics(BlockId block) {
+    if (block == kMissingBlock || blocks_.BasePointBeyondRange(block)) return;
+    result_.omitted.in_graphics = SaturatingAdd(result_.omitted.in_graphics, work_->Circles(block));
   }
 
   // Counts one circle placed or one reference visited toward the limit.
@@ -153,10 +199,12 @@ class WorldScan {
       ++*not_followed;
       return false;
     }
-    copies = CheckedCopyCount(placement);
-    if (work_->PlacesCircles(block)) return true;
+    if (work_->PlacesCircles(block)) {
+      copies = CheckedCopyCount(placement);
+      return true;
+    }
     Step();  // the references inside are not visited: what they leave out is multiplied
-    AddTimes(omitted_unwalked_, work_->LeftOut(block), copies);
+    AddTimes(omitted_unwalked_, work_->LeftOut(block), CopyCount(placement));
     return false;
   }
 
@@ -180,7 +228,7 @@ class WorldScan {
   }
 
   void PlaceFrames(std::vector<Frame>& stack) {
-    BlockTable::Item item;
+    BlockItem item;
     while (!stack.empty()) {
       Frame& frame = stack.back();
       if (frame.at == blocks_.End(frame.block)) {
@@ -189,19 +237,17 @@ class WorldScan {
         continue;
       }
       const std::size_t next = blocks_.Next(frame.at, item);
+      const auto* insert = std::get_if<BlockInsert>(&item);
       std::uint64_t copies = 0;
-      if (item.kind == Kind::kCircle) {
-        WriteCircle(item.circle, &frame.placement);
-      } else if (item.kind == Kind::kBeyondRange) {
-        Step();
-        ++result_.omitted.beyond_range;
-      } else if (frame.copy > 0 || FollowReference(item.placement, item.block, copies)) {
+      if (insert == nullptr) {
+        Place(item, &frame.placement);
+      } else if (frame.copy > 0 || FollowReference(insert->placement, insert->block, copies)) {
         if (frame.copy == 0) frame.copies = copies;
         if (frame.copy < frame.copies) {
           Step();
-          Placement child = CopyPlacement(item.placement, item.block, frame.copy++, &frame.placement);
-          on_path_[item.block.index] = true;
-          stack.push_back({item.block, blocks_.First(item.block), 0, 0, child});  // `frame` is not used after this
+          Placement child = CopyPlacement(insert->placement, insert->block, frame.copy++, &frame.placement);
+          on_path_[insert->block.index] = true;
+          stack.push_back({insert->block, blocks_.First(insert->block), 0, 0, child});  // `frame` is not used after this
           continue;
         }
       }
@@ -243,13 +289,14 @@ class WorldScan {
     Write({centre.x, centre.y, centre.z, radius});
   }
 
-  void Write(const CircleRecord& circle) {
+  void Write(const CircleRow& circle) {
     csv_.WriteCircle(circle);
     ++result_.circles;
   }
 
   DrawingReader drawing_;
   CsvWriter csv_;
+  std::unique_ptr<DrawingTextDecoder> decoder_ = std::make_unique<DrawingTextDecoder>();  // as HEADER says
   BlockTable blocks_;
   std::optional<BlockWork> work_;  // once the blocks are read
   std::vector<bool> on_path_;      // blocks being placed, from the world down to the current one
@@ -271,6 +318,7 @@ std::vector<std::string> DescribeOmissions(const WorldOmissions& omitted) {
       {omitted.beyond_range, "entities left out: a value beyond the range of numbers"},
       {omitted.missing_blocks, "block references left out: block not defined"},
       {omitted.cycles, "block references left out: block placed inside itself"},
+      {omitted.in_graphics, "circles left out: in dimension or table graphics"},
   };
   std::vector<std::string> lines;
   for (const auto& kind : kinds) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "reader/dxf_text_reader.h"
-#include "platform/file_sink.h"
+#include "text/byte_sink.h"
 
 namespace velunor {
 
@@ -19,6 +19,7 @@ struct WorldOmissions {
   std::uint64_t beyond_range = 0;    // entities with a value beyond the double range in the file
   std::uint64_t missing_blocks = 0;  // references to a block that the drawing does not define
   std::uint64_t cycles = 0;          // references that lead back into a block being placed
+  std::uint64_t in_graphics = 0;     // circles in the graphics of dimensions and tables
 };
 
 // One line for each kind of omission that occurred, such as
@@ -46,8 +47,9 @@ struct WorldConversion {
 // the header, then the circles of the ENTITIES section in file order, each INSERT and MINSERT
 // expanded into the circles of its block (nested to any depth, array copies rows outer, columns
 // inner), every centre taken from its object coordinates to world coordinates. Paper-space
-// entities (group 67 = 1) are skipped. Circles with radius 0 are not written, as in the flat
-// scan; the radius written is the length of the image of the radius vector, so it is positive.
+// entities (group 67 = 1) are skipped, and so are the circles in the graphics of dimensions and
+// tables (counted). Block names are compared as text decoded from the drawing's charset
+// (DrawingCharset of its HEADER). Circles with radius 0 are not written, as in the flat scan; the radius written is the length of the image of the radius vector, so it is positive.
 // An entity with a value beyond the double range is left out and counted. Reads the BLOCKS
 // section into memory (base points, circles and references alone, compactly); entities are written
 // as they are read. A block that places no circle is not walked: what its references leave out is

@@ -6,15 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace velunor {
+#include "text/byte_sink.h"
 
-// Where output bytes go, in order.
-class ByteSink {
- public:
-  virtual ~ByteSink() = default;
-  // Takes the bytes; a failure to store them throws std::system_error.
-  virtual void Write(std::string_view bytes) = 0;
-};
+namespace velunor {
 
 // Buffered output to an open descriptor that the sink does not own. Bytes reach the descriptor
 // when the buffer fills and at Flush; an error throws std::system_error naming `name`.

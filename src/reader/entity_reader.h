@@ -1,39 +1,36 @@
 #ifndef VELUNOR_READER_ENTITY_READER_H_
 #define VELUNOR_READER_ENTITY_READER_H_
 
+#include <string_view>
+
 #include "reader/dxf_text_reader.h"
+#include "reader/entity_records.h"
 
 namespace velunor {
 
-// Centre and radius of one circle, as they stand in the file.
-struct CircleRecord {
-  double x = 0;
-  double y = 0;
-  double z = 0;
-  double r = 0;
+// An entity as read, with what decides whether it is placed at all.
+struct EntityRead {
+  Entity entity;
+  bool paper_space = false;     // group 67 is 1
+  bool beyond_range = false;    // a value beyond the double range was met: the entity is left out
+  bool at_next_entity = false;  // the pair left current is the next entity's code-0 pair
 };
 
-// Everything that a conversion takes from the groups of one CIRCLE entity.
-struct CircleGroups {
-  CircleRecord circle;                   // groups 10, 20, 30 and 40
-  double extrusion[3] = {0, 0, 1};       // groups 210, 220 and 230
-  bool paper_space = false;              // group 67 is 1
-  bool beyond_range = false;             // a value beyond the double range was met
-  bool at_next_entity = false;           // the pair left current is the next entity's code-0 pair
-};
+// The record of the entity kind that the value of a "0" pair names (ASCII letters in any case,
+// blanks around it ignored): CIRCLE, INSERT and MINSERT, DIMENSION, ARC_DIMENSION,
+// LARGE_RADIAL_DIMENSION and ACAD_TABLE, BLOCK, ENDBLK; OtherEntity for any other.
+Entity EntityNamed(std::string_view type);
 
-// Reads the groups of one CIRCLE entity, from the pair after its "  0 / CIRCLE" pair up to the
-// next code-0 pair or the end of the text, and leaves the pair that ended it in `pair`.
-// Groups 10, 20, 30 and 40 with a non-empty value set X, Y, Z and R (a later group overwrites an
-// earlier one; a malformed value gives 0); so do 210, 220, 230 and 67 their fields; all other
-// groups are skipped. A value of 10, 20, 30 or 40 beyond the double range ends the circle quietly
-// with the fields read so far and the pair of that value current; one of the other groups leaves
-// its field as it was. Either way `beyond_range` is set and the floating-point state cleared. A
-// read error is not quiet: it is thrown, and fails the conversion.
-CircleGroups ReadCircleGroups(DxfTextReader& reader, GroupPair& pair);
-
-// The centre and radius alone, as the window's conversion writes them.
-inline CircleRecord ReadCircle(DxfTextReader& reader, GroupPair& pair) { return ReadCircleGroups(reader, pair).circle; }
+// Reads the groups of one entity into `kind` (a record of its kind, as EntityNamed gives it), from
+// the pair after its code-0 pair up to the next code-0 pair or the end of the text, and leaves the
+// pair that ended it in `pair`. Numbers are read with CoordinateOf: a non-empty value sets its
+// field (a later group overwrites an earlier one; a malformed value gives 0), an empty one leaves
+// it as it was. Group 67 sets `paper_space`; the groups a record does not hold are skipped.
+// A value beyond the double range sets `beyond_range`, clears the floating-point state and keeps
+// the field as it was; in a circle's centre or radius it also ends the circle quietly, with the
+// pair of that value current (as the window's conversion reads a circle). A read error is not
+// quiet: it is thrown, and fails the conversion.
+EntityRead ReadEntity(DxfTextReader& reader, GroupPair& pair, Entity kind);
 
 }  // namespace velunor
 

@@ -2,12 +2,11 @@
 
 #include <cstring>
 
+#include "text/ascii_case.h"
 #include "text/shift_jis.h"
 
 namespace velunor {
 namespace {
-
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsLead(char c) { return IsShiftJisLeadByte(static_cast<unsigned char>(c)); }
 
@@ -16,7 +15,7 @@ bool MatchesAt(std::string_view value, std::size_t start, std::string_view keywo
   bool second_byte = false;
   for (std::size_t i = 0; i < keyword.size(); ++i) {
     const char c = value[start + i];
-    if ((second_byte ? c : AsciiUpper(c)) != keyword[i]) return false;
+    if ((second_byte ? c : UpperAscii(c)) != keyword[i]) return false;
     second_byte = !second_byte && IsLead(c);
   }
   return true;

@@ -1,7 +1,7 @@
 #include "scan/circle_extraction.h"
 
-#include "reader/entity_reader.h"
 #include "csv/csv_writer.h"
+#include "reader/entity_reader.h"
 #include "reader/group_code.h"
 #include "reader/value_keyword.h"
 
@@ -42,9 +42,9 @@ FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separa
     read_next = true;
     const bool last = ValueHasKeyword(pair.value, "EOF");
     if (ValueHasKeyword(pair.value, "CIRCLE")) {
-      const CircleRecord circle = ReadCircle(reader, pair);
-      if (circle.r != 0) {
-        csv.WriteCircle(circle);
+      const auto circle = std::get<CircleEntity>(ReadEntity(reader, pair, CircleEntity{}).entity);
+      if (circle.radius != 0) {
+        csv.WriteCircle({circle.centre.x, circle.centre.y, circle.centre.z, circle.radius});
         ++written;
       }
       read_next = false;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "reader/dxf_text_reader.h"
-#include "platform/file_sink.h"
+#include "text/byte_sink.h"
 
 namespace velunor {
 

@@ -1,9 +1,8 @@
 #include "text/entity_names.h"
 
-#include "text/shift_jis.h"
+#include "text/ascii_case.h"
 
 namespace velunor {
-namespace {
 
 std::string_view WithoutBlanks(std::string_view value) {
   const std::size_t first = value.find_first_not_of(" \t");
@@ -11,27 +10,19 @@ std::string_view WithoutBlanks(std::string_view value) {
   return value.substr(first, value.find_last_not_of(" \t") - first + 1);
 }
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
-
 bool NameIs(std::string_view value, std::string_view name) {
   const std::string_view trimmed = WithoutBlanks(value);
   if (trimmed.size() != name.size()) return false;
-  // An ASCII name has no double-byte character to care about: a lead byte never matches it.
+  // An ASCII name has no multi-byte character to care about: no byte of one matches it.
   for (std::size_t i = 0; i < name.size(); ++i) {
     if (UpperAscii(trimmed[i]) != name[i]) return false;
   }
   return true;
 }
 
-std::string NameKey(std::string_view value) {
-  const std::string_view trimmed = WithoutBlanks(value);
-  std::string key(trimmed);
-  for (std::size_t i = 0; i < key.size(); ++i) {
-    if (IsShiftJisLeadByte(static_cast<unsigned char>(key[i]))) ++i;  // its second byte stays
-    else key[i] = UpperAscii(key[i]);
-  }
+std::string NameKey(std::string_view decoded_name) {
+  std::string key(WithoutBlanks(decoded_name));
+  for (char& c : key) c = UpperAscii(c);
   return key;
 }
 

@@ -12,17 +12,15 @@
 namespace velunor {
 namespace {
 
-using Kind = BlockTable::Item::Kind;
-
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void ExpectSame(const Vector3& got, const Vector3& want, const std::string& what) {
   EXPECT_TRUE(SameBits(got.x, want.x) && SameBits(got.y, want.y) && SameBits(got.z, want.z)) << what;
 }
 
-std::vector<BlockTable::Item> ItemsOf(const BlockTable& table, BlockId block) {
-  std::vector<BlockTable::Item> items;
-  BlockTable::Item item;
+std::vector<BlockItem> ItemsOf(const BlockTable& table, BlockId block) {
+  std::vector<BlockItem> items;
+  BlockItem item;
   for (std::size_t at = table.First(block); at < table.End(block);) {
     at = table.Next(at, item);
     items.push_back(item);
@@ -34,44 +32,44 @@ TEST(BlockTable, GivesBackEveryValueAndFindsBlocksByName) {
   const double tiny = std::numeric_limits<double>::denorm_min();
   const CircleEntity plain{{0, 0, 0}, 1, {0, 0, 1}};
   const CircleEntity odd{{-0.0, 1e308, tiny}, -2.5, {0, -0.0, -1}};
-  InsertEntity everything{"INNER", {{{1, 2, 3}, {4, 5, 6}, 7, {0.1, 0.2, 0.3}}, 8, 9, 10, 11}};
-  const InsertEntity missing{"NOWHERE", {}};
+  const BlockInsert everything{{{{1, 2, 3}, {4, 5, 6}, 7, {0.1, 0.2, 0.3}}, 8, 9, 10, 11}};
 
   BlockTable table;
   table.Add(plain);  // outside a definition: not kept
-  table.BeginBlock("outer", {-0.0, 0, 5});
+  table.BeginBlock("OUTER", {-0.0, 0, 5});
   table.Add(plain);
   table.Add(odd);
-  table.Add(everything);
-  table.AddBeyondRange();
-  table.Add(missing);
+  table.Add(everything, "INNER");
+  table.Add(BeyondRangeEntity{});
+  table.Add(BlockInsert{}, "NOWHERE");
+  table.Add(BlockGraphics{}, "*D1");
   table.EndBlock();
-  table.BeginBlock("  Inner ", {}, true);
-  table.BeginBlock("INNER", {1, 1, 1});  // a later block of the same name takes its place
+  table.BeginBlock("INNER", {}, true);
+  table.BeginBlock("INNER", {1, 1, 1});  // a later block of the same key takes its place
   table.Add(plain);
+  table.BeginBlock("*D1", {});
   table.Resolve();
 
-  ASSERT_EQ(table.size(), 3u);
+  ASSERT_EQ(table.size(), 4u);
   const BlockId outer = table.Find("OUTER");
   const BlockId inner = table.Find("INNER");
   EXPECT_EQ(outer, BlockId{0});
   EXPECT_EQ(inner, BlockId{2});
-  EXPECT_EQ(table.Find("outer"), kMissingBlock) << "found by the key, which is upper-case";
   EXPECT_EQ(table.Find("MISSING"), kMissingBlock);
   ExpectSame(table.BasePoint(outer), {-0.0, 0, 5}, "base point");
   EXPECT_FALSE(table.BasePointBeyondRange(inner));
   EXPECT_TRUE(table.BasePointBeyondRange(BlockId{1}));
 
-  const std::vector<BlockTable::Item> items = ItemsOf(table, outer);
-  ASSERT_EQ(items.size(), 5u);
-  EXPECT_EQ(items[0].kind, Kind::kCircle);
-  EXPECT_EQ(items[1].kind, Kind::kCircle);
-  ExpectSame(items[1].circle.centre, odd.centre, "centre");
-  EXPECT_TRUE(SameBits(items[1].circle.radius, odd.radius));
-  ExpectSame(items[1].circle.extrusion, odd.extrusion, "extrusion");
-  ASSERT_EQ(items[2].kind, Kind::kInsert);
-  EXPECT_EQ(items[2].block, inner);
-  const ArrayReference& placed = items[2].placement;
+  const std::vector<BlockItem> items = ItemsOf(table, outer);
+  ASSERT_EQ(items.size(), 6u);
+  EXPECT_TRUE(std::holds_alternative<CircleEntity>(items[0]));
+  const CircleEntity& circle = std::get<CircleEntity>(items[1]);
+  ExpectSame(circle.centre, odd.centre, "centre");
+  EXPECT_TRUE(SameBits(circle.radius, odd.radius));
+  ExpectSame(circle.extrusion, odd.extrusion, "extrusion");
+  const BlockInsert& insert = std::get<BlockInsert>(items[2]);
+  EXPECT_EQ(insert.block, inner);
+  const ArrayReference& placed = insert.placement;
   ExpectSame(placed.reference.insertion_point, {1, 2, 3}, "insertion point");
   ExpectSame(placed.reference.scale, {4, 5, 6}, "scale");
   ExpectSame(placed.reference.extrusion, {0.1, 0.2, 0.3}, "reference extrusion");
@@ -80,10 +78,10 @@ TEST(BlockTable, GivesBackEveryValueAndFindsBlocksByName) {
   EXPECT_EQ(placed.rows, 9);
   EXPECT_EQ(placed.column_spacing, 10);
   EXPECT_EQ(placed.row_spacing, 11);
-  EXPECT_EQ(items[3].kind, Kind::kBeyondRange);
-  ASSERT_EQ(items[4].kind, Kind::kInsert);
-  EXPECT_EQ(items[4].block, kMissingBlock);
-  ExpectSame(items[4].placement.reference.scale, {1, 1, 1}, "default scale");
+  EXPECT_TRUE(std::holds_alternative<BeyondRangeEntity>(items[3]));
+  EXPECT_EQ(std::get<BlockInsert>(items[4]).block, kMissingBlock);
+  ExpectSame(std::get<BlockInsert>(items[4]).placement.reference.scale, {1, 1, 1}, "default scale");
+  EXPECT_EQ(std::get<BlockGraphics>(items[5]).block, table.Find("*D1"));
   EXPECT_EQ(ItemsOf(table, inner).size(), 1u);
   EXPECT_TRUE(ItemsOf(table, BlockId{1}).empty());
 }

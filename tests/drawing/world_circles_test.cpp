@@ -38,6 +38,15 @@ std::string Block(const char* name, const std::string& entities, const char* bas
 std::string Entities(const std::string& entities) {
   return Dxf({{"  0", "SECTION"}, {"  2", "ENTITIES"}}) + entities + Dxf({{"  0", "ENDSEC"}, {"  0", "EOF"}});
 }
+// A HEADER section that states the drawing's version and code page.
+std::string Header(const char* version, const char* code_page = "ANSI_1252") {
+  return Dxf({{"  0", "SECTION"}, {"  2", "HEADER"}, {"  9", "$ACADVER"}, {"  1", version}, {"  9", "$DWGCODEPAGE"},
+              {"  3", code_page}, {"  0", "ENDSEC"}});
+}
+// A DIMENSION (or other entity of that type) that shows the block `block`.
+std::string Graphics(const char* block, const char* type = "DIMENSION") {
+  return Dxf({{"  0", type}, {"  8", "0"}, {"  2", block}, {" 10", "0"}, {" 20", "0"}, {" 70", "0"}});
+}
 // An INSERT of `block` at (x, y, 0), with further groups (scale, rotation, array, extrusion).
 std::string Insert(const char* block, const char* x, const char* y, Groups more = {}) {
   return Dxf({{"  0", "INSERT"}, {"  8", "0"}, {"  2", block}, {" 10", x}, {" 20", y}, {" 30", "0"}}) + Dxf(more);
@@ -150,6 +159,39 @@ const WorldCase kWorldCases[] = {
             Block("OUTER", Insert("INNER", "0", "0", {{" 70", "1000"}, {" 44", "1"}}) + Insert("OUTER", "0", "0"))) +
          Entities(Insert("OUTER", "0", "0", {{" 70", "10000"}, {" 71", "10000"}, {" 44", "1"}, {" 45", "1"}})),
      "", {.missing_blocks = 200'000'000'000, .cycles = 100'000'000}},
+    {"an array of a block that places nothing costs one step",
+     Blocks(Block("EMPTY", "")) + Entities(Circle("1", "2", "3", "4") + Insert("EMPTY", "0", "0", {{" 70", "20000"},
+                                                                                                  {" 71", "10000"},
+                                                                                                  {" 44", "1"},
+                                                                                                  {" 45", "1"}})),
+     "1,2,3,4\r\n", {}},
+    {"an array too large to count, of a block that places no circle",
+     Blocks(Block("GONE2", Insert("GONE", "0", "0"))) +
+         Entities(Insert("GONE2", "0", "0", {{" 70", "18446744073709551616"}, {" 44", "1"}})),
+     "", {.missing_blocks = 18'446'744'073'709'551'615u}},
+    // The graphics of dimensions and tables are annotation: their circles are counted, not written.
+    {"dimension and table graphics",
+     Blocks(Block("*D1", Circle("1", "0", "0", "1") + Insert("HOLE", "5", "0")) + kHole +
+            Block("*T2", Circle("0", "0", "0", "2")) + Block("NOTE", Graphics("*D1", "ARC_DIMENSION")) +
+            Block("PART", Circle("0", "0", "0", "3") + Graphics("*T2", "ACAD_TABLE"))) +
+         Entities(Graphics("*D1") + Insert("NOTE", "0", "0", {{" 70", "3"}, {" 44", "1"}}) + Insert("PART", "0", "0") +
+                  Graphics("NONE") + Graphics("*T2", "LEADER")),
+     "0,0,0,3\r\n", {.in_graphics = 2 + 3 * 2 + 1}},
+    // Block names are compared as text of the drawing's charset: letters without case, and no
+    // byte of a multi-byte character taken for one.
+    {"UTF-8 block name whose kana end in bytes 0x81 to 0x9F",
+     Header("AC1021") + Blocks(Block("\xE3\x83\x9C\xE3\x83\xAB\xE3\x83\x88m8", Circle("1", "0", "0", "1"))) +
+         Entities(Insert("\xE3\x83\x9C\xE3\x83\xAB\xE3\x83\x88M8", "0", "0") + Insert("\\U+30DC\\U+30EB\\U+30C8m8", "5", "0")),
+     "1,0,0,1\r\n6,0,0,1\r\n", {}},
+    {"Shift-JIS block names: a second byte is no letter",
+     Blocks(Block("\x83\x7B\x83\x8B\x83\x67m8", Circle("1", "0", "0", "1")) + Block("\x83\x41", Circle("9", "0", "0", "1"))) +
+         Entities(Insert("\x83\x7B\x83\x8B\x83\x67M8", "0", "0") + Insert("\x83\x61", "0", "0") +
+                  Insert("\\U+30DC\\U+30EB\\U+30C8m8", "5", "0")),
+     "1,0,0,1\r\n6,0,0,1\r\n", {.missing_blocks = 1}},
+    {"cp1252 block names: a letter beyond ASCII keeps its case",
+     Header("AC1015") + Blocks(Block("\xE9", Circle("1", "0", "0", "1"))) +
+         Entities(Insert("\xC9", "0", "0") + Insert("\\U+00E9", "5", "0")),
+     "6,0,0,1\r\n", {.missing_blocks = 1}},
     // B holds no circle itself but places C, which does and places B in turn: each walk stops
     // where it comes back to a block it is placing.
     {"circles reached through a cycle",
@@ -165,6 +207,7 @@ void ExpectSameOmissions(const WorldOmissions& got, const WorldOmissions& want, 
   EXPECT_EQ(got.beyond_range, want.beyond_range) << name;
   EXPECT_EQ(got.missing_blocks, want.missing_blocks) << name;
   EXPECT_EQ(got.cycles, want.cycles) << name;
+  EXPECT_EQ(got.in_graphics, want.in_graphics) << name;
 }
 
 TEST(WriteWorldCirclesAsCsv, PlacesEveryCircleWhereTheDrawingShowsIt) {
@@ -206,9 +249,6 @@ TEST(WriteWorldCirclesAsCsv, RefusesADrawingThatPlacesTooMuch) {
       {Blocks(kHole) + Entities(Insert("HOLE", "0", "0") + grid("10001", "10000")),
        "the drawing places more than 100000000 block copies"},
       {Blocks(kHole) + Entities(Insert("HOLE", "0", "0") + grid("4294967296", "4294967296")),
-       "the drawing places more than 100000000 block copies"},
-      {Blocks(Block("GONE2", Insert("GONE", "0", "0"))) +
-           Entities(Insert("GONE2", "0", "0") + grid("18446744073709551616", "1")),
        "the drawing places more than 100000000 block copies"},
       {Blocks(kHole) + Entities(Circle("1", "2", "3", "4") + Insert("HOLE", "0", "0") + grid("10000", "5000") +
                                 Insert("HOLE", "0", "0") + grid("10000", "5000")),

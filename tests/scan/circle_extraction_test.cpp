@@ -10,6 +10,7 @@
 
 #include "conversion/convert_dxf_to_csv.h"
 #include "dxf_builder.h"
+#include "platform/file_sink.h"
 #include "test_support.h"
 
 namespace velunor {
