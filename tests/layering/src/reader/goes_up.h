@@ -1,0 +1,1 @@
+#include "drawing/world_circles.h"
