@@ -49,12 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       velunor::fuzz::Require(line.find('\x1A') == std::string_view::npos);
       bytes_seen += line.size();
     }
-    velunor::fuzz::Require(velunor::GroupCodeOf(pair.code) == velunor::group_code_internal::LenientGroupCodeOf(pair.code));
+    // A NUL ends a code, and a code that holds one takes the general conversion.
+    if (!pair.code.empty()) {
+      velunor::fuzz::Require(velunor::GroupCodeOf(pair.code) == velunor::GroupCodeOf(std::string(pair.code) + '\0'));
+    }
     for (const char* keyword : {"ENTITIES", "EOF", "CIRCLE"}) velunor::ValueHasKeyword(pair.value, keyword);
     if (velunor::IsGroupCodeZero(pair.code)) code_zero.push_back(Joined(pair));
   }
   velunor::fuzz::Require(bytes_seen <= size);
-  velunor::fuzz::Require(reader.ReadLine().empty());
+  velunor::ReadGroupPair(reader, pair);  // at the end: two empty lines, no error
+  velunor::fuzz::Require(pair.code.empty() && pair.value.empty());
   RequireSamePairsOfCodeZero(data + 1, size - 1, buffer_size, code_zero);
   return 0;
 }

@@ -2,7 +2,10 @@
 
 #include <getopt.h>
 
+#include <string>
 #include <string_view>
+
+#include "drawing/world_circles.h"
 
 namespace velunor {
 namespace {
@@ -105,10 +108,11 @@ std::string HelpText() {
          "\n"
          "Each conversion is reported on standard error as 'SOURCE -> DEST: N circles';\n"
          "with --world, so is each kind of circle, entity or block reference left out:\n"
-         "circles scaled unequally into ellipses or to nothing, or placed beyond the range\n"
-         "of numbers; entities with a value beyond that range; references to blocks not\n"
-         "defined or to themselves. A drawing that would place more than 100000000\n"
-         "circles and block references fails. A failure names the file it is about.\n"
+         "circles scaled unequally into ellipses or to nothing, placed beyond the range of\n"
+         "numbers, or in the graphics of dimensions and tables; entities with a value\n"
+         "beyond that range; references to blocks not defined or placed inside themselves.\n"
+         "A drawing that would place more than " + std::to_string(kMostPlacements) + " circles and block\n"
+         "references fails. A failure names the file it is about.\n"
          "\n"
          "Example: velunor-convert --world -o holes.csv plan.dxf\n"
          "\n"

@@ -149,7 +149,8 @@ bool ReadExponent(std::string_view text, std::size_t& at, std::int64_t& exponent
   return at > first_digit;
 }
 
-constexpr std::int64_t kTenToTheEighteen = 1'000'000'000'000'000'000;
+// The integer of step 6 has eighteen digits: it stays below this.
+constexpr std::int64_t kEighteenDigitsEnd = 1'000'000'000'000'000'000;
 
 // v rounded to an integer, ties to even, for 0 <= v < 2^63. Between 2^63 and 2^64 the working
 // format holds exactly the integers, so adding 2^63 rounds v as wanted, and the sum's 64-bit
@@ -185,7 +186,9 @@ void WriteDigits(std::uint32_t value, int count, char* out) {
   if (i == 1) out[0] = static_cast<char>('0' + value);
 }
 
-constexpr int kFifteen = 15;
+constexpr int kSignificantDigits = 15;  // the most that a coordinate is written with
+// The fifteen digits of step 7 stay below this, unless the rounding carries into a sixteenth.
+constexpr std::uint64_t kSignificantDigitsEnd = 1'000'000'000'000'000;
 // The size of every copy of digits: at least the fifteen, and a whole vector.
 constexpr std::size_t kDigitCopy = 16;
 
@@ -202,6 +205,18 @@ int SignificantDigitCount(const char* digits) {
   back ^= kZeroDigits;
   return back != 0 ? 8 + last_byte(back) : 1 + last_byte(front);
 }
+
+// Whether (x * multiplier) >> shift is x / divisor for every x below `below`: a division by a
+// multiplication, checked over its whole domain when the program is built.
+constexpr bool DividesByMultiplication(std::uint64_t multiplier, int shift, std::uint64_t divisor, std::uint64_t below) {
+  for (std::uint64_t x = 0; x < below; ++x) {
+    if (((x * multiplier) >> shift) != x / divisor) return false;
+  }
+  return true;
+}
+// Each product stays within its lane: below 2^32 for four digits, below 2^16 for two.
+static_assert(DividesByMultiplication(10486, 20, 100, 10'000) && 9'999 * 10486 < (std::uint64_t{1} << 32));
+static_assert(DividesByMultiplication(103, 10, 10, 100) && 99 * 103 < (1 << 16));
 
 // The eight decimal digits of value < 10^8 as text in one word, the first digit in the lowest
 // byte: split into halves of four digits, then pairs, then digits, each split done for all lanes
@@ -298,22 +313,22 @@ std::size_t FormatCoordinate(double x, char separator, char* out) {
   if (PowerOfTenExceeds(e2, magnitude)) --decimal_exponent;
   // Steps 4 to 6: eighteen digits D of a as an integer.
   std::int64_t y = RoundToInteger(Scale(magnitude, 18 - decimal_exponent));
-  if (y >= kTenToTheEighteen) {
+  if (y >= kEighteenDigitsEnd) {
     y = RoundToInteger(static_cast<Working>(y) / 10);
     ++decimal_exponent;
   }
   const auto eighteen = static_cast<std::uint64_t>(y);
   // Step 7: round half up at the fifteenth digit, then drop trailing zeros.
   std::uint64_t digits = (eighteen + 500) / 1000;
-  if (digits == 1'000'000'000'000'000) {
-    digits = 100'000'000'000'000;  // the digit 1, and zeros dropped below
+  if (digits == kSignificantDigitsEnd) {
+    digits = kSignificantDigitsEnd / 10;  // the digit 1, and zeros dropped below
     ++decimal_exponent;
   }
   // The digits, then zeros: the text is put together by copies of one fixed size, which need no
   // calls and no branches on the count, and may copy zeros past the text's end.
-  char text[1 + kFifteen + kDigitCopy];
+  char text[1 + kSignificantDigits + kDigitCopy];
   WriteSixteenDigits(digits, text);
-  std::memset(text + 1 + kFifteen, '0', kDigitCopy);
+  std::memset(text + 1 + kSignificantDigits, '0', kDigitCopy);
   const char* const significant = text + 1;  // after the leading zero of sixteen digits
   const int count = SignificantDigitCount(significant);
   // Step 8: the text.

@@ -8,10 +8,11 @@
 
 namespace velunor {
 
-// The system calls through which output reaches the disk. Tests replace them to make a write,
-// a sync, the final rename or the removal of a temporary file fail, or to take away the unnamed
-// temporary file; everything else calls the system directly.
+// The system calls through which a drawing is read and output reaches the disk. Tests replace
+// them to make a read, a write, a sync, the final rename or the removal of a temporary file fail,
+// or to take away the unnamed temporary file; everything else calls the system directly.
 struct SystemCalls {
+  ssize_t (*read)(int fd, void* bytes, std::size_t count);
   ssize_t (*write)(int fd, const void* bytes, std::size_t count);
   int (*fsync)(int fd);
   int (*rename)(const char* from, const char* to);

@@ -192,7 +192,7 @@ void DxfTextReader::MakeRoom(Views views) {
 
 void DxfTextReader::ReadFromFile() {
   for (;;) {
-    const ssize_t got = ::read(file_.get(), active_.data() + end_, active_.capacity - end_);
+    const ssize_t got = System().read(file_.get(), active_.data() + end_, active_.capacity - end_);
     if (got > 0) {
       // Every byte before end_ has been looked at already: the search goes on with the new ones.
       block_ = end_;

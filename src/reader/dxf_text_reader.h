@@ -100,10 +100,6 @@ class DxfTextReader {
     if (pos_ == end_ && !Refill(Views::kInUse)) return true;
     return active_[pos_] == kEndOfText;
   }
-  // The next line, without its line end. At the end of the text: an empty line, no error.
-  // The view stays valid until the next read. Throws std::system_error on a read error.
-  std::string_view ReadLine();
-
   // Reads a code line and a value line into `pair`; both reads are always made.
   // Inline for the pairs that lie whole in the bytes read, which is nearly all of them.
   [[gnu::always_inline]] void ReadPair(GroupPair& pair) {
@@ -138,6 +134,12 @@ class DxfTextReader {
   }
 
  private:
+  friend class DxfTextReaderLines;  // the tests' view of the single lines
+
+  // The next line, without its line end. At the end of the text: an empty line, no error.
+  // The view stays valid until the next read. Throws std::system_error on a read error.
+  std::string_view ReadLine();
+
   struct Span {
     std::size_t offset;
     std::size_t length;

@@ -91,16 +91,7 @@ std::int32_t PlainCode(std::string_view code_text) {
   return at == code_text.size() && at > first_digit ? code : -1;
 }
 
-}  // namespace
-
-constinit const std::array<std::int8_t, 256> kByteKinds = MakeByteKinds();
-constinit const std::array<std::int16_t, kByteKindCount * kByteKindCount> kAlignedPrefixes = MakeAlignedPrefixes();
-
-std::int32_t GroupCodeOfOtherText(std::string_view code_text) {
-  if (const std::int32_t code = PlainCode(code_text); code >= 0) return code;
-  return LenientGroupCodeOf(code_text);
-}
-
+// The general conversion, for any text; it decides what every faster path must give.
 std::int32_t LenientGroupCodeOf(std::string_view code_text) {
   if (code_text.empty()) return kNoGroupCode;
   if (const void* nul = std::memchr(code_text.data(), '\0', code_text.size())) {
@@ -122,6 +113,16 @@ std::int32_t LenientGroupCodeOf(std::string_view code_text) {
   // A conversion that stopped early, or found no digit at all, keeps no sign.
   const bool complete = digits.reached_end && digits.count > 0;
   return Code(digits.value, complete && negative);
+}
+
+}  // namespace
+
+constinit const std::array<std::int8_t, 256> kByteKinds = MakeByteKinds();
+constinit const std::array<std::int16_t, kByteKindCount * kByteKindCount> kAlignedPrefixes = MakeAlignedPrefixes();
+
+std::int32_t GroupCodeOfOtherText(std::string_view code_text) {
+  if (const std::int32_t code = PlainCode(code_text); code >= 0) return code;
+  return LenientGroupCodeOf(code_text);
 }
 
 }  // namespace group_code_internal

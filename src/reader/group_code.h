@@ -26,8 +26,6 @@ extern const std::array<std::int16_t, kByteKindCount * kByteKindCount> kAlignedP
 
 // Every text GroupCodeOf does not take inline: other lengths, signs, hexadecimal, blanks.
 std::int32_t GroupCodeOfOtherText(std::string_view code_text);
-// The general conversion alone, for any text; it decides what every fast path must give.
-std::int32_t LenientGroupCodeOf(std::string_view code_text);
 
 }  // namespace group_code_internal
 
@@ -35,7 +33,8 @@ std::int32_t LenientGroupCodeOf(std::string_view code_text);
 // - the empty text gives kNoGroupCode;
 // - leading spaces (not tabs) are skipped, then come "+" or "-" and decimal digits, or a
 //   hexadecimal number after "$", "x", "X", "0x" or "0X", or plain decimal digits;
-// - a NUL byte ends the text;
+// - a NUL byte ends the text (and a text that holds one takes the general conversion, which
+//   decides what every faster path gives);
 // - when a byte that is not a digit of the number stops the conversion, or the text ends right
 //   after the sign or the prefix, the result is the value of the digits before it, without the
 //   sign (0 when there were none). So " 10" and "10 " give 10, "-10" gives -10, "-10 " gives

@@ -50,6 +50,12 @@ class ScopedSystemCalls {
   SystemCalls saved_;
 };
 
+int g_reads_before_failure = 0;
+ssize_t ReadThatFails(int fd, void* bytes, std::size_t count) {
+  if (g_reads_before_failure-- > 0) return ::read(fd, bytes, count);
+  errno = EIO;
+  return -1;
+}
 int g_writes_before_failure = 0;
 ssize_t WriteThatFails(int fd, const void* bytes, std::size_t count) {
   if (g_writes_before_failure-- > 0) return ::write(fd, bytes, count);
@@ -112,6 +118,14 @@ const FailureCase kFailureCases[] = {
        return std::pair{d.File("plan.dxf"), d.File("sub")};
      },
      "out.csv plan.dxf sub.csv"},
+    {"read error in the middle of the source",
+     [](const TempDir& d) {
+       WriteFile(d.File("plan.dxf"), Drawing(20000));
+       g_reads_before_failure = 1;
+       System().read = ReadThatFails;
+       return std::pair{d.File("plan.dxf"), d.File("out")};
+     },
+     "out.csv plan.dxf"},
     {"write error in the middle of the output",
      [](const TempDir& d) {
        WriteFile(d.File("plan.dxf"), Drawing(20000));

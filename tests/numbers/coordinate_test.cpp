@@ -166,6 +166,23 @@ TEST(ScaleByPowerOfTen, IsTenToTheNWithinTheRoundingsOfItsSteps) {
   }
 }
 
+// Bit for bit, the steps the scale is defined by: the value times (or divided by) 10^(|n| mod
+// 32), then 10^(32 j), then 10^(512 k), each factor the C library's correctly rounded power and
+// each step rounded to the working format. A value with a full significand makes every step round.
+TEST(ScaleByPowerOfTen, TakesItsStepsBitForBit) {
+  const auto power = [](int n) { return std::strtold(("1e" + std::to_string(n)).c_str(), nullptr); };
+  for (const Working v : {1.0L, 0xF.EDCBA98765432101p0L}) {
+    for (int n = -4950; n <= 4930; ++n) {
+      const int m = n < 0 ? -n : n;
+      Working expected = v;
+      for (const int factor : {m % 32, 32 * ((m / 32) % 16), 512 * (m / 512)}) {
+        expected = n > 0 ? expected * power(factor) : expected / power(factor);
+      }
+      ASSERT_EQ(ScaleByPowerOfTen(v, n), expected) << v << " 10^" << n;
+    }
+  }
+}
+
 TEST(ScaleByPowerOfTen, EdgesOfTheRange) {
   EXPECT_EQ(ScaleByPowerOfTen(3.0L, 0), 3.0L);
   EXPECT_EQ(ScaleByPowerOfTen(-2.0L, 5120), std::numeric_limits<Working>::infinity());

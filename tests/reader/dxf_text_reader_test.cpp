@@ -17,6 +17,13 @@
 #include "test_support.h"
 
 namespace velunor {
+
+// Single lines, which the reader gives the scans only in pairs.
+class DxfTextReaderLines {
+ public:
+  static std::string_view ReadLine(DxfTextReader& reader) { return reader.ReadLine(); }
+};
+
 namespace {
 
 using testing::TempDir;
@@ -30,8 +37,8 @@ std::vector<std::string> LinesUntilEnd(const std::string& path, std::size_t buff
   DxfTextReader reader(buffer_size);
   reader.Open(path);
   std::vector<std::string> lines;
-  while (!reader.AtEnd()) lines.emplace_back(reader.ReadLine());
-  EXPECT_EQ(reader.ReadLine(), "") << "reading at the end gives an empty line";
+  while (!reader.AtEnd()) lines.emplace_back(DxfTextReaderLines::ReadLine(reader));
+  EXPECT_EQ(DxfTextReaderLines::ReadLine(reader), "") << "reading at the end gives an empty line";
   EXPECT_TRUE(reader.AtEnd());
   reader.Close();
   return lines;
@@ -122,7 +129,7 @@ TEST(DxfTextReader, RefusesALineLongerThan1MiB) {
         reader.Open(dir.File("long.dxf"));
       }
       try {
-        while (!reader.AtEnd()) reader.ReadLine();
+        while (!reader.AtEnd()) DxfTextReaderLines::ReadLine(reader);
         ADD_FAILURE() << "the long line was read, buffer " << size;
       } catch (const LineTooLong& error) {
         EXPECT_EQ(error.reason(), "line 6 is longer than 1 MiB") << "buffer " << size << ", pipe " << through_pipe;

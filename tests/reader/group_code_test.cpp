@@ -41,9 +41,10 @@ TEST(GroupCodeOf, LenientConversion) {
   }
 }
 
-// The scan's shortcut says "code 0" exactly when the conversion does, for every text of up to
-// four bytes over the bytes that matter to the rules.
-TEST(IsGroupCodeZero, AgreesWithTheConversion) {
+// The inline conversion and the scan's shortcut give what the general conversion gives (which a
+// text that holds a NUL takes), for every text of up to four bytes over the bytes that matter to
+// the rules.
+TEST(GroupCodeOf, FastPathsAgreeWithTheGeneralConversion) {
   const std::string alphabet(" 019-+x$\tA\0", 11);
   std::vector<std::string> texts{""};
   for (std::size_t length = 1; length <= 4; ++length) {
@@ -54,7 +55,12 @@ TEST(IsGroupCodeZero, AgreesWithTheConversion) {
     }
   }
   for (const auto& c : kCodeCases) texts.push_back(c.text);
-  for (const auto& text : texts) EXPECT_EQ(IsGroupCodeZero(text), GroupCodeOf(text) == 0) << '"' << text << '"';
+  for (const auto& text : texts) {
+    EXPECT_EQ(IsGroupCodeZero(text), GroupCodeOf(text) == 0) << '"' << text << '"';
+    if (!text.empty()) {
+      EXPECT_EQ(GroupCodeOf(text), GroupCodeOf(text + '\0')) << '"' << text << '"';
+    }
+  }
 }
 
 }  // namespace
