@@ -275,10 +275,11 @@ TEST(WriteWorldCirclesAsCsv, RefusesADrawingThatPlacesTooMuch) {
 
 TEST(DescribeOmissions, SaysEachKindThatOccurred) {
   EXPECT_TRUE(DescribeOmissions({}).empty());
-  const auto lines = DescribeOmissions({.ellipses = 3, .missing_blocks = 1});
-  ASSERT_EQ(lines.size(), 2u);
+  const auto lines = DescribeOmissions({.ellipses = 3, .missing_blocks = 1, .in_graphics = 2});
+  ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "3 circles left out: scaled unequally into ellipses");
   EXPECT_EQ(lines[1], "1 block references left out: block not defined");
+  EXPECT_EQ(lines[2], "2 circles left out: in dimension or table graphics");
 }
 
 // Every real drawing converts, and shows at least the circles that stand directly in it.

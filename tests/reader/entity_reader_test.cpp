@@ -1,0 +1,127 @@
+// One reading of an entity's groups, for both scans: each kind takes its own groups, a value
+// beyond the double range is marked, and a circle's centre or radius beyond it ends the circle
+// where the window's conversion ends it.
+
+#include "reader/entity_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dxf_builder.h"
+#include "test_support.h"
+
+namespace velunor {
+namespace {
+
+using testing::Dxf;
+
+struct Read {
+  EntityRead entity;
+  std::string current;  // the value of the pair left current
+};
+
+// Reads the entity whose groups follow its "0" pair in `groups`.
+Read ReadFrom(const std::string& groups, Entity kind) {
+  testing::TempDir dir;
+  testing::WriteFile(dir.File("e.dxf"), groups);
+  DxfTextReader reader;
+  reader.Open(dir.File("e.dxf"));
+  GroupPair pair;
+  EntityRead entity = ReadEntity(reader, pair, std::move(kind));
+  return {std::move(entity), std::string(pair.value)};
+}
+
+TEST(EntityNamed, GivesTheRecordOfEachKind) {
+  const struct {
+    const char* type;
+    std::size_t kind;
+  } cases[] = {
+      {"CIRCLE", Entity(CircleEntity{}).index()},       {" circle\t", Entity(CircleEntity{}).index()},
+      {"INSERT", Entity(InsertEntity{}).index()},       {"minsert", Entity(InsertEntity{}).index()},
+      {"DIMENSION", Entity(GraphicsEntity{}).index()},  {"ARC_DIMENSION", Entity(GraphicsEntity{}).index()},
+      {"LARGE_RADIAL_DIMENSION", Entity(GraphicsEntity{}).index()},
+      {"ACAD_TABLE", Entity(GraphicsEntity{}).index()}, {"BLOCK", Entity(BlockStart{}).index()},
+      {"EndBlk", Entity(BlockEnd{}).index()},           {"CIRCLES", Entity(OtherEntity{}).index()},
+      {"LINE", Entity(OtherEntity{}).index()},          {"C IRCLE", Entity(OtherEntity{}).index()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EntityNamed(c.type).index(), c.kind) << '"' << c.type << '"';
+}
+
+TEST(ReadEntity, CircleTakesItsGroupsUpToTheNextEntity) {
+  const Read read = ReadFrom(Dxf({{" 10", "1"}, {" 10", "2.5"}, {" 20", "x"}, {" 30", ""}, {" 40", "4"}, {"210", "0"},
+                                  {"220", "-1"}, {"230", "0"}, {" 67", "1"}, {" 62", "1e999"}, {"  0", "LINE"}}),
+                             CircleEntity{});
+  const auto& circle = std::get<CircleEntity>(read.entity.entity);
+  EXPECT_EQ(circle.centre.x, 2.5) << "a later group overwrites an earlier one";
+  EXPECT_EQ(circle.centre.y, 0) << "a malformed value gives 0";
+  EXPECT_EQ(circle.centre.z, 0) << "an empty value leaves the field";
+  EXPECT_EQ(circle.radius, 4);
+  EXPECT_EQ(circle.extrusion.y, -1);
+  EXPECT_TRUE(read.entity.paper_space);
+  EXPECT_FALSE(read.entity.beyond_range) << "a group that the record does not hold is skipped";
+  EXPECT_TRUE(read.entity.at_next_entity);
+  EXPECT_EQ(read.current, "LINE");
+}
+
+// Centre and radius beyond the range end the circle with that pair current; any other value
+// beyond it only marks the entity.
+TEST(ReadEntity, ValuesBeyondTheRange) {
+  const struct {
+    const char* name;
+    std::string groups;
+    Entity kind;
+    CircleEntity circle;  // for circles
+    const char* current;  // the value of the pair left current
+  } cases[] = {
+      {"centre", Dxf({{" 40", "3"}, {" 10", "1"}, {" 20", "-1e309"}, {" 30", "5"}, {"  0", "LINE"}}), CircleEntity{},
+       {{1, 0, 0}, 3}, "-1e309"},
+      {"radius", Dxf({{" 10", "1"}, {" 40", "1e400"}, {"  0", "LINE"}}), CircleEntity{}, {{1, 0, 0}, 0}, "1e400"},
+      {"extrusion", Dxf({{"230", "1e999"}, {" 40", "2"}, {"  0", "LINE"}}), CircleEntity{}, {{0, 0, 0}, 2}, "LINE"},
+      {"paper-space flag", Dxf({{" 67", "1e999"}, {" 40", "2"}, {"  0", "LINE"}}), CircleEntity{}, {{0, 0, 0}, 2},
+       "LINE"},
+      {"insertion scale", Dxf({{" 41", "1e999"}, {" 42", "2"}, {"  0", "LINE"}}), InsertEntity{}, {}, "LINE"},
+      {"base point", Dxf({{" 10", "1e999"}, {"  2", "B"}, {"  0", "LINE"}}), BlockStart{}, {}, "LINE"},
+  };
+  for (const auto& c : cases) {
+    const Read read = ReadFrom(c.groups, c.kind);
+    EXPECT_TRUE(read.entity.beyond_range) << c.name;
+    EXPECT_EQ(read.current, c.current) << c.name;
+    if (const auto* circle = std::get_if<CircleEntity>(&read.entity.entity)) {
+      EXPECT_EQ(circle->centre.x, c.circle.centre.x) << c.name;
+      EXPECT_EQ(circle->radius, c.circle.radius) << c.name;
+    }
+  }
+}
+
+TEST(ReadEntity, InsertTakesItsBlockAndPlacement) {
+  const Read read = ReadFrom(Dxf({{"  2", " Bolt M8"}, {" 10", "1"}, {" 20", "2"}, {" 30", "3"}, {" 41", "4"},
+                                  {" 42", "5"}, {" 43", "6"}, {" 50", "7"}, {" 70", "2.7"}, {" 71", "-5"}, {" 44", "8"},
+                                  {" 45", "9"}, {"210", "1"}}),
+                             InsertEntity{});
+  const auto& insert = std::get<InsertEntity>(read.entity.entity);
+  EXPECT_EQ(insert.block_name, " Bolt M8") << "as written: the scan makes its key";
+  const BlockReference& reference = insert.placement.reference;
+  EXPECT_EQ(reference.insertion_point.z, 3);
+  EXPECT_EQ(reference.scale.x, 4);
+  EXPECT_EQ(reference.scale.z, 6);
+  EXPECT_EQ(reference.rotation_degrees, 7);
+  EXPECT_EQ(reference.extrusion.x, 1);
+  EXPECT_EQ(insert.placement.columns, 2) << "a count is a whole number";
+  EXPECT_EQ(insert.placement.rows, 1) << "and at least 1";
+  EXPECT_EQ(insert.placement.column_spacing, 8);
+  EXPECT_EQ(insert.placement.row_spacing, 9);
+  EXPECT_FALSE(read.entity.at_next_entity) << "the text ended";
+}
+
+TEST(ReadEntity, BlockAndGraphicsTakeTheirNames) {
+  const Read block = ReadFrom(Dxf({{"  2", "*D1"}, {" 10", "1"}, {" 30", "-2"}, {"  0", "CIRCLE"}}), BlockStart{});
+  EXPECT_EQ(std::get<BlockStart>(block.entity.entity).name, "*D1");
+  EXPECT_EQ(std::get<BlockStart>(block.entity.entity).base_point.z, -2);
+  const Read graphics = ReadFrom(Dxf({{"  2", "*D1"}, {" 10", "1e999"}, {"  0", "CIRCLE"}}), GraphicsEntity{});
+  EXPECT_EQ(std::get<GraphicsEntity>(graphics.entity.entity).block_name, "*D1");
+  EXPECT_FALSE(graphics.entity.beyond_range) << "a dimension's points are not read";
+}
+
+}  // namespace
+}  // namespace velunor
