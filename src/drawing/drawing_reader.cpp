@@ -23,10 +23,10 @@ bool DrawingReader::NextOfCodeZero() {
 
 bool DrawingReader::At(std::string_view name) const { return code_ == 0 && NameIs(pair_.value, name); }
 
-EntityRead DrawingReader::ReadEntity(Entity kind) {
-  EntityRead read = velunor::ReadEntity(reader_, pair_, std::move(kind));
-  code_ = read.at_next_entity ? 0 : -1;  // -1: not at an entity; the caller reads on to one
-  return read;
+EntityStatus DrawingReader::ReadEntity(Entity& entity) {
+  const EntityStatus status = ReadEntityInto(reader_, pair_, entity);
+  code_ = status.at_next_entity ? 0 : -1;  // -1: not at an entity; the caller reads on to one
+  return status;
 }
 
 DrawingReader::TextVariables DrawingReader::ReadHeader() {

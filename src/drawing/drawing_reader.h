@@ -26,10 +26,10 @@ class DrawingReader {
   // True when the current pair is "0" with the value `name`.
   bool At(std::string_view name) const;
 
-  // With an entity's "0" pair current, reads its groups into `kind`, the record of its kind (see
-  // EntityNamed and ReadEntity). Leaves the next "0" pair current, or the text ended, or (after a circle's value
+  // With an entity's "0" pair current, reads its groups into `entity`, which holds the record of
+  // its kind (see EntityNamed and ReadEntity). Leaves the next "0" pair current, or the text ended, or (after a circle's value
   // beyond the range) the pair of that value, which is then of another code.
-  EntityRead ReadEntity(Entity kind);
+  EntityStatus ReadEntity(Entity& entity);
 
   // With the HEADER section's "2" pair current, reads the section up to its ENDSEC and gives
   // the values of the variables that say how its text is encoded.

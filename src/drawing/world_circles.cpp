@@ -43,18 +43,18 @@ std::uint64_t CheckedCopyCount(const ArrayReference& placement) {
 // What an entity read places, as a block holds it: nothing for a kind that places nothing, nor for
 // a circle of radius 0, which is never written. An entity that places a block gives its name in
 // `block_name`; the block is found by the caller.
-std::optional<BlockItem> ItemOf(const EntityRead& read, std::string_view& block_name) {
-  if (const auto* circle = std::get_if<CircleEntity>(&read.entity)) {
-    if (read.beyond_range) return BeyondRangeEntity{};
+std::optional<BlockItem> ItemOf(const Entity& entity, const EntityStatus& status, std::string_view& block_name) {
+  if (const auto* circle = std::get_if<CircleEntity>(&entity)) {
+    if (status.beyond_range) return BeyondRangeEntity{};
     return circle->radius == 0 ? std::nullopt : std::optional<BlockItem>(*circle);
   }
-  if (const auto* insert = std::get_if<InsertEntity>(&read.entity)) {
+  if (const auto* insert = std::get_if<InsertEntity>(&entity)) {
     block_name = insert->block_name;
-    return read.beyond_range ? BlockItem(BeyondRangeEntity{}) : BlockItem(BlockInsert{insert->placement});
+    return status.beyond_range ? BlockItem(BeyondRangeEntity{}) : BlockItem(BlockInsert{insert->placement});
   }
-  if (const auto* graphics = std::get_if<GraphicsEntity>(&read.entity)) {
+  if (const auto* graphics = std::get_if<GraphicsEntity>(&entity)) {
     block_name = graphics->block_name;
-    return read.beyond_range ? BlockItem(BeyondRangeEntity{}) : BlockItem(BlockGraphics{});
+    return status.beyond_range ? BlockItem(BeyondRangeEntity{}) : BlockItem(BlockGraphics{});
   }
   return std::nullopt;
 }
@@ -121,11 +121,12 @@ class WorldScan {
   }
 
   // The one dispatch of entities by kind, for both sections: the entity at the current "0" pair,
-  // read into its record; none for a kind that places nothing, whose groups the fast pass skips.
-  std::optional<EntityRead> ReadEntity() {
-    Entity kind = EntityNamed(drawing_.value());
-    if (std::holds_alternative<OtherEntity>(kind)) return std::nullopt;
-    return drawing_.ReadEntity(std::move(kind));
+  // read into its record in `entity_`; none for a kind that places nothing, whose groups the fast
+  // pass skips.
+  std::optional<EntityStatus> ReadEntity() {
+    entity_ = EntityNamed(drawing_.value());
+    if (std::holds_alternative<OtherEntity>(entity_)) return std::nullopt;
+    return drawing_.ReadEntity(entity_);
   }
 
   std::string KeyOf(std::string_view block_name) {
@@ -134,15 +135,15 @@ class WorldScan {
 
   bool ReadBlocks() {
     const bool more = ReadSection([this] {
-      const std::optional<EntityRead> read = ReadEntity();
-      if (!read) return false;
-      if (const auto* start = std::get_if<BlockStart>(&read->entity)) {
-        blocks_.BeginBlock(KeyOf(start->name), start->base_point, read->beyond_range);
-      } else if (std::holds_alternative<BlockEnd>(read->entity)) {
+      const std::optional<EntityStatus> status = ReadEntity();
+      if (!status) return false;
+      if (const auto* start = std::get_if<BlockStart>(&entity_)) {
+        blocks_.BeginBlock(KeyOf(start->name), start->base_point, status->beyond_range);
+      } else if (std::holds_alternative<BlockEnd>(entity_)) {
         blocks_.EndBlock();
       } else {
         std::string_view block_name;
-        if (const std::optional<BlockItem> item = ItemOf(*read, block_name)) blocks_.Add(*item, KeyOf(block_name));
+        if (const auto item = ItemOf(entity_, *status, block_name)) blocks_.Add(*item, KeyOf(block_name));
       }
       return true;
     });
@@ -155,11 +156,11 @@ class WorldScan {
 
   bool ReadEntities() {
     return ReadSection([this] {
-      const std::optional<EntityRead> read = ReadEntity();
-      if (!read) return false;
+      const std::optional<EntityStatus> status = ReadEntity();
+      if (!status) return false;
       std::string_view block_name;
-      std::optional<BlockItem> item = ItemOf(*read, block_name);
-      if (read->paper_space || !item) return true;
+      std::optional<BlockItem> item = ItemOf(entity_, *status, block_name);
+      if (status->paper_space || !item) return true;
       if (PlacesBlock(*item)) SetBlock(*item, blocks_.Find(KeyOf(block_name)));
       if (const auto* insert = std::get_if<BlockInsert>(&*item)) PlaceReference(insert->placement, insert->block);
       else Place(*item, nullptr);
@@ -295,6 +296,7 @@ class WorldScan {
   }
 
   DrawingReader drawing_;
+  Entity entity_;  // the entity being read
   CsvWriter csv_;
   std::unique_ptr<DrawingTextDecoder> decoder_ = std::make_unique<DrawingTextDecoder>();  // as HEADER says
   BlockTable blocks_;

@@ -5,6 +5,7 @@
 
 #include "numbers/coordinate.h"
 #include "reader/group_code.h"
+#include "text/ascii_case.h"
 #include "text/entity_names.h"
 
 namespace velunor {
@@ -17,7 +18,7 @@ struct Taken {
   bool ends_entity = false;
 };
 
-bool ReadNumber(std::string_view value, double& field) {
+[[gnu::always_inline]] inline bool ReadNumber(std::string_view value, double& field) {
   if (value.empty()) return true;
   try {
     field = CoordinateOf(value);
@@ -49,10 +50,16 @@ Taken TakeGroup(OtherEntity&, std::int32_t, std::string_view) { return {}; }
 Taken TakeGroup(BlockEnd&, std::int32_t, std::string_view) { return {}; }
 
 Taken TakeGroup(CircleEntity& circle, std::int32_t code, std::string_view value) {
-  if (IsPointGroup(code, 10)) return TakePoint(code, 10, value, circle.centre, true);
-  if (IsPointGroup(code, 210)) return TakePoint(code, 210, value, circle.extrusion);
-  if (code == 40) return {ReadNumber(value, circle.radius), true};
-  return {};
+  switch (code) {
+    case 10: return {ReadNumber(value, circle.centre.x), true};
+    case 20: return {ReadNumber(value, circle.centre.y), true};
+    case 30: return {ReadNumber(value, circle.centre.z), true};
+    case 40: return {ReadNumber(value, circle.radius), true};
+    case 210: return {ReadNumber(value, circle.extrusion.x)};
+    case 220: return {ReadNumber(value, circle.extrusion.y)};
+    case 230: return {ReadNumber(value, circle.extrusion.z)};
+    default: return {};
+  }
 }
 
 Taken TakeGroup(InsertEntity& insert, std::int32_t code, std::string_view value) {
@@ -85,38 +92,60 @@ Taken TakeGroup(BlockStart& block, std::int32_t code, std::string_view value) {
   return {};
 }
 
-}  // namespace
-
-Entity EntityNamed(std::string_view type) {
-  if (NameIs(type, "CIRCLE")) return CircleEntity{};
-  if (NameIs(type, "INSERT") || NameIs(type, "MINSERT")) return InsertEntity{};
-  if (NameIs(type, "DIMENSION") || NameIs(type, "ARC_DIMENSION") || NameIs(type, "LARGE_RADIAL_DIMENSION") ||
-      NameIs(type, "ACAD_TABLE")) {
-    return GraphicsEntity{};
-  }
-  if (NameIs(type, "BLOCK")) return BlockStart{};
-  if (NameIs(type, "ENDBLK")) return BlockEnd{};
-  return OtherEntity{};
-}
-
-EntityRead ReadEntity(DxfTextReader& reader, GroupPair& pair, Entity kind) {
-  EntityRead read{std::move(kind)};
+// The groups of one entity into `record`, up to the next code-0 pair. One loop for each kind.
+template <typename Record>
+EntityStatus ReadGroupsInto(DxfTextReader& reader, GroupPair& pair, Record& record) {
+  EntityStatus status;
   double paper_space = 0;
   while (!reader.AtEnd()) {
     ReadGroupPair(reader, pair);
     const std::int32_t code = GroupCodeOf(pair.code);
     if (code == 0) {
-      read.at_next_entity = true;  // left current for the scan
+      status.at_next_entity = true;  // left current for the scan
       break;
     }
-    const Taken taken = code == 67 ? Taken{ReadNumber(pair.value, paper_space)}
-                                   : std::visit([&](auto& record) { return TakeGroup(record, code, pair.value); },
-                                                read.entity);
+    const Taken taken = code == 67 ? Taken{ReadNumber(pair.value, paper_space)} : TakeGroup(record, code, pair.value);
     if (taken.in_range) continue;
-    read.beyond_range = true;
+    status.beyond_range = true;
     if (taken.ends_entity) break;
   }
-  read.paper_space = paper_space == 1;
+  status.paper_space = paper_space == 1;
+  return status;
+}
+
+// The longest type name that EntityNamed knows.
+constexpr std::size_t kLongestTypeName = sizeof "LARGE_RADIAL_DIMENSION" - 1;
+
+}  // namespace
+
+Entity EntityNamed(std::string_view type) {
+  // Upper-cased once, then compared whole: nearly every entity is of a kind no scan uses.
+  const std::string_view trimmed = WithoutBlanks(type);
+  if (trimmed.size() > kLongestTypeName) return OtherEntity{};
+  char upper[kLongestTypeName];
+  for (std::size_t i = 0; i < trimmed.size(); ++i) upper[i] = UpperAscii(trimmed[i]);
+  const std::string_view name(upper, trimmed.size());
+  if (name == "CIRCLE") return CircleEntity{};
+  if (name == "INSERT" || name == "MINSERT") return InsertEntity{};
+  if (name == "DIMENSION" || name == "ARC_DIMENSION" || name == "LARGE_RADIAL_DIMENSION" || name == "ACAD_TABLE") {
+    return GraphicsEntity{};
+  }
+  if (name == "BLOCK") return BlockStart{};
+  if (name == "ENDBLK") return BlockEnd{};
+  return OtherEntity{};
+}
+
+EntityStatus ReadCircle(DxfTextReader& reader, GroupPair& pair, CircleEntity& circle) {
+  return ReadGroupsInto(reader, pair, circle);
+}
+
+EntityStatus ReadEntityInto(DxfTextReader& reader, GroupPair& pair, Entity& entity) {
+  return std::visit([&](auto& record) { return ReadGroupsInto(reader, pair, record); }, entity);
+}
+
+EntityRead ReadEntity(DxfTextReader& reader, GroupPair& pair, Entity kind) {
+  EntityRead read{std::move(kind), {}};
+  read.status = ReadEntityInto(reader, pair, read.entity);
   return read;
 }
 

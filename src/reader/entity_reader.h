@@ -8,12 +8,17 @@
 
 namespace velunor {
 
-// An entity as read, with what decides whether it is placed at all.
-struct EntityRead {
-  Entity entity;
+// What decides whether an entity read is placed at all, and where the reading stopped.
+struct EntityStatus {
   bool paper_space = false;     // group 67 is 1
   bool beyond_range = false;    // a value beyond the double range was met: the entity is left out
   bool at_next_entity = false;  // the pair left current is the next entity's code-0 pair
+};
+
+// An entity as read.
+struct EntityRead {
+  Entity entity;
+  EntityStatus status;
 };
 
 // The record of the entity kind that the value of a "0" pair names (ASCII letters in any case,
@@ -25,12 +30,18 @@ Entity EntityNamed(std::string_view type);
 // the pair after its code-0 pair up to the next code-0 pair or the end of the text, and leaves the
 // pair that ended it in `pair`. Numbers are read with CoordinateOf: a non-empty value sets its
 // field (a later group overwrites an earlier one; a malformed value gives 0), an empty one leaves
-// it as it was. Group 67 sets `paper_space`; the groups a record does not hold are skipped.
+// it as it was. Group 67 sets the status's `paper_space`; the groups a record does not hold are skipped.
 // A value beyond the double range sets `beyond_range`, clears the floating-point state and keeps
 // the field as it was; in a circle's centre or radius it also ends the circle quietly, with the
 // pair of that value current (as the window's conversion reads a circle). A read error is not
 // quiet: it is thrown, and fails the conversion.
 EntityRead ReadEntity(DxfTextReader& reader, GroupPair& pair, Entity kind);
+// The same into `entity`, which holds the record of its kind, in place.
+EntityStatus ReadEntityInto(DxfTextReader& reader, GroupPair& pair, Entity& entity);
+
+// The same for a circle, as the window's conversion reads every circle: with no variant to go
+// through.
+EntityStatus ReadCircle(DxfTextReader& reader, GroupPair& pair, CircleEntity& circle);
 
 }  // namespace velunor
 

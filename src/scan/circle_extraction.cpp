@@ -42,7 +42,8 @@ FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separa
     read_next = true;
     const bool last = ValueHasKeyword(pair.value, "EOF");
     if (ValueHasKeyword(pair.value, "CIRCLE")) {
-      const auto circle = std::get<CircleEntity>(ReadEntity(reader, pair, CircleEntity{}).entity);
+      CircleEntity circle;
+      ReadCircle(reader, pair, circle);
       if (circle.radius != 0) {
         csv.WriteCircle({circle.centre.x, circle.centre.y, circle.centre.z, circle.radius});
         ++written;

@@ -58,9 +58,9 @@ TEST(ReadEntity, CircleTakesItsGroupsUpToTheNextEntity) {
   EXPECT_EQ(circle.centre.z, 0) << "an empty value leaves the field";
   EXPECT_EQ(circle.radius, 4);
   EXPECT_EQ(circle.extrusion.y, -1);
-  EXPECT_TRUE(read.entity.paper_space);
-  EXPECT_FALSE(read.entity.beyond_range) << "a group that the record does not hold is skipped";
-  EXPECT_TRUE(read.entity.at_next_entity);
+  EXPECT_TRUE(read.entity.status.paper_space);
+  EXPECT_FALSE(read.entity.status.beyond_range) << "a group that the record does not hold is skipped";
+  EXPECT_TRUE(read.entity.status.at_next_entity);
   EXPECT_EQ(read.current, "LINE");
 }
 
@@ -85,7 +85,7 @@ TEST(ReadEntity, ValuesBeyondTheRange) {
   };
   for (const auto& c : cases) {
     const Read read = ReadFrom(c.groups, c.kind);
-    EXPECT_TRUE(read.entity.beyond_range) << c.name;
+    EXPECT_TRUE(read.entity.status.beyond_range) << c.name;
     EXPECT_EQ(read.current, c.current) << c.name;
     if (const auto* circle = std::get_if<CircleEntity>(&read.entity.entity)) {
       EXPECT_EQ(circle->centre.x, c.circle.centre.x) << c.name;
@@ -111,7 +111,7 @@ TEST(ReadEntity, InsertTakesItsBlockAndPlacement) {
   EXPECT_EQ(insert.placement.rows, 1) << "and at least 1";
   EXPECT_EQ(insert.placement.column_spacing, 8);
   EXPECT_EQ(insert.placement.row_spacing, 9);
-  EXPECT_FALSE(read.entity.at_next_entity) << "the text ended";
+  EXPECT_FALSE(read.entity.status.at_next_entity) << "the text ended";
 }
 
 TEST(ReadEntity, BlockAndGraphicsTakeTheirNames) {
@@ -120,7 +120,7 @@ TEST(ReadEntity, BlockAndGraphicsTakeTheirNames) {
   EXPECT_EQ(std::get<BlockStart>(block.entity.entity).base_point.z, -2);
   const Read graphics = ReadFrom(Dxf({{"  2", "*D1"}, {" 10", "1e999"}, {"  0", "CIRCLE"}}), GraphicsEntity{});
   EXPECT_EQ(std::get<GraphicsEntity>(graphics.entity.entity).block_name, "*D1");
-  EXPECT_FALSE(graphics.entity.beyond_range) << "a dimension's points are not read";
+  EXPECT_FALSE(graphics.entity.status.beyond_range) << "a dimension's points are not read";
 }
 
 }  // namespace

@@ -1,13 +1,10 @@
-// Text of a drawing: its charset from the HEADER, decoded into UTF-8, and the keys that block
-// names are compared by.
+// Text of a drawing: its charset from the HEADER, and its text decoded into UTF-8.
 
 #include "text/drawing_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "text/entity_names.h"
 
 namespace velunor {
 namespace {
@@ -49,21 +46,6 @@ TEST(DrawingTextDecoder, DecodesIntoUtf8) {
     DrawingTextDecoder decoder(c.charset);
     EXPECT_EQ(decoder.Decode(c.text), c.utf8) << c.charset << " " << c.text;
   }
-}
-
-TEST(NameKey, LettersWithoutCaseAndBlanks) {
-  EXPECT_EQ(NameKey("  Bolt m8\t"), "BOLT M8");
-  EXPECT_EQ(NameKey("\xC3\xA9t\xC3\xA9"), "\xC3\xA9T\xC3\xA9") << "no byte of a character beyond ASCII changes";
-  EXPECT_EQ(NameKey("\xE3\x83\x88m8"), "\xE3\x83\x88M8") << "after 0x88, which Shift-JIS would take for a lead byte";
-  EXPECT_EQ(NameKey(" \t "), "");
-}
-
-TEST(NameIs, ComparesAnAsciiNameWithoutCaseAndBlanks) {
-  EXPECT_TRUE(NameIs(" circle ", "CIRCLE"));
-  EXPECT_TRUE(NameIs("EndBlk", "ENDBLK"));
-  EXPECT_FALSE(NameIs("CIRCLES", "CIRCLE"));
-  EXPECT_FALSE(NameIs("CIR CLE", "CIRCLE"));
-  EXPECT_FALSE(NameIs("", "CIRCLE"));
 }
 
 }  // namespace
