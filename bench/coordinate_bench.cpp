@@ -26,9 +26,13 @@ const std::vector<std::string>& Texts() {
       for (int d = 0; d < digits; ++d) mantissa += static_cast<char>('0' + random() % 10);
       mantissa[0] = static_cast<char>('1' + random() % 9);
       // Plain notation, as DXF writers put it: the point placed by the exponent.
-      if (exponent >= digits) text += mantissa + std::string(exponent - digits + 1, '0') + ".0";
-      else if (exponent >= 0) text += mantissa.substr(0, exponent + 1) + "." + mantissa.substr(exponent + 1);
-      else text += "0." + std::string(-exponent - 1, '0') + mantissa;
+      if (exponent >= digits) {
+        text += mantissa + std::string(exponent - digits + 1, '0') + ".0";
+      } else if (exponent >= 0) {
+        text += mantissa.substr(0, exponent + 1) + "." + mantissa.substr(exponent + 1);
+      } else {
+        text += "0." + std::string(-exponent - 1, '0') + mantissa;
+      }
       result.push_back(text);
     }
     return result;

@@ -17,8 +17,12 @@ namespace {
 class DxfWriter {
  public:
   explicit DxfWriter(std::FILE* out) : out_(out) {}
-  void Group(int code, const std::string& value) { std::fprintf(out_, "%3d\r\n%s\r\n", code, value.c_str()); }
-  void Number(int code, double value, int decimals) { std::fprintf(out_, "%3d\r\n%.*f\r\n", code, decimals, value); }
+  void Group(int code, const std::string& value) {
+    std::fprintf(out_, "%3d\r\n%s\r\n", code, value.c_str());
+  }
+  void Number(int code, double value, int decimals) {
+    std::fprintf(out_, "%3d\r\n%.*f\r\n", code, decimals, value);
+  }
   void Hex(int code, unsigned value) { std::fprintf(out_, "%3d\r\n%X\r\n", code, value); }
   long Size() const { return std::ftell(out_); }
 
@@ -85,8 +89,11 @@ class DrawingGenerator {
     dxf_.Group(0, "SECTION");
     dxf_.Group(2, "ENTITIES");
     while (dxf_.Size() < target_size) {
-      if (inserts_ && random_() % 10 != 0) BoltCircleReference();
-      else RandomEntity();
+      if (inserts_ && random_() % 10 != 0) {
+        BoltCircleReference();
+      } else {
+        RandomEntity();
+      }
     }
     dxf_.Group(0, "ENDSEC");
   }
@@ -205,7 +212,8 @@ int main(int argc, char** argv) {
   std::setvbuf(out, buffer, _IOFBF, sizeof buffer);
   DxfWriter dxf(out);
   const bool inserts = argc > 4 && std::string(argv[4]) == "inserts";
-  DrawingGenerator drawing(dxf, argc > 3 ? static_cast<unsigned>(std::atol(argv[3])) : 1215, inserts);
+  DrawingGenerator drawing(dxf, argc > 3 ? static_cast<unsigned>(std::atol(argv[3])) : 1215,
+                           inserts);
   drawing.Header();
   drawing.Tables();
   drawing.Blocks();

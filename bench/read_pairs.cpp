@@ -15,7 +15,9 @@ bool UnitsNamed(const char* name, velunor::VectorUnits& units) {
   const struct {
     const char* name;
     velunor::VectorUnits units;
-  } kinds[] = {{"sse2", velunor::VectorUnits::kSse2}, {"avx2", velunor::VectorUnits::kAvx2}, {"avx512", velunor::VectorUnits::kAvx512}};
+  } kinds[] = {{"sse2", velunor::VectorUnits::kSse2},
+               {"avx2", velunor::VectorUnits::kAvx2},
+               {"avx512", velunor::VectorUnits::kAvx512}};
   for (const auto& kind : kinds) {
     if (std::strcmp(name, kind.name) == 0 && kind.units <= velunor::WidestVectorUnits()) {
       units = kind.units;

@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "scan/circle_extraction.h"
 #include "conversion/convert_dxf_to_csv.h"
 #include "csv/csv_writer.h"
 #include "fuzz_input.h"
+#include "scan/circle_extraction.h"
 
 namespace {
 
@@ -69,8 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::lseek(input.get(), 0, SEEK_SET);
     reader.Open(velunor::UniqueFd(::dup(input.get())), "fuzz input");
     try {
-      if (scan == velunor::CircleScan::kWorld) velunor::WriteWorldCirclesAsCsv(reader, sink, '.');
-      else velunor::WriteCirclesAsCsv(reader, sink, '.');
+      if (scan == velunor::CircleScan::kWorld) {
+        velunor::WriteWorldCirclesAsCsv(reader, sink, '.');
+      } else {
+        velunor::WriteCirclesAsCsv(reader, sink, '.');
+      }
     } catch (const velunor::TooManyPlacements&) {
       continue;
     }

@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "numbers/coordinate.h"
 #include "fuzz_input.h"
+#include "numbers/coordinate.h"
 
 namespace {
 
@@ -60,7 +60,8 @@ std::optional<Decimal> ParseDecimal(std::string_view text) {
   if (first == std::string::npos) return Decimal{"", 0};
   const std::string significant = all.substr(first);
   const auto integer_digits = static_cast<long long>(significant.size()) - fraction_digits;
-  return Decimal{significant.substr(0, significant.find_last_not_of('0') + 1), integer_digits + exponent};
+  return Decimal{significant.substr(0, significant.find_last_not_of('0') + 1),
+                 integer_digits + exponent};
 }
 
 // The text FormatCoordinate writes for 0.digits * 10^exponent, with at most 15 digits.
@@ -74,7 +75,8 @@ std::string ShortestText(const Decimal& d) {
   }
   if (e <= 0) return "0." + std::string(static_cast<std::size_t>(-e), '0') + d.digits;
   if (n <= e) return d.digits + std::string(static_cast<std::size_t>(e - n), '0');
-  return d.digits.substr(0, static_cast<std::size_t>(e)) + "." + d.digits.substr(static_cast<std::size_t>(e));
+  return d.digits.substr(0, static_cast<std::size_t>(e)) + "." +
+         d.digits.substr(static_cast<std::size_t>(e));
 }
 
 std::string Format(double x) {
@@ -95,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string written = Format(x);
   velunor::fuzz::Require(!written.empty() && written.size() <= velunor::kMaxCoordinateText);
   const std::string negated = Format(-x);
-  velunor::fuzz::Require(negated == written || negated == "-" + written || ("-" + negated) == written);
+  velunor::fuzz::Require(negated == written || negated == "-" + written ||
+                         ("-" + negated) == written);
   const std::optional<Decimal> decimal = ParseDecimal(text);
   if (decimal && !decimal->digits.empty() && decimal->digits.size() <= 15 && std::isfinite(x) &&
       std::fabs(x) >= DBL_MIN) {

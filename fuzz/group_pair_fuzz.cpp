@@ -7,20 +7,25 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "reader/dxf_text_reader.h"
 #include "reader/group_code.h"
 #include "reader/value_keyword.h"
-#include "fuzz_input.h"
 
 namespace {
 
-bool HoldsLineBreak(std::string_view line) { return line.find_first_of("\r\n") != std::string_view::npos; }
+bool HoldsLineBreak(std::string_view line) {
+  return line.find_first_of("\r\n") != std::string_view::npos;
+}
 
-std::string Joined(const velunor::GroupPair& pair) { return std::string(pair.code) + '\n' + std::string(pair.value); }
+std::string Joined(const velunor::GroupPair& pair) {
+  return std::string(pair.code) + '\n' + std::string(pair.value);
+}
 
 void RequireSamePairsOfCodeZero(const std::uint8_t* data, std::size_t size, std::size_t buffer_size,
                                 const std::vector<std::string>& expected) {
-  for (auto units : {velunor::VectorUnits::kSse2, velunor::VectorUnits::kAvx2, velunor::VectorUnits::kAvx512}) {
+  for (auto units :
+       {velunor::VectorUnits::kSse2, velunor::VectorUnits::kAvx2, velunor::VectorUnits::kAvx512}) {
     if (units > velunor::WidestVectorUnits()) continue;
     velunor::DxfTextReader reader(buffer_size, units);
     reader.Open(velunor::fuzz::MemoryFile(data, size), "fuzz input");
@@ -51,9 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // A NUL ends a code, and a code that holds one takes the general conversion.
     if (!pair.code.empty()) {
-      velunor::fuzz::Require(velunor::GroupCodeOf(pair.code) == velunor::GroupCodeOf(std::string(pair.code) + '\0'));
+      velunor::fuzz::Require(velunor::GroupCodeOf(pair.code) ==
+                             velunor::GroupCodeOf(std::string(pair.code) + '\0'));
     }
-    for (const char* keyword : {"ENTITIES", "EOF", "CIRCLE"}) velunor::ValueHasKeyword(pair.value, keyword);
+    for (const char* keyword : {"ENTITIES", "EOF", "CIRCLE"}) {
+      velunor::ValueHasKeyword(pair.value, keyword);
+    }
     if (velunor::IsGroupCodeZero(pair.code)) code_zero.push_back(Joined(pair));
   }
   velunor::fuzz::Require(bytes_seen <= size);

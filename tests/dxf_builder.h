@@ -17,7 +17,8 @@ inline std::string Dxf(Groups groups, const std::string& line_end = "\r\n") {
 }
 
 // The groups of one circle entity.
-inline std::string Circle(const std::string& x, const std::string& y, const std::string& z, const std::string& r) {
+inline std::string Circle(const std::string& x, const std::string& y, const std::string& z,
+                          const std::string& r) {
   return Dxf({{"  0", "CIRCLE"}, {"  8", "0"}, {" 10", x}, {" 20", y}, {" 30", z}, {" 40", r}});
 }
 

@@ -1,7 +1,5 @@
 #include "test_support.h"
 
-#include "platform/decimal_separator.h"
-
 #include <fcntl.h>
 #include <stdlib.h>
 #include <time.h>
@@ -12,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <vector>
+
+#include "platform/decimal_separator.h"
 
 namespace velunor::testing {
 
@@ -71,8 +71,11 @@ ScopedNumericLocale::ScopedNumericLocale(const char* locale) {
 }
 
 ScopedNumericLocale::~ScopedNumericLocale() {
-  if (old_) ::setenv("LC_ALL", old_->c_str(), 1);
-  else ::unsetenv("LC_ALL");
+  if (old_) {
+    ::setenv("LC_ALL", old_->c_str(), 1);
+  } else {
+    ::unsetenv("LC_ALL");
+  }
   ReloadDecimalSeparator();
 }
 
@@ -85,7 +88,9 @@ bool WaitUntilWritten(int pid) {
     while (io >> key >> value) {
       if (key == "wchar:" && value > 0) return true;
     }
-    const struct timespec one_ms {0, 1'000'000};
+    const struct timespec one_ms {
+      0, 1'000'000
+    };
     ::nanosleep(&one_ms, nullptr);
   }
   return false;

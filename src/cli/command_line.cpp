@@ -65,7 +65,8 @@ Error TakeOption(int option, const char* value, CommandLine& command) {
 
 }  // namespace
 
-std::optional<std::string> ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& command) {
+std::optional<std::string> ParseCommandLine(const std::vector<std::string>& arguments,
+                                            CommandLine& command) {
   // getopt_long reorders the vector it is given, and names the program by its first element.
   std::vector<std::string> words{"velunor-convert"};
   words.insert(words.end(), arguments.begin(), arguments.end());
@@ -111,7 +112,9 @@ std::string HelpText() {
          "circles scaled unequally into ellipses or to nothing, placed beyond the range of\n"
          "numbers, or in the graphics of dimensions and tables; entities with a value\n"
          "beyond that range; references to blocks not defined or placed inside themselves.\n"
-         "A drawing that would place more than " + std::to_string(kMostPlacements) + " circles and block\n"
+         "A drawing that would place more than " +
+         std::to_string(kMostPlacements) +
+         " circles and block\n"
          "references fails. A failure names the file it is about.\n"
          "\n"
          "Example: velunor-convert --world -o holes.csv plan.dxf\n"

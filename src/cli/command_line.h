@@ -12,17 +12,18 @@ struct CommandLine {
   enum class Action { kConvert, kHelp, kVersion };
   Action action = Action::kConvert;
   std::vector<std::string> sources;
-  std::optional<std::string> output;   // -o DEST; "-" is standard output
-  std::optional<char> separator;       // --decimal-separator=C
+  std::optional<std::string> output;  // -o DEST; "-" is standard output
+  std::optional<char> separator;      // --decimal-separator=C
   bool quiet = false;
-  bool world = false;                  // --world: every circle shown, in world coordinates
+  bool world = false;  // --world: every circle shown, in world coordinates
 };
 
 // Parses the arguments (argv[0] excluded) as GNU tools do, with getopt_long: abbreviations of
 // long options, clustered short options, options after SOURCEs, "--" to end them. Returns the
 // usage error, or nothing when they are well-formed; an empty text when getopt_long has already
 // said what is wrong on standard error.
-std::optional<std::string> ParseCommandLine(const std::vector<std::string>& arguments, CommandLine& command);
+std::optional<std::string> ParseCommandLine(const std::vector<std::string>& arguments,
+                                            CommandLine& command);
 
 // The text of --help.
 std::string HelpText();

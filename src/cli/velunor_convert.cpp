@@ -17,10 +17,10 @@
 #include "cli/command_line.h"
 #include "conversion/convert_dxf_to_csv.h"
 #include "platform/decimal_separator.h"
-#include "reader/dxf_text_reader.h"
-#include "text/path_parts.h"
 #include "platform/replacing_file.h"
 #include "platform/system_error.h"
+#include "reader/dxf_text_reader.h"
+#include "text/path_parts.h"
 #include "text/quoted_name.h"
 
 namespace velunor {
@@ -35,18 +35,22 @@ void Say(const std::string& file, const std::string& text) {
 
 // The reason a conversion failed, as the operating system words it where it can.
 std::string ReasonOf(const std::exception& error, const CommandLine& command) {
-  if (const auto* system = dynamic_cast<const std::system_error*>(&error)) return system->code().message();
+  if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
+    return system->code().message();
+  }
   if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Cannot allocate memory";
   if (const auto* not_regular = dynamic_cast<const NotRegularFile*>(&error)) {
     const bool is_output = command.output && not_regular->path() == *command.output;
-    return is_output ? not_regular->reason() + "; use -o - for standard output" : not_regular->reason();
+    return is_output ? not_regular->reason() + "; use -o - for standard output"
+                     : not_regular->reason();
   }
   if (const auto* problem = dynamic_cast<const FileProblem*>(&error)) return problem->reason();
   return error.what();
 }
 
 // Says why the conversion of `source` failed, naming the file the error is about.
-void ReportFailure(const std::exception_ptr& failure, const std::string& source, const CommandLine& command) {
+void ReportFailure(const std::exception_ptr& failure, const std::string& source,
+                   const CommandLine& command) {
   try {
     std::rethrow_exception(failure);
   } catch (const TemporaryFileLeft& left) {
@@ -63,7 +67,8 @@ std::string DestinationOf(const std::string& source, const CommandLine& command)
   return source == kStandardStream ? kStandardStream : PathWithoutExtension(source) + ".csv";
 }
 
-Conversion Convert(const std::string& source, const std::string& destination, char separator, CircleScan scan) {
+Conversion Convert(const std::string& source, const std::string& destination, char separator,
+                   CircleScan scan) {
   DxfTextReader reader;
   if (source == kStandardStream) {
     reader.Open(UniqueFd(::dup(STDIN_FILENO)), "standard input");
@@ -76,9 +81,10 @@ Conversion Convert(const std::string& source, const std::string& destination, ch
   return ConvertDxfFile(reader, destination, separator, scan);
 }
 
-void ReportSuccess(const std::string& source, const std::string& destination, const Conversion& result) {
-  std::fprintf(stderr, "%s -> %s: %llu circles\n", QuotedName(source).c_str(), QuotedName(destination).c_str(),
-               static_cast<unsigned long long>(result.circles));
+void ReportSuccess(const std::string& source, const std::string& destination,
+                   const Conversion& result) {
+  std::fprintf(stderr, "%s -> %s: %llu circles\n", QuotedName(source).c_str(),
+               QuotedName(destination).c_str(), static_cast<unsigned long long>(result.circles));
   for (const std::string& omission : DescribeOmissions(result.omitted)) Say(source, omission);
   if (!result.found_entities) Say(source, "no ENTITIES section: is this a DXF drawing?");
 }
@@ -105,10 +111,12 @@ class WrittenFiles {
   std::set<std::pair<dev_t, ino_t>> written_;
 };
 
-bool ConvertOne(const std::string& source, const CommandLine& command, char separator, WrittenFiles& written) {
+bool ConvertOne(const std::string& source, const CommandLine& command, char separator,
+                WrittenFiles& written) {
   const std::string destination = DestinationOf(source, command);
   if (written.Contains(destination)) {
-    Say(destination, "already written by this command; not replaced with the CSV of " + QuotedName(source));
+    Say(destination,
+        "already written by this command; not replaced with the CSV of " + QuotedName(source));
     return false;
   }
   try {
@@ -150,7 +158,9 @@ int Run(const std::vector<std::string>& arguments) {
   const char separator = command.separator.value_or(DecimalSeparator());
   WrittenFiles written;
   bool all_converted = true;
-  for (const auto& source : command.sources) all_converted &= ConvertOne(source, command, separator, written);
+  for (const auto& source : command.sources) {
+    all_converted &= ConvertOne(source, command, separator, written);
+  }
   return all_converted ? 0 : 1;
 }
 

@@ -3,10 +3,10 @@
 #include <exception>
 #include <string_view>
 
-#include "scan/circle_extraction.h"
 #include "platform/decimal_separator.h"
 #include "platform/file_sink.h"
 #include "platform/replacing_file.h"
+#include "scan/circle_extraction.h"
 
 namespace velunor {
 namespace {
@@ -26,8 +26,8 @@ void RefuseFormsWeCannotRead(DxfTextReader& reader) {
 
 }  // namespace
 
-Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string& name, char separator,
-                                CircleScan scan) {
+Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string& name,
+                                char separator, CircleScan scan) {
   RefuseFormsWeCannotRead(reader);
   FileSink sink(fd, name);
   Conversion result;
@@ -42,10 +42,12 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
   return result;
 }
 
-Conversion ConvertDxfFile(DxfTextReader& reader, const std::string& csv_path, char separator, CircleScan scan) {
+Conversion ConvertDxfFile(DxfTextReader& reader, const std::string& csv_path, char separator,
+                          CircleScan scan) {
   ReplacingFile destination(csv_path, reader.fd());
   try {
-    const Conversion result = WriteCsvToDescriptor(reader, destination.fd(), csv_path, separator, scan);
+    const Conversion result =
+        WriteCsvToDescriptor(reader, destination.fd(), csv_path, separator, scan);
     destination.Commit();
     return result;
   } catch (...) {

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "reader/dxf_text_reader.h"
 #include "drawing/world_circles.h"
 #include "platform/system_error.h"
+#include "reader/dxf_text_reader.h"
 
 namespace velunor {
 
@@ -28,12 +28,12 @@ class UnreadableDrawing : public FileProblem {
 };
 
 // Converts the circles of the drawing open in `reader` into the CSV file at `csv_path`, with the
-// decimal separator given, by the scan given. The CSV replaces an existing file only when everything succeeded;
-// see ReplacingFile. A destination that is the file being read is refused (EINVAL).
-// Throws UnreadableDrawing, std::system_error, the errors of ReplacingFile, the reader and the
-// scan, and whatever else fails (std::bad_alloc); an existing destination is then unchanged, and
-// the temporary file gone (else TemporaryFileLeft, holding the first error). CoordinateOverflow
-// is never thrown.
+// decimal separator given, by the scan given. The CSV replaces an existing file only when
+// everything succeeded; see ReplacingFile. A destination that is the file being read is refused
+// (EINVAL). Throws UnreadableDrawing, std::system_error, the errors of ReplacingFile, the reader
+// and the scan, and whatever else fails (std::bad_alloc); an existing destination is then
+// unchanged, and the temporary file gone (else TemporaryFileLeft, holding the first error).
+// CoordinateOverflow is never thrown.
 Conversion ConvertDxfFile(DxfTextReader& reader, const std::string& csv_path, char separator,
                           CircleScan scan = CircleScan::kFlat);
 
@@ -44,8 +44,8 @@ Conversion ConvertDxfFile(const std::string& dxf_path, const std::string& csv_pa
 // Writes the CSV of the drawing open in `reader` to the open descriptor `fd` as it goes, for a
 // stream such as standard output; `name` names it in error messages. Throws as ConvertDxfFile
 // does, when part of the CSV may have been written.
-Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string& name, char separator,
-                                CircleScan scan = CircleScan::kFlat);
+Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string& name,
+                                char separator, CircleScan scan = CircleScan::kFlat);
 
 // Converts `dxfPath` into `csvBase` + ".csv" with the process's decimal separator. True when the
 // whole source was read and the destination written; false on any failure, after which an

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <utility>
 
-
 namespace velunor {
 namespace {
 
@@ -25,18 +24,24 @@ constexpr Fields<7> kCircleDefaults{0, 0, 0, 0, 0, 0, 1};
 constexpr Fields<14> kReferenceDefaults{0, 0, 0, 1, 1, 1, 0, 1, 1, 0, 0, 0, 0, 1};
 
 Fields<7> CircleFields(const CircleEntity& c) {
-  return {c.centre.x, c.centre.y, c.centre.z, c.radius, c.extrusion.x, c.extrusion.y, c.extrusion.z};
+  return {c.centre.x,    c.centre.y,    c.centre.z,   c.radius,
+          c.extrusion.x, c.extrusion.y, c.extrusion.z};
 }
 CircleEntity CircleOf(const Fields<7>& f) { return {{f[0], f[1], f[2]}, f[3], {f[4], f[5], f[6]}}; }
 
 Fields<14> ReferenceFields(const ArrayReference& a) {
   const BlockReference& r = a.reference;
-  return {r.insertion_point.x, r.insertion_point.y, r.insertion_point.z, r.scale.x, r.scale.y, r.scale.z,
-          r.rotation_degrees,  a.columns,           a.rows,              a.column_spacing, a.row_spacing,
-          r.extrusion.x,       r.extrusion.y,       r.extrusion.z};
+  return {
+      r.insertion_point.x, r.insertion_point.y, r.insertion_point.z, r.scale.x,    r.scale.y,
+      r.scale.z,           r.rotation_degrees,  a.columns,           a.rows,       a.column_spacing,
+      a.row_spacing,       r.extrusion.x,       r.extrusion.y,       r.extrusion.z};
 }
 ArrayReference ReferenceOf(const Fields<14>& f) {
-  return {{{f[0], f[1], f[2]}, {f[3], f[4], f[5]}, f[6], {f[11], f[12], f[13]}}, f[7], f[8], f[9], f[10]};
+  return {{{f[0], f[1], f[2]}, {f[3], f[4], f[5]}, f[6], {f[11], f[12], f[13]}},
+          f[7],
+          f[8],
+          f[9],
+          f[10]};
 }
 
 template <typename Value>
@@ -52,16 +57,21 @@ Value Take(const char* bytes, std::size_t& at) {
 }
 
 // Compared bit for bit: -0 is not the default 0, and is kept.
-bool IsDefault(double value, double default_value) { return std::memcmp(&value, &default_value, sizeof value) == 0; }
+bool IsDefault(double value, double default_value) {
+  return std::memcmp(&value, &default_value, sizeof value) == 0;
+}
 
 // The mask's bit beyond the fields: the values of the entity were beyond the double range.
 constexpr FieldMask kBeyondRangeBit = 0x8000;
 
 template <std::size_t N>
-void PutFields(GrowingBytes& bytes, const Fields<N>& values, const Fields<N>& defaults, FieldMask flags = 0) {
+void PutFields(GrowingBytes& bytes, const Fields<N>& values, const Fields<N>& defaults,
+               FieldMask flags = 0) {
   static_assert(N < 15);
   FieldMask mask = flags;
-  for (std::size_t i = 0; i < N; ++i) mask |= IsDefault(values[i], defaults[i]) ? 0 : FieldMask(1u << i);
+  for (std::size_t i = 0; i < N; ++i) {
+    mask |= IsDefault(values[i], defaults[i]) ? 0 : FieldMask(1u << i);
+  }
   Put(bytes, mask);
   for (std::size_t i = 0; i < N; ++i) {
     if (mask & (1u << i)) Put(bytes, values[i]);
@@ -96,7 +106,9 @@ void PutItem(GrowingBytes& bytes, const BlockInsert& insert, std::string_view bl
   PutBlockSlot(bytes, block_key);
   PutFields(bytes, ReferenceFields(insert.placement), kReferenceDefaults);
 }
-void PutItem(GrowingBytes& bytes, const BlockGraphics&, std::string_view block_key) { PutBlockSlot(bytes, block_key); }
+void PutItem(GrowingBytes& bytes, const BlockGraphics&, std::string_view block_key) {
+  PutBlockSlot(bytes, block_key);
+}
 void PutItem(GrowingBytes&, const BeyondRangeEntity&, std::string_view) {}
 
 void TakeItem(const char* bytes, std::size_t& at, CircleEntity& circle) {
@@ -106,7 +118,9 @@ void TakeItem(const char* bytes, std::size_t& at, BlockInsert& insert) {
   insert.block = TakeBlockSlot(bytes, at);
   insert.placement = ReferenceOf(TakeFields(bytes, at, kReferenceDefaults));
 }
-void TakeItem(const char* bytes, std::size_t& at, BlockGraphics& graphics) { graphics.block = TakeBlockSlot(bytes, at); }
+void TakeItem(const char* bytes, std::size_t& at, BlockGraphics& graphics) {
+  graphics.block = TakeBlockSlot(bytes, at);
+}
 void TakeItem(const char*, std::size_t&, BeyondRangeEntity&) {}
 
 // An item of the kind given, with its fields at their defaults.
@@ -130,7 +144,9 @@ BlockId BlockOf(const BlockItem& item) {
 }
 
 void BlockTable::BeginBlock(std::string_view key, const Vector3& base_point, bool beyond_range) {
-  const auto at = [](const GrowingBytes& bytes) { return static_cast<std::uint32_t>(bytes.size()); };
+  const auto at = [](const GrowingBytes& bytes) {
+    return static_cast<std::uint32_t>(bytes.size());
+  };
   blocks_.push_back({at(bytes_), at(names_)});
   names_.Append(key.data(), key.size());
   PutFields(bytes_, Fields<3>{base_point.x, base_point.y, base_point.z}, kPointDefaults,
@@ -147,12 +163,14 @@ void BlockTable::Add(const BlockItem& item, std::string_view block_key) {
 }
 
 void BlockTable::CheckSize() const {
-  const std::size_t total = bytes_.bytes() + names_.bytes() + blocks_.bytes() + sizeof(std::uint32_t) * blocks_.size();
+  const std::size_t total =
+      bytes_.bytes() + names_.bytes() + blocks_.bytes() + sizeof(std::uint32_t) * blocks_.size();
   if (total > kMostBytes) throw TooLargeBlocks();
 }
 
 std::string_view BlockTable::KeyOf(std::uint32_t block) const {
-  const std::size_t end = block + 1 < blocks_.size() ? blocks_[block + 1].name_begin : names_.size();
+  const std::size_t end =
+      block + 1 < blocks_.size() ? blocks_[block + 1].name_begin : names_.size();
   return {names_.data() + blocks_[block].name_begin, end - blocks_[block].name_begin};
 }
 
@@ -182,8 +200,9 @@ void BlockTable::Resolve() {
 
 BlockId BlockTable::Find(std::string_view block_key) const {
   // The last of the blocks of that key: a later definition takes the place of an earlier one.
-  const auto after = std::upper_bound(by_key_.begin(), by_key_.end(), block_key,
-                                      [this](std::string_view key, std::uint32_t b) { return key < KeyOf(b); });
+  const auto after =
+      std::upper_bound(by_key_.begin(), by_key_.end(), block_key,
+                       [this](std::string_view key, std::uint32_t b) { return key < KeyOf(b); });
   if (after == by_key_.begin() || KeyOf(*(after - 1)) != block_key) return kMissingBlock;
   return {*(after - 1)};
 }
@@ -208,7 +227,9 @@ std::size_t BlockTable::First(BlockId block) const {
 std::size_t BlockTable::Next(std::size_t at, BlockItem& item) const {
   const char* bytes = bytes_.data();
   const auto kind = Take<Kind>(bytes, at);
-  if (item.index() != kind) item = ItemOfKind(kind, std::make_index_sequence<std::variant_size_v<BlockItem>>());
+  if (item.index() != kind) {
+    item = ItemOfKind(kind, std::make_index_sequence<std::variant_size_v<BlockItem>>());
+  }
   std::visit([&](auto& entity) { TakeItem(bytes, at, entity); }, item);
   return at;
 }

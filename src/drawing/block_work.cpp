@@ -8,15 +8,18 @@ namespace {
 std::uint64_t CountOf(double count, double spacing) {
   if (spacing == 0) return 1;
   constexpr double kLargest = 18446744073709551615.0;
-  return count >= kLargest ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(count);
+  return count >= kLargest ? std::numeric_limits<std::uint64_t>::max()
+                           : static_cast<std::uint64_t>(count);
 }
 
 }  // namespace
 
 void AddTimes(ReferencesLeftOut& total, const ReferencesLeftOut& part, std::uint64_t times) {
-  total.missing_blocks = SaturatingAdd(total.missing_blocks, SaturatingMultiply(part.missing_blocks, times));
+  total.missing_blocks =
+      SaturatingAdd(total.missing_blocks, SaturatingMultiply(part.missing_blocks, times));
   total.cycles = SaturatingAdd(total.cycles, SaturatingMultiply(part.cycles, times));
-  total.beyond_range = SaturatingAdd(total.beyond_range, SaturatingMultiply(part.beyond_range, times));
+  total.beyond_range =
+      SaturatingAdd(total.beyond_range, SaturatingMultiply(part.beyond_range, times));
   total.in_graphics = SaturatingAdd(total.in_graphics, SaturatingMultiply(part.in_graphics, times));
 }
 
@@ -68,7 +71,8 @@ class BlockWork::Search {
       const std::size_t item_at = frame.at;
       frame.at = blocks_.Next(item_at, item);
       const BlockId placed = BlockOf(item);
-      if (placed != kMissingBlock && order_[placed.index] == 0 && !blocks_.BasePointBeyondRange(placed)) {
+      if (placed != kMissingBlock && order_[placed.index] == 0 &&
+          !blocks_.BasePointBeyondRange(placed)) {
         frame.at = item_at;  // looked at again once the block it places is known
         Enter(placed);
         continue;
@@ -89,7 +93,8 @@ class BlockWork::Search {
   void Count(BlockId block, Counts& counts, const BlockGraphics& graphics) {
     if (graphics.block == kMissingBlock || blocks_.BasePointBeyondRange(graphics.block)) return;
     if (LeadsBack(block, graphics.block)) return;
-    counts.left_out.in_graphics = SaturatingAdd(counts.left_out.in_graphics, work_.Circles(graphics.block));
+    counts.left_out.in_graphics =
+        SaturatingAdd(counts.left_out.in_graphics, work_.Circles(graphics.block));
   }
   void Count(BlockId block, Counts& counts, const BlockInsert& insert) {
     if (insert.block == kMissingBlock) return void(++counts.left_out.missing_blocks);
@@ -143,7 +148,8 @@ class BlockWork::Search {
   std::uint32_t visited_ = 0;
 };
 
-BlockWork::BlockWork(const BlockTable& blocks) : counts_(blocks.size()), places_circles_(blocks.size(), false) {
+BlockWork::BlockWork(const BlockTable& blocks)
+    : counts_(blocks.size()), places_circles_(blocks.size(), false) {
   Search(blocks, *this).Run();
 }
 

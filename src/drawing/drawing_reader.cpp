@@ -21,7 +21,9 @@ bool DrawingReader::NextOfCodeZero() {
   return found;
 }
 
-bool DrawingReader::At(std::string_view name) const { return code_ == 0 && NameIs(pair_.value, name); }
+bool DrawingReader::At(std::string_view name) const {
+  return code_ == 0 && NameIs(pair_.value, name);
+}
 
 EntityStatus DrawingReader::ReadEntity(Entity& entity) {
   const EntityStatus status = ReadEntityInto(reader_, pair_, entity);
@@ -35,7 +37,7 @@ DrawingReader::TextVariables DrawingReader::ReadHeader() {
   std::int32_t wanted_code = 0;
   while (Next() && !At("ENDSEC") && !At("EOF")) {
     if (code_ == 9) {
-      wanted = NameIs(pair_.value, "$ACADVER") ? &variables.acadver
+      wanted = NameIs(pair_.value, "$ACADVER")       ? &variables.acadver
                : NameIs(pair_.value, "$DWGCODEPAGE") ? &variables.dwgcodepage
                                                      : nullptr;
       wanted_code = wanted == &variables.acadver ? 1 : 3;

@@ -27,8 +27,9 @@ class DrawingReader {
   bool At(std::string_view name) const;
 
   // With an entity's "0" pair current, reads its groups into `entity`, which holds the record of
-  // its kind (see EntityNamed and ReadEntity). Leaves the next "0" pair current, or the text ended, or (after a circle's value
-  // beyond the range) the pair of that value, which is then of another code.
+  // its kind (see EntityNamed and ReadEntity). Leaves the next "0" pair current, or the text ended,
+  // or (after a circle's value beyond the range) the pair of that value, which is then of another
+  // code.
   EntityStatus ReadEntity(Entity& entity);
 
   // With the HEADER section's "2" pair current, reads the section up to its ENDSEC and gives

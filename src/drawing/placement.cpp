@@ -23,7 +23,8 @@ double ScaledLength(const Vector3& v) {
   // length.
   const double largest = std::fmax(std::fabs(v.x), std::fmax(std::fabs(v.y), std::fabs(v.z)));
   const int exponent = std::ilogb(largest);
-  const Vector3 s{std::scalbn(v.x, -exponent), std::scalbn(v.y, -exponent), std::scalbn(v.z, -exponent)};
+  const Vector3 s{std::scalbn(v.x, -exponent), std::scalbn(v.y, -exponent),
+                  std::scalbn(v.z, -exponent)};
   return std::scalbn(std::sqrt(s.x * s.x + s.y * s.y + s.z * s.z), exponent);
 }
 
@@ -59,7 +60,8 @@ Placement ObjectToWorld(const Vector3& extrusion) {
   constexpr double kArbitraryAxisBound = 1.0 / 64;
   const bool zero = extrusion.x == 0 && extrusion.y == 0 && extrusion.z == 0;
   const Vector3 normal = Normalised(zero ? Vector3{0, 0, 1} : extrusion);
-  const bool near_z = std::fabs(normal.x) < kArbitraryAxisBound && std::fabs(normal.y) < kArbitraryAxisBound;
+  const bool near_z =
+      std::fabs(normal.x) < kArbitraryAxisBound && std::fabs(normal.y) < kArbitraryAxisBound;
   const Vector3 x_axis = Normalised(Cross(near_z ? Vector3{0, 1, 0} : Vector3{0, 0, 1}, normal));
   const Vector3 y_axis = Normalised(Cross(normal, x_axis));
   Placement result;
@@ -83,7 +85,8 @@ Turn TurnOfDegrees(double degrees) {
   return {std::cos(radians), std::sin(radians)};
 }
 
-Placement PlacementOf(const BlockReference& reference, const Vector3& base_point, double array_x, double array_y) {
+Placement PlacementOf(const BlockReference& reference, const Vector3& base_point, double array_x,
+                      double array_y) {
   const Turn turn = TurnOfDegrees(reference.rotation_degrees);
   const Vector3& s = reference.scale;
   // Step 1: subtract the base point and scale.

@@ -30,7 +30,8 @@ inline double Length(const Vector3& v) {
   const double x = std::fabs(v.x), y = std::fabs(v.y), z = std::fabs(v.z);
   const double largest = x > y ? (x > z ? x : z) : (y > z ? y : z);
   // Zero, infinite and NaN lengths come out of the plain formula as they should.
-  const bool plain = (largest >= 0x1p-450 && largest <= 0x1p450) || !(largest > 0) || !std::isfinite(largest);
+  const bool plain =
+      (largest >= 0x1p-450 && largest <= 0x1p450) || !(largest > 0) || !std::isfinite(largest);
   return plain ? std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) : ScaledLength(v);
 }
 
@@ -58,10 +59,11 @@ Turn TurnOfDegrees(double degrees);
 
 // Where a block reference puts the content of its block: subtract the block's base point, scale,
 // turn about the extrusion axis, move to the insertion point (in the reference's object
-// coordinates), then from object to world coordinates. (`array_x`, `array_y`) is the copy's offset in
-// an array of references (column times column spacing, row times row spacing), turned with the
+// coordinates), then from object to world coordinates. (`array_x`, `array_y`) is the copy's offset
+// in an array of references (column times column spacing, row times row spacing), turned with the
 // reference but not scaled.
-Placement PlacementOf(const BlockReference& reference, const Vector3& base_point, double array_x, double array_y);
+Placement PlacementOf(const BlockReference& reference, const Vector3& base_point, double array_x,
+                      double array_y);
 
 }  // namespace velunor
 

@@ -20,15 +20,21 @@ namespace {
 // Two lengths, or a product and zero, that agree within this relative amount count as equal.
 constexpr double kCircleTolerance = 1e-9;
 
-bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(const Vector3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 double Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vector3 Scaled(const Vector3& v, double factor) { return {v.x * factor, v.y * factor, v.z * factor}; }
+Vector3 Scaled(const Vector3& v, double factor) {
+  return {v.x * factor, v.y * factor, v.z * factor};
+}
 
 // Whether `a` and `b`, of the lengths given, are perpendicular within the tolerance. On the unit
 // vectors where the product of the lengths would leave the range of doubles.
 bool ArePerpendicular(const Vector3& a, const Vector3& b, double length_a, double length_b) {
   const double product = length_a * length_b;
-  if (product >= 0x1p-900 && product <= 0x1p900) return std::fabs(Dot(a, b)) <= kCircleTolerance * product;
+  if (product >= 0x1p-900 && product <= 0x1p900) {
+    return std::fabs(Dot(a, b)) <= kCircleTolerance * product;
+  }
   return std::fabs(Dot(Scaled(a, 1 / length_a), Scaled(b, 1 / length_b))) <= kCircleTolerance;
 }
 
@@ -43,14 +49,16 @@ std::uint64_t CheckedCopyCount(const ArrayReference& placement) {
 // What an entity read places, as a block holds it: nothing for a kind that places nothing, nor for
 // a circle of radius 0, which is never written. An entity that places a block gives its name in
 // `block_name`; the block is found by the caller.
-std::optional<BlockItem> ItemOf(const Entity& entity, const EntityStatus& status, std::string_view& block_name) {
+std::optional<BlockItem> ItemOf(const Entity& entity, const EntityStatus& status,
+                                std::string_view& block_name) {
   if (const auto* circle = std::get_if<CircleEntity>(&entity)) {
     if (status.beyond_range) return BeyondRangeEntity{};
     return circle->radius == 0 ? std::nullopt : std::optional<BlockItem>(*circle);
   }
   if (const auto* insert = std::get_if<InsertEntity>(&entity)) {
     block_name = insert->block_name;
-    return status.beyond_range ? BlockItem(BeyondRangeEntity{}) : BlockItem(BlockInsert{insert->placement});
+    return status.beyond_range ? BlockItem(BeyondRangeEntity{})
+                               : BlockItem(BlockInsert{insert->placement});
   }
   if (const auto* graphics = std::get_if<GraphicsEntity>(&entity)) {
     block_name = graphics->block_name;
@@ -66,7 +74,8 @@ void SetBlock(BlockItem& item, BlockId block) {
 
 class WorldScan {
  public:
-  WorldScan(DxfTextReader& reader, ByteSink& sink, char separator) : drawing_(reader), csv_(sink, separator) {}
+  WorldScan(DxfTextReader& reader, ByteSink& sink, char separator)
+      : drawing_(reader), csv_(sink, separator) {}
 
   WorldConversion Run() {
     csv_.WriteHeader();
@@ -83,7 +92,8 @@ class WorldScan {
       more = drawing_.NextOfCodeZero();  // only a pair of code 0 starts a section or ends the text
     }
     WorldOmissions& omitted = result_.omitted;
-    omitted.missing_blocks = SaturatingAdd(omitted.missing_blocks, omitted_unwalked_.missing_blocks);
+    omitted.missing_blocks =
+        SaturatingAdd(omitted.missing_blocks, omitted_unwalked_.missing_blocks);
     omitted.cycles = SaturatingAdd(omitted.cycles, omitted_unwalked_.cycles);
     omitted.beyond_range = SaturatingAdd(omitted.beyond_range, omitted_unwalked_.beyond_range);
     omitted.in_graphics = SaturatingAdd(omitted.in_graphics, omitted_unwalked_.in_graphics);
@@ -93,7 +103,7 @@ class WorldScan {
  private:
   struct Frame {
     BlockId block;
-    std::size_t at;          // the place of the entity being placed, in the block table
+    std::size_t at;            // the place of the entity being placed, in the block table
     std::uint64_t copy = 0;    // of the array reference at `at`, the next to place
     std::uint64_t copies = 0;  // of the array reference at `at`, once it is followed
     Placement placement;
@@ -116,7 +126,8 @@ class WorldScan {
   // Reads the variables that say how the drawing's text is encoded. False when the drawing ended.
   bool ReadHeader() {
     const DrawingReader::TextVariables variables = drawing_.ReadHeader();
-    decoder_ = std::make_unique<DrawingTextDecoder>(DrawingCharset(variables.acadver, variables.dwgcodepage));
+    decoder_ = std::make_unique<DrawingTextDecoder>(
+        DrawingCharset(variables.acadver, variables.dwgcodepage));
     return drawing_.At("ENDSEC");
   }
 
@@ -143,7 +154,9 @@ class WorldScan {
         blocks_.EndBlock();
       } else {
         std::string_view block_name;
-        if (const auto item = ItemOf(entity_, *status, block_name)) blocks_.Add(*item, KeyOf(block_name));
+        if (const auto item = ItemOf(entity_, *status, block_name)) {
+          blocks_.Add(*item, KeyOf(block_name));
+        }
       }
       return true;
     });
@@ -162,8 +175,11 @@ class WorldScan {
       std::optional<BlockItem> item = ItemOf(entity_, *status, block_name);
       if (status->paper_space || !item) return true;
       if (PlacesBlock(*item)) SetBlock(*item, blocks_.Find(KeyOf(block_name)));
-      if (const auto* insert = std::get_if<BlockInsert>(&*item)) PlaceReference(insert->placement, insert->block);
-      else Place(*item, nullptr);
+      if (const auto* insert = std::get_if<BlockInsert>(&*item)) {
+        PlaceReference(insert->placement, insert->block);
+      } else {
+        Place(*item, nullptr);
+      }
       return true;
     });
   }
@@ -171,9 +187,13 @@ class WorldScan {
   // Places an entity that is not a block reference, standing in the world (`placement` nullptr)
   // or placed by a block reference.
   void Place(const BlockItem& item, const Placement* placement) {
-    if (const auto* circle = std::get_if<CircleEntity>(&item)) return WriteCircle(*circle, placement);
+    if (const auto* circle = std::get_if<CircleEntity>(&item)) {
+      return WriteCircle(*circle, placement);
+    }
     Step();
-    if (std::holds_alternative<BeyondRangeEntity>(item)) return void(++result_.omitted.beyond_range);
+    if (std::holds_alternative<BeyondRangeEntity>(item)) {
+      return void(++result_.omitted.beyond_range);
+    }
     if (const auto* graphics = std::get_if<BlockGraphics>(&item)) CountGraphics(graphics->block);
   }
 
@@ -191,10 +211,10 @@ class WorldScan {
   // its number of copies in `copies`.
   bool FollowReference(const ArrayReference& placement, BlockId block, std::uint64_t& copies) {
     WorldOmissions& omitted = result_.omitted;
-    std::uint64_t* not_followed = block == kMissingBlock                 ? &omitted.missing_blocks
+    std::uint64_t* not_followed = block == kMissingBlock                ? &omitted.missing_blocks
                                   : blocks_.BasePointBeyondRange(block) ? &omitted.beyond_range
-                                  : on_path_[block.index]                ? &omitted.cycles
-                                                                         : nullptr;
+                                  : on_path_[block.index]               ? &omitted.cycles
+                                                                        : nullptr;
     if (not_followed != nullptr) {
       Step();
       ++*not_followed;
@@ -222,7 +242,8 @@ class WorldScan {
     std::vector<Frame> stack;
     for (std::uint64_t copy = 0; copy < copies; ++copy) {
       Step();
-      stack.push_back({block, blocks_.First(block), 0, 0, CopyPlacement(placement, block, copy, nullptr)});
+      stack.push_back(
+          {block, blocks_.First(block), 0, 0, CopyPlacement(placement, block, copy, nullptr)});
       on_path_[block.index] = true;
       PlaceFrames(stack);
     }
@@ -246,9 +267,11 @@ class WorldScan {
         if (frame.copy == 0) frame.copies = copies;
         if (frame.copy < frame.copies) {
           Step();
-          Placement child = CopyPlacement(insert->placement, insert->block, frame.copy++, &frame.placement);
+          Placement child =
+              CopyPlacement(insert->placement, insert->block, frame.copy++, &frame.placement);
           on_path_[insert->block.index] = true;
-          stack.push_back({insert->block, blocks_.First(insert->block), 0, 0, child});  // `frame` is not used after this
+          stack.push_back({insert->block, blocks_.First(insert->block), 0, 0,
+                           child});  // `frame` is not used after this
           continue;
         }
       }
@@ -257,12 +280,15 @@ class WorldScan {
     }
   }
 
-  Placement CopyPlacement(const ArrayReference& placement, BlockId block, std::uint64_t copy, const Placement* parent) {
-    const std::uint64_t columns = placement.column_spacing == 0 ? 1 : static_cast<std::uint64_t>(placement.columns);
+  Placement CopyPlacement(const ArrayReference& placement, BlockId block, std::uint64_t copy,
+                          const Placement* parent) {
+    const std::uint64_t columns =
+        placement.column_spacing == 0 ? 1 : static_cast<std::uint64_t>(placement.columns);
     const double column = static_cast<double>(copy % columns);
     const double row = static_cast<double>(copy / columns);
-    const Placement own = PlacementOf(placement.reference, blocks_.BasePoint(block), column * placement.column_spacing,
-                                      row * placement.row_spacing);
+    const Placement own =
+        PlacementOf(placement.reference, blocks_.BasePoint(block),
+                    column * placement.column_spacing, row * placement.row_spacing);
     return parent == nullptr ? own : Compose(*parent, own);
   }
 
@@ -276,13 +302,17 @@ class WorldScan {
       return Write({circle.centre.x, circle.centre.y, circle.centre.z, std::fabs(circle.radius)});
     }
     const Placement object = in_world ? Placement{} : ObjectToWorld(circle.extrusion);
-    const Placement whole = placement == nullptr ? object : in_world ? *placement : Compose(*placement, object);
+    const Placement whole = placement == nullptr ? object
+                            : in_world           ? *placement
+                                                 : Compose(*placement, object);
     const Vector3 centre = whole.Apply(circle.centre);
     const Vector3 a = whole.ApplyLinear({circle.radius, 0, 0});
     const Vector3 b = whole.ApplyLinear({0, circle.radius, 0});
     const double radius = Length(a);
     const double other = Length(b);
-    if (!IsFinite(centre) || !std::isfinite(radius) || !std::isfinite(other)) return void(++result_.omitted.out_of_range);
+    if (!IsFinite(centre) || !std::isfinite(radius) || !std::isfinite(other)) {
+      return void(++result_.omitted.out_of_range);
+    }
     if (radius == 0 || other == 0) return void(++result_.omitted.flattened);
     const bool equal = std::fabs(radius - other) <= kCircleTolerance * std::fmax(radius, other);
     const bool perpendicular = ArePerpendicular(a, b, radius, other);
@@ -298,7 +328,8 @@ class WorldScan {
   DrawingReader drawing_;
   Entity entity_;  // the entity being read
   CsvWriter csv_;
-  std::unique_ptr<DrawingTextDecoder> decoder_ = std::make_unique<DrawingTextDecoder>();  // as HEADER says
+  std::unique_ptr<DrawingTextDecoder> decoder_ =
+      std::make_unique<DrawingTextDecoder>();  // as HEADER says
   BlockTable blocks_;
   std::optional<BlockWork> work_;  // once the blocks are read
   std::vector<bool> on_path_;      // blocks being placed, from the world down to the current one

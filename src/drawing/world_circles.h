@@ -34,7 +34,8 @@ inline constexpr std::uint64_t kMostPlacements = 100'000'000;
 class TooManyPlacements : public std::runtime_error {
  public:
   explicit TooManyPlacements(const char* what_is_placed)
-      : std::runtime_error("the drawing places more than " + std::to_string(kMostPlacements) + " " + what_is_placed) {}
+      : std::runtime_error("the drawing places more than " + std::to_string(kMostPlacements) + " " +
+                           what_is_placed) {}
 };
 
 struct WorldConversion {
@@ -49,12 +50,13 @@ struct WorldConversion {
 // inner), every centre taken from its object coordinates to world coordinates. Paper-space
 // entities (group 67 = 1) are skipped, and so are the circles in the graphics of dimensions and
 // tables (counted). Block names are compared as text decoded from the drawing's charset
-// (DrawingCharset of its HEADER). Circles with radius 0 are not written, as in the flat scan; the radius written is the length of the image of the radius vector, so it is positive.
-// An entity with a value beyond the double range is left out and counted. Reads the BLOCKS
-// section into memory (base points, circles and references alone, compactly); entities are written
-// as they are read. A block that places no circle is not walked: what its references leave out is
-// counted by multiplication. Throws what reading and writing throw, TooLargeBlocks, and
-// TooManyPlacements: before anything of a reference is written where its count says so.
+// (DrawingCharset of its HEADER). Circles with radius 0 are not written, as in the flat scan; the
+// radius written is the length of the image of the radius vector, so it is positive. An entity with
+// a value beyond the double range is left out and counted. Reads the BLOCKS section into memory
+// (base points, circles and references alone, compactly); entities are written as they are read. A
+// block that places no circle is not walked: what its references leave out is counted by
+// multiplication. Throws what reading and writing throw, TooLargeBlocks, and TooManyPlacements:
+// before anything of a reference is written where its count says so.
 WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator);
 
 }  // namespace velunor

@@ -24,7 +24,9 @@ Working Checked(Working result) {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsTextEnd(std::string_view text, std::size_t at) { return at == text.size() || text[at] == '\0'; }
+bool IsTextEnd(std::string_view text, std::size_t at) {
+  return at == text.size() || text[at] == '\0';
+}
 
 struct Mantissa {
   Working value = 0;
@@ -57,7 +59,8 @@ int LeadingDigitCount(std::uint64_t word) {
   // that is not a digit changes only bytes after it, which do not count.
   const std::uint64_t high_halves = word & (0xF0 * kEachByte);
   const std::uint64_t high_halves_plus_six = (word + 0x06 * kEachByte) & (0xF0 * kEachByte);
-  const std::uint64_t not_digits = (high_halves ^ kZeroDigits) | (high_halves_plus_six ^ kZeroDigits);
+  const std::uint64_t not_digits =
+      (high_halves ^ kZeroDigits) | (high_halves_plus_six ^ kZeroDigits);
   return not_digits == 0 ? 8 : __builtin_ctzll(not_digits) / 8;
 }
 
@@ -71,7 +74,8 @@ std::uint64_t ValueOfLeadingDigits(std::uint64_t word, int count) {
   return (v * 10000 + (v >> 32)) & 0xFFFFFFFF;
 }
 
-constexpr std::uint64_t kSmallPowersOfTen[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+constexpr std::uint64_t kSmallPowersOfTen[] = {1,      10,      100,      1000,     10000,
+                                               100000, 1000000, 10000000, 100000000};
 
 // The mantissa's digits as one integer, m = m * 10 + d for each digit d, every product and sum
 // rounded to the working format. While m stays below 2^64 that is integer arithmetic, which the
@@ -85,7 +89,9 @@ class DigitAccumulator {
     while (text.size() >= 8 && at < text.size() && unchecked_digits_left_ >= 8) {
       const std::uint64_t word = EightCharactersAt(text, at);
       const int digits = LeadingDigitCount(word);
-      if (digits > 0) exact_ = exact_ * kSmallPowersOfTen[digits] + ValueOfLeadingDigits(word, digits);
+      if (digits > 0) {
+        exact_ = exact_ * kSmallPowersOfTen[digits] + ValueOfLeadingDigits(word, digits);
+      }
       at += static_cast<std::size_t>(digits);
       unchecked_digits_left_ -= static_cast<std::size_t>(digits);
       if (digits < 8) return at;
@@ -208,14 +214,16 @@ int SignificantDigitCount(const char* digits) {
 
 // Whether (x * multiplier) >> shift is x / divisor for every x below `below`: a division by a
 // multiplication, checked over its whole domain when the program is built.
-constexpr bool DividesByMultiplication(std::uint64_t multiplier, int shift, std::uint64_t divisor, std::uint64_t below) {
+constexpr bool DividesByMultiplication(std::uint64_t multiplier, int shift, std::uint64_t divisor,
+                                       std::uint64_t below) {
   for (std::uint64_t x = 0; x < below; ++x) {
     if (((x * multiplier) >> shift) != x / divisor) return false;
   }
   return true;
 }
 // Each product stays within its lane: below 2^32 for four digits, below 2^16 for two.
-static_assert(DividesByMultiplication(10486, 20, 100, 10'000) && 9'999 * 10486 < (std::uint64_t{1} << 32));
+static_assert(DividesByMultiplication(10486, 20, 100, 10'000) &&
+              9'999 * 10486 < (std::uint64_t{1} << 32));
 static_assert(DividesByMultiplication(103, 10, 10, 100) && 99 * 103 < (1 << 16));
 
 // The eight decimal digits of value < 10^8 as text in one word, the first digit in the lowest

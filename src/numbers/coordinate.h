@@ -21,7 +21,8 @@ class CoordinateOverflow : public std::overflow_error {
 // v * 10^n in the working format, for any n. n = 0 gives v; n >= 5120 gives +infinity and
 // n <= -5120 gives +0, whatever v is. Otherwise v is multiplied (n > 0) or divided (n < 0) in
 // turn by P(|n| mod 32) (always, P(0) = 1 included), then by P(32 * ((|n| div 32) mod 16)) and
-// P(512 * (|n| div 512)) where those are not P(0), each step rounded. Throws CoordinateOverflow when a finite v leaves the working format's range.
+// P(512 * (|n| div 512)) where those are not P(0), each step rounded. Throws CoordinateOverflow
+// when a finite v leaves the working format's range.
 Working ScaleByPowerOfTen(Working v, std::int64_t n);
 
 // The double of a DXF value text: an optional sign, digits with an optional "." and fraction,

@@ -16,6 +16,8 @@ std::atomic<char>& Setting() {
 
 char DecimalSeparator() { return Setting().load(std::memory_order_relaxed); }
 
-void ReloadDecimalSeparator() { Setting().store(LocaleDecimalSeparator(), std::memory_order_relaxed); }
+void ReloadDecimalSeparator() {
+  Setting().store(LocaleDecimalSeparator(), std::memory_order_relaxed);
+}
 
 }  // namespace velunor

@@ -23,7 +23,8 @@ std::vector<std::string> SpellingsOfDrawing(const std::string& base) {
   const std::string name = NamePart(base);
   std::vector<std::string> found;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(folder.empty() ? "." : folder, error)) {
     const std::string entry_name = entry.path().filename().string();
     if (entry_name.size() == name.size() + 4 && entry_name.starts_with(name) &&
         IsDxfExtension(std::string_view(entry_name).substr(name.size()))) {

@@ -21,8 +21,11 @@ int IndexOf(int signal_number) {
 void RemoveAndPassOn(int signal_number) {
   if (const char* path = g_path.load()) ::unlink(path);
   const struct sigaction* previous = g_previous.load();
-  if (previous != nullptr) ::sigaction(signal_number, &previous[IndexOf(signal_number)], nullptr);
-  else ::signal(signal_number, SIG_DFL);
+  if (previous != nullptr) {
+    ::sigaction(signal_number, &previous[IndexOf(signal_number)], nullptr);
+  } else {
+    ::signal(signal_number, SIG_DFL);
+  }
   ::raise(signal_number);  // delivered once this handler returns
 }
 
@@ -57,6 +60,8 @@ RemovalSignalsDeferred::RemovalSignalsDeferred() {
   ::pthread_sigmask(SIG_BLOCK, &removal_signals, &previous_);
 }
 
-RemovalSignalsDeferred::~RemovalSignalsDeferred() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+RemovalSignalsDeferred::~RemovalSignalsDeferred() {
+  ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
 
 }  // namespace velunor

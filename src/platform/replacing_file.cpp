@@ -13,10 +13,10 @@
 #include <random>
 #include <utility>
 
-#include "text/path_parts.h"
 #include "platform/removal_on_signal.h"
 #include "platform/system_calls.h"
 #include "platform/system_error.h"
+#include "text/path_parts.h"
 
 namespace velunor {
 namespace {
@@ -70,7 +70,8 @@ std::string ResolveLinks(const std::string& path) {
 }
 
 bool HeldForWritingByAnother(const std::string& path) {
-  UniqueFd fd(RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); }));
+  UniqueFd fd(RetryOnInterrupt(
+      [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); }));
   if (!fd.valid()) return false;
   struct flock probe {};
   probe.l_type = F_RDLCK;  // conflicts only with a write lock
@@ -85,7 +86,8 @@ bool IsFileOpenAt(int fd, const struct stat& info) {
 }
 
 // The destination's state, after the checks that every destination must pass.
-ReplacingFile::State InspectDestination(const std::string& target, const std::string& destination, int source_fd) {
+ReplacingFile::State InspectDestination(const std::string& target, const std::string& destination,
+                                        int source_fd) {
   struct stat info {};
   if (::stat(target.c_str(), &info) != 0) {
     if (errno == ENOENT) return {};
@@ -96,8 +98,11 @@ ReplacingFile::State InspectDestination(const std::string& target, const std::st
   // Root may write any file, but a file without a single write bit is meant to stay as it is.
   if ((info.st_mode & 0222) == 0) throw SystemError(EACCES, kReplace, destination);
   if (::access(target.c_str(), W_OK) != 0) ThrowSystemError(kReplace, destination);
-  if (IsFileOpenAt(source_fd, info)) throw SystemError(EINVAL, "cannot write over the source", destination);
-  return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_mode, info.st_uid, info.st_gid};
+  if (IsFileOpenAt(source_fd, info)) {
+    throw SystemError(EINVAL, "cannot write over the source", destination);
+  }
+  return {true,         info.st_dev,  info.st_ino, info.st_size,
+          info.st_mtim, info.st_mode, info.st_uid, info.st_gid};
 }
 
 bool SameState(const ReplacingFile::State& a, const ReplacingFile::State& b) {
@@ -108,7 +113,8 @@ bool SameState(const ReplacingFile::State& a, const ReplacingFile::State& b) {
 // A write lock on the existing destination for the moment of its replacement: a second converter
 // about to replace the same file is then refused instead of racing this one.
 UniqueFd LockForReplacement(const std::string& target, const std::string& destination) {
-  UniqueFd fd(RetryOnInterrupt([&] { return ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); }));
+  UniqueFd fd(RetryOnInterrupt(
+      [&] { return ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); }));
   if (!fd.valid()) ThrowSystemError(kReplace, destination);
   struct flock lock {};
   lock.l_type = F_WRLCK;
@@ -142,9 +148,12 @@ std::optional<RemovalOnSignal>& NamedTemporaryGuard() {
 ReplacingFile::ReplacingFile(const std::string& destination, int source_fd)
     : destination_(destination), target_(ResolveLinks(destination)), source_fd_(source_fd) {
   state_at_start_ = InspectDestination(target_, destination_, source_fd_);
-  if (state_at_start_.exists && HeldForWritingByAnother(target_)) throw SystemError(EAGAIN, kReplace, destination_);
+  if (state_at_start_.exists && HeldForWritingByAnother(target_)) {
+    throw SystemError(EAGAIN, kReplace, destination_);
+  }
   const int flags = O_TMPFILE | O_WRONLY | O_CLOEXEC;
-  temporary_fd_ = UniqueFd(RetryOnInterrupt([&] { return System().open_unnamed(FolderOf(target_).c_str(), flags, 0666); }));
+  temporary_fd_ = UniqueFd(RetryOnInterrupt(
+      [&] { return System().open_unnamed(FolderOf(target_).c_str(), flags, 0666); }));
   if (!temporary_fd_.valid()) {
     if (!UnnamedFilesUnsupported(errno)) ThrowSystemError("cannot create file", destination_);
     CreateNamedTemporary();
@@ -169,7 +178,9 @@ void ReplacingFile::TakeOwnerAndMode() {
                           ::fchown(fd, static_cast<uid_t>(-1), state_at_start_.group) == 0;
   static_cast<void>(owner_kept);
   // The permission bits only: never a set-user-ID, set-group-ID or sticky bit.
-  if (::fchmod(fd, state_at_start_.mode & 0777) != 0) ThrowSystemError("cannot create file", destination_);
+  if (::fchmod(fd, state_at_start_.mode & 0777) != 0) {
+    ThrowSystemError("cannot create file", destination_);
+  }
 }
 
 void ReplacingFile::CreateNamedTemporary() {
@@ -217,8 +228,10 @@ void ReplacingFile::GiveTemporaryAName() {
     const RemovalSignalsDeferred deferred;  // the name exists only together with its guard
     // Through /proc as anyone may; without /proc, by the descriptor itself, which needs the
     // right to search any folder (root has it).
-    const bool linked = ::linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-                        (errno == ENOENT && ::linkat(temporary_fd_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0);
+    const bool linked =
+        ::linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+        (errno == ENOENT &&
+         ::linkat(temporary_fd_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0);
     if (linked) {
       temporary_ = name;
       NamedTemporaryGuard().emplace(temporary_);
@@ -239,12 +252,17 @@ void ReplacingFile::Commit() {
   }
   if (temporary_.empty()) GiveTemporaryAName();
   // A close that a signal interrupts has closed the descriptor all the same.
-  if (::close(temporary_fd_.Release()) != 0 && errno != EINTR) ThrowSystemError("cannot write file", destination_);
-  if (System().rename(temporary_.c_str(), target_.c_str()) != 0) ThrowSystemError(kReplace, destination_);
+  if (::close(temporary_fd_.Release()) != 0 && errno != EINTR) {
+    ThrowSystemError("cannot write file", destination_);
+  }
+  if (System().rename(temporary_.c_str(), target_.c_str()) != 0) {
+    ThrowSystemError(kReplace, destination_);
+  }
   committed_ = true;
   NamedTemporaryGuard().reset();
   // Make the new name itself durable; a folder that cannot be synced changes nothing above.
-  UniqueFd folder_fd(RetryOnInterrupt([&] { return ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
+  UniqueFd folder_fd(RetryOnInterrupt(
+      [&] { return ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   if (folder_fd.valid()) RetryOnInterrupt([&] { return ::fsync(folder_fd.get()); });
 }
 

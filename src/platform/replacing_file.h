@@ -35,7 +35,8 @@ class LinkInSharedFolder : public FileProblem {
 class TemporaryFileLeft : public FileSystemError {
  public:
   TemporaryFileLeft(int error, const std::string& temporary, std::exception_ptr cause)
-      : FileSystemError(error, "cannot remove temporary file", temporary), cause_(std::move(cause)) {}
+      : FileSystemError(error, "cannot remove temporary file", temporary),
+        cause_(std::move(cause)) {}
   const std::exception_ptr& cause() const { return cause_; }
 
  private:
@@ -103,7 +104,7 @@ class ReplacingFile {
   std::string target_;       // the file that is replaced: the destination or the link's target
   int source_fd_;
   State state_at_start_;
-  std::string temporary_;    // the temporary file's name, once it has one
+  std::string temporary_;  // the temporary file's name, once it has one
   UniqueFd temporary_fd_;
   bool committed_ = false;
 };

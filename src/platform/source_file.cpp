@@ -27,7 +27,8 @@ UniqueFd OpenSourceFile(const std::string& path) {
   RequireRegularFile(before, path);
   // Non-blocking all the same, in case another program puts a FIFO in its place meanwhile; the
   // check below then refuses it.
-  UniqueFd fd(RetryOnInterrupt([&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); }));
+  UniqueFd fd(RetryOnInterrupt(
+      [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); }));
   if (!fd.valid()) ThrowSystemError(kOpen, path);
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) ThrowSystemError(kOpen, path);

@@ -26,10 +26,12 @@ class AboutFile {
 class FileSystemError : public std::system_error, public AboutFile {
  public:
   FileSystemError(int error, const std::string& operation, const std::string& path)
-      : std::system_error(error, std::generic_category(), operation + " '" + path + "'"), AboutFile(path) {}
+      : std::system_error(error, std::generic_category(), operation + " '" + path + "'"),
+        AboutFile(path) {}
 };
 
-inline FileSystemError SystemError(int error, const std::string& operation, const std::string& path) {
+inline FileSystemError SystemError(int error, const std::string& operation,
+                                   const std::string& path) {
   return FileSystemError(error, operation, path);
 }
 
@@ -63,14 +65,16 @@ class NotRegularFile : public FileProblem {
 // while it was read, and what was read is not the whole drawing.
 class SourceShrank : public FileProblem {
  public:
-  explicit SourceShrank(const std::string& path) : FileProblem(path, "became shorter while it was read") {}
+  explicit SourceShrank(const std::string& path)
+      : FileProblem(path, "became shorter while it was read") {}
 };
 
 // A source that another program wrote to while it was read: its size, modification time or
 // status-change time differ at the end from the start, so what was read may mix two versions.
 class SourceChanged : public FileProblem {
  public:
-  explicit SourceChanged(const std::string& path) : FileProblem(path, "changed while it was read") {}
+  explicit SourceChanged(const std::string& path)
+      : FileProblem(path, "changed while it was read") {}
 };
 
 }  // namespace velunor

@@ -29,7 +29,8 @@ struct BlockBytes {
 // does not use is left out by the compiler.
 inline BlockBytes ClassifyBlock(const char* p) {
   const auto bits = [](__m128i matches, int i) {
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(matches))) << (16 * i);
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(matches)))
+           << (16 * i);
   };
   BlockBytes block{};
   for (int i = 0; i < 4; ++i) {
@@ -40,7 +41,8 @@ inline BlockBytes ClassifyBlock(const char* p) {
     block.spaces |= bits(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), i);
     // '1' to '9' are the only bytes that stay at most 8 when '1' is taken away.
     const __m128i from_one = _mm_sub_epi8(bytes, _mm_set1_epi8('1'));
-    block.digits_1_to_9 |= bits(_mm_cmpeq_epi8(_mm_min_epu8(from_one, _mm_set1_epi8(8)), from_one), i);
+    block.digits_1_to_9 |=
+        bits(_mm_cmpeq_epi8(_mm_min_epu8(from_one, _mm_set1_epi8(8)), from_one), i);
   }
   return block;
 }
@@ -52,7 +54,9 @@ inline std::uint64_t TerminatorMask(const BlockBytes& block, bool after_cr) {
   const std::uint64_t after_cr_bits = (block.carriage_returns << 1) | (after_cr ? 1 : 0);
   return block.carriage_returns | block.ends_of_text | (block.line_feeds & ~after_cr_bits);
 }
-inline std::uint64_t TerminatorMask(const char* p, bool after_cr) { return TerminatorMask(ClassifyBlock(p), after_cr); }
+inline std::uint64_t TerminatorMask(const char* p, bool after_cr) {
+  return TerminatorMask(ClassifyBlock(p), after_cr);
+}
 
 // The bits of the first `count` bytes of a block.
 inline std::uint64_t LowBits(std::size_t count) {

@@ -28,41 +28,50 @@ struct Sse2 {
 
 // A carry-less product with all ones is the prefix XOR.
 [[VELUNOR_AVX2]] std::uint64_t CarrylessPrefixXor(std::uint64_t bits) {
-  const __m128i product = _mm_clmulepi64_si128(_mm_set_epi64x(0, static_cast<long long>(bits)), _mm_set1_epi8(-1), 0);
+  const __m128i product =
+      _mm_clmulepi64_si128(_mm_set_epi64x(0, static_cast<long long>(bits)), _mm_set1_epi8(-1), 0);
   return static_cast<std::uint64_t>(_mm_cvtsi128_si64(product));
 }
 
 struct Avx2 {
   [[VELUNOR_AVX2]] static std::uint64_t MaskOf(__m256i matches, int half) {
-    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(matches))) << (32 * half);
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm256_movemask_epi8(matches)))
+           << (32 * half);
   }
   [[VELUNOR_AVX2]] static BlockBytes Classify(const char* p) {
     BlockBytes block{};
     for (int half = 0; half < 2; ++half) {
       const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * half));
-      block.carriage_returns |= MaskOf(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(kCarriageReturn)), half);
+      block.carriage_returns |=
+          MaskOf(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(kCarriageReturn)), half);
       block.line_feeds |= MaskOf(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(kLineFeed)), half);
       block.ends_of_text |= MaskOf(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(kEndOfText)), half);
       block.spaces |= MaskOf(_mm256_cmpeq_epi8(bytes, _mm256_set1_epi8(' ')), half);
       // '1' to '9' are the only bytes that stay at most 8 when '1' is taken away.
       const __m256i from_one = _mm256_sub_epi8(bytes, _mm256_set1_epi8('1'));
-      block.digits_1_to_9 |= MaskOf(_mm256_cmpeq_epi8(_mm256_min_epu8(from_one, _mm256_set1_epi8(8)), from_one), half);
+      block.digits_1_to_9 |=
+          MaskOf(_mm256_cmpeq_epi8(_mm256_min_epu8(from_one, _mm256_set1_epi8(8)), from_one), half);
     }
     return block;
   }
-  [[VELUNOR_AVX2]] static std::uint64_t PrefixXor(std::uint64_t bits) { return CarrylessPrefixXor(bits); }
+  [[VELUNOR_AVX2]] static std::uint64_t PrefixXor(std::uint64_t bits) {
+    return CarrylessPrefixXor(bits);
+  }
 };
 
 struct Avx512 {
   [[VELUNOR_AVX512]] static BlockBytes Classify(const char* p) {
     const __m512i bytes = _mm512_loadu_si512(p);
-    return {_mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kCarriageReturn)),
-            _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kLineFeed)),
-            _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kEndOfText)),
-            _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(' ')),
-            _mm512_cmple_epu8_mask(_mm512_sub_epi8(bytes, _mm512_set1_epi8('1')), _mm512_set1_epi8(8))};
+    return {
+        _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kCarriageReturn)),
+        _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kLineFeed)),
+        _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(kEndOfText)),
+        _mm512_cmpeq_epi8_mask(bytes, _mm512_set1_epi8(' ')),
+        _mm512_cmple_epu8_mask(_mm512_sub_epi8(bytes, _mm512_set1_epi8('1')), _mm512_set1_epi8(8))};
   }
-  [[VELUNOR_AVX512]] static std::uint64_t PrefixXor(std::uint64_t bits) { return CarrylessPrefixXor(bits); }
+  [[VELUNOR_AVX512]] static std::uint64_t PrefixXor(std::uint64_t bits) {
+    return CarrylessPrefixXor(bits);
+  }
 };
 
 // The pass goes a block of 64 bytes at a time, by operations on the bits of its bytes:
@@ -76,7 +85,8 @@ struct Avx512 {
 // decide: a line whose test reaches them has no line start after it before `end`, so the pass
 // ends at that line at the latest. A Ctrl-Z ends the pass before its block.
 template <typename Units>
-[[gnu::always_inline]] inline PassEnd Pass(const char* bytes, std::size_t pair_start, std::size_t end) {
+[[gnu::always_inline]] inline PassEnd Pass(const char* bytes, std::size_t pair_start,
+                                           std::size_t end) {
   std::size_t last_code_line = pair_start;
   std::uint64_t line_feed_before = 1;  // the pass starts at a line start
   std::uint64_t carriage_return_before = 0;
@@ -93,15 +103,19 @@ template <typename Units>
     const std::uint64_t code_lines = line_starts & odd_count;
     const std::uint64_t digits = block.digits_1_to_9;
     const std::uint64_t not_zero =
-        digits | (block.spaces & (Ahead(digits, next.digits_1_to_9, 1) |
-                                  (Ahead(block.spaces, next.spaces, 1) & Ahead(digits, next.digits_1_to_9, 2))));
+        digits | (block.spaces &
+                  (Ahead(digits, next.digits_1_to_9, 1) |
+                   (Ahead(block.spaces, next.spaces, 1) & Ahead(digits, next.digits_1_to_9, 2))));
     const std::uint64_t may_be_zero = code_lines & ~not_zero;
     if (may_be_zero != 0) {
       const std::size_t start = at + static_cast<std::size_t>(__builtin_ctzll(may_be_zero));
-      const std::uint64_t line_ends = TerminatorMask(block, carriage_return_before != 0) & in_text & ~LowBits(start - at);
+      const std::uint64_t line_ends =
+          TerminatorMask(block, carriage_return_before != 0) & in_text & ~LowBits(start - at);
       return {start, at, line_ends};
     }
-    if (code_lines != 0) last_code_line = at + 63 - static_cast<std::size_t>(__builtin_clzll(code_lines));
+    if (code_lines != 0) {
+      last_code_line = at + 63 - static_cast<std::size_t>(__builtin_clzll(code_lines));
+    }
     line_feed_before = block.line_feeds >> 63;
     carriage_return_before = block.carriage_returns >> 63;
     odd_count_before = 0 - (odd_count >> 63);
@@ -109,17 +123,20 @@ template <typename Units>
   }
   // The line ends of the block that starts at the last code line; a line start never follows a
   // CR directly when the byte at it is an LF, so whether a CR lies before does not matter.
-  const std::uint64_t line_ends = TerminatorMask(ClassifyBlock(bytes + last_code_line), false) & LowBits(end - last_code_line);
+  const std::uint64_t line_ends =
+      TerminatorMask(ClassifyBlock(bytes + last_code_line), false) & LowBits(end - last_code_line);
   return {last_code_line, last_code_line, line_ends};
 }
 
 PassEnd PassWithSse2(const char* bytes, std::size_t pair_start, std::size_t end) {
   return Pass<Sse2>(bytes, pair_start, end);
 }
-[[VELUNOR_AVX2, gnu::flatten]] PassEnd PassWithAvx2(const char* bytes, std::size_t pair_start, std::size_t end) {
+[[VELUNOR_AVX2, gnu::flatten]] PassEnd PassWithAvx2(const char* bytes, std::size_t pair_start,
+                                                    std::size_t end) {
   return Pass<Avx2>(bytes, pair_start, end);
 }
-[[VELUNOR_AVX512, gnu::flatten]] PassEnd PassWithAvx512(const char* bytes, std::size_t pair_start, std::size_t end) {
+[[VELUNOR_AVX512, gnu::flatten]] PassEnd PassWithAvx512(const char* bytes, std::size_t pair_start,
+                                                        std::size_t end) {
   return Pass<Avx512>(bytes, pair_start, end);
 }
 
@@ -130,11 +147,14 @@ VectorUnits WidestVectorUnits() {
   const bool bit_instructions = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("bmi") &&
                                 __builtin_cpu_supports("bmi2");
   if (!bit_instructions || !__builtin_cpu_supports("avx2")) return VectorUnits::kSse2;
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) return VectorUnits::kAvx512;
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) {
+    return VectorUnits::kAvx512;
+  }
   return VectorUnits::kAvx2;
 }
 
-PassEnd PassPairsThatAreNotCodeZero(const char* bytes, std::size_t pair_start, std::size_t end, VectorUnits units) {
+PassEnd PassPairsThatAreNotCodeZero(const char* bytes, std::size_t pair_start, std::size_t end,
+                                    VectorUnits units) {
   switch (units) {
     case VectorUnits::kAvx512: return PassWithAvx512(bytes, pair_start, end);
     case VectorUnits::kAvx2: return PassWithAvx2(bytes, pair_start, end);

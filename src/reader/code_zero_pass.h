@@ -27,7 +27,8 @@ struct PassEnd {
 // before `end`. Reads at most 2 * kBreakBlock bytes beyond `end`, and never lets them decide.
 // Nearly every pair that a scan of entities passes is not code 0, so this is where it spends
 // its time.
-PassEnd PassPairsThatAreNotCodeZero(const char* bytes, std::size_t pair_start, std::size_t end, VectorUnits units);
+PassEnd PassPairsThatAreNotCodeZero(const char* bytes, std::size_t pair_start, std::size_t end,
+                                    VectorUnits units);
 
 }  // namespace velunor
 

@@ -11,10 +11,10 @@
 #include <stdexcept>
 #include <utility>
 
-#include "reader/byte_classes.h"
 #include "platform/source_file.h"
 #include "platform/system_calls.h"
 #include "platform/system_error.h"
+#include "reader/byte_classes.h"
 
 namespace velunor {
 namespace {
@@ -129,7 +129,8 @@ DxfTextReader::Span DxfTextReader::ScanLine() {
 
 void DxfTextReader::PassPairsThatAreNotCodeZero() {
   if (active_.capacity > kLongestLine) return;  // every line is measured, pair by pair
-  const PassEnd pass = velunor::PassPairsThatAreNotCodeZero(active_.data(), pos_, end_, vector_units_);
+  const PassEnd pass =
+      velunor::PassPairsThatAreNotCodeZero(active_.data(), pos_, end_, vector_units_);
   pin_ = pos_ = pass.pair_start;
   block_ = pass.line_end_block;
   mask_ = pass.line_ends;
@@ -151,13 +152,18 @@ void DxfTextReader::SkipLineEnd(std::size_t terminator) {
     return;
   }
   pos_ = terminator + 1;
-  if (byte == kCarriageReturn && (pos_ < end_ || Refill(Views::kDone)) && active_[pos_] == kLineFeed) ++pos_;
+  if (byte == kCarriageReturn && (pos_ < end_ || Refill(Views::kDone)) &&
+      active_[pos_] == kLineFeed)
+    ++pos_;
   DropBreaksBeforePosition();
 }
 
 void DxfTextReader::DropBreaksBeforePosition() {
-  if (pos_ >= block_ + kBreakBlock) mask_ = 0;
-  else if (pos_ > block_) mask_ &= ~LowBits(pos_ - block_);
+  if (pos_ >= block_ + kBreakBlock) {
+    mask_ = 0;
+  } else if (pos_ > block_) {
+    mask_ &= ~LowBits(pos_ - block_);
+  }
 }
 
 bool DxfTextReader::Refill(Views views) {
@@ -180,8 +186,11 @@ void DxfTextReader::MakeRoom(Views views) {
     if (size_at_open_ < 0) lines_dropped_.Add(active_.data(), pin_);
     if (pin_ > 0) std::memmove(active_.data(), active_.data() + pin_, kept);
     // Growing by doubling keeps the moves of a long line linear in its length.
-    if (kept > active_.capacity / 2) Resize(active_, active_.capacity * 2);
-    else if (active_.capacity > buffer_size_ && kept <= buffer_size_ / 2) Resize(active_, buffer_size_);
+    if (kept > active_.capacity / 2) {
+      Resize(active_, active_.capacity * 2);
+    } else if (active_.capacity > buffer_size_ && kept <= buffer_size_ / 2) {
+      Resize(active_, buffer_size_);
+    }
     pos_ -= pin_;
     end_ = kept;
     pin_ = 0;
@@ -233,8 +242,10 @@ void DxfTextReader::ThrowLineTooLong(std::size_t line_start) const {
   const std::int64_t line_offset = offset_ - static_cast<std::int64_t>(end_ - line_start);
   auto bytes = std::make_unique<char[]>(kDefaultBufferSize);
   for (std::int64_t at = first_offset_; at < line_offset;) {
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::int64_t>(line_offset - at, kDefaultBufferSize));
-    const ssize_t got = RetryOnInterrupt([&] { return ::pread(file_.get(), bytes.get(), wanted, at); });
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::int64_t>(line_offset - at, kDefaultBufferSize));
+    const ssize_t got =
+        RetryOnInterrupt([&] { return ::pread(file_.get(), bytes.get(), wanted, at); });
     if (got < 0) ThrowSystemError("cannot read file", path_);
     if (got == 0) throw SourceShrank(path_);
     lines.Add(bytes.get(), static_cast<std::size_t>(got));

@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "reader/code_zero_pass.h"
-#include "reader/group_code.h"
-#include "reader/byte_classes.h"
 #include "platform/system_error.h"
 #include "platform/unique_fd.h"
+#include "reader/byte_classes.h"
+#include "reader/code_zero_pass.h"
+#include "reader/group_code.h"
 
 namespace velunor {
 
@@ -71,7 +71,8 @@ class DxfTextReader {
 
   // `buffer_size` is the normal size of a buffer; 0 throws std::invalid_argument. The vector
   // units are those that ReadPairsUntilCodeZero uses.
-  explicit DxfTextReader(std::size_t buffer_size = kDefaultBufferSize, VectorUnits vector_units = WidestVectorUnits());
+  explicit DxfTextReader(std::size_t buffer_size = kDefaultBufferSize,
+                         VectorUnits vector_units = WidestVectorUnits());
   DxfTextReader(const DxfTextReader&) = delete;
   DxfTextReader& operator=(const DxfTextReader&) = delete;
   ~DxfTextReader();
@@ -172,11 +173,14 @@ class DxfTextReader {
   // changed nothing but the cursor.
   bool NextLineInBuffer(Cursor& cursor, std::size_t& line_end) const {
     if (!FindLineEnd(cursor)) return false;
-    const std::size_t terminator = cursor.block + static_cast<std::size_t>(__builtin_ctzll(cursor.mask));
+    const std::size_t terminator =
+        cursor.block + static_cast<std::size_t>(__builtin_ctzll(cursor.mask));
     const char* bytes = active_.data();
     const bool carriage_return = bytes[terminator] == kCarriageReturn;
     if (bytes[terminator] == kEndOfText) return false;
-    if (carriage_return && terminator + 1 == end_) return false;  // whether LF follows is not known yet
+    if (carriage_return && terminator + 1 == end_) {
+      return false;  // whether LF follows is not known yet
+    }
     line_end = terminator;
     cursor.pos = terminator + 1 + (carriage_return & (bytes[terminator + 1] == kLineFeed));
     cursor.mask &= cursor.mask - 1;
@@ -198,7 +202,9 @@ class DxfTextReader {
   // whose code may be 0, or to the last pair that starts in them.
   void PassPairsThatAreNotCodeZero();
   // The line ends of the block at `block` among the bytes read.
-  std::uint64_t BlockMask(std::size_t block) const { return BlockMask(active_.data(), end_, block); }
+  std::uint64_t BlockMask(std::size_t block) const {
+    return BlockMask(active_.data(), end_, block);
+  }
   static std::uint64_t BlockMask(const char* bytes, std::size_t end, std::size_t block) {
     const bool after_cr = block > 0 && bytes[block - 1] == kCarriageReturn;
     return TerminatorMask(bytes + block, after_cr) & LowBits(end - block);
@@ -258,7 +264,9 @@ class DxfTextReader {
 };
 
 // Reads the next group of `reader` into `pair`, overwriting it.
-[[gnu::always_inline]] inline void ReadGroupPair(DxfTextReader& reader, GroupPair& pair) { reader.ReadPair(pair); }
+[[gnu::always_inline]] inline void ReadGroupPair(DxfTextReader& reader, GroupPair& pair) {
+  reader.ReadPair(pair);
+}
 
 }  // namespace velunor
 

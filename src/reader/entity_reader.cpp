@@ -38,8 +38,12 @@ bool ReadCount(std::string_view value, double& count) {
 }
 
 // Groups `first`, `first` + 10 and `first` + 20 into a point (10, 20, 30; 210, 220, 230).
-Taken TakePoint(std::int32_t code, std::int32_t first, std::string_view value, Vector3& point, bool ends = false) {
-  double* field = code == first ? &point.x : code == first + 10 ? &point.y : code == first + 20 ? &point.z : nullptr;
+Taken TakePoint(std::int32_t code, std::int32_t first, std::string_view value, Vector3& point,
+                bool ends = false) {
+  double* field = code == first        ? &point.x
+                  : code == first + 10 ? &point.y
+                  : code == first + 20 ? &point.z
+                                       : nullptr;
   return {ReadNumber(value, *field), ends};
 }
 bool IsPointGroup(std::int32_t code, std::int32_t first) {
@@ -104,7 +108,8 @@ EntityStatus ReadGroupsInto(DxfTextReader& reader, GroupPair& pair, Record& reco
       status.at_next_entity = true;  // left current for the scan
       break;
     }
-    const Taken taken = code == 67 ? Taken{ReadNumber(pair.value, paper_space)} : TakeGroup(record, code, pair.value);
+    const Taken taken = code == 67 ? Taken{ReadNumber(pair.value, paper_space)}
+                                   : TakeGroup(record, code, pair.value);
     if (taken.in_range) continue;
     status.beyond_range = true;
     if (taken.ends_entity) break;
@@ -127,7 +132,8 @@ Entity EntityNamed(std::string_view type) {
   const std::string_view name(upper, trimmed.size());
   if (name == "CIRCLE") return CircleEntity{};
   if (name == "INSERT" || name == "MINSERT") return InsertEntity{};
-  if (name == "DIMENSION" || name == "ARC_DIMENSION" || name == "LARGE_RADIAL_DIMENSION" || name == "ACAD_TABLE") {
+  if (name == "DIMENSION" || name == "ARC_DIMENSION" || name == "LARGE_RADIAL_DIMENSION" ||
+      name == "ACAD_TABLE") {
     return GraphicsEntity{};
   }
   if (name == "BLOCK") return BlockStart{};

@@ -30,10 +30,10 @@ Entity EntityNamed(std::string_view type);
 // the pair after its code-0 pair up to the next code-0 pair or the end of the text, and leaves the
 // pair that ended it in `pair`. Numbers are read with CoordinateOf: a non-empty value sets its
 // field (a later group overwrites an earlier one; a malformed value gives 0), an empty one leaves
-// it as it was. Group 67 sets the status's `paper_space`; the groups a record does not hold are skipped.
-// A value beyond the double range sets `beyond_range`, clears the floating-point state and keeps
-// the field as it was; in a circle's centre or radius it also ends the circle quietly, with the
-// pair of that value current (as the window's conversion reads a circle). A read error is not
+// it as it was. Group 67 sets the status's `paper_space`; the groups a record does not hold are
+// skipped. A value beyond the double range sets `beyond_range`, clears the floating-point state and
+// keeps the field as it was; in a circle's centre or radius it also ends the circle quietly, with
+// the pair of that value current (as the window's conversion reads a circle). A read error is not
 // quiet: it is thrown, and fails the conversion.
 EntityRead ReadEntity(DxfTextReader& reader, GroupPair& pair, Entity kind);
 // The same into `entity`, which holds the record of its kind, in place.

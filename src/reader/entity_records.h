@@ -60,7 +60,8 @@ struct OtherEntity {};
 
 // The kinds of entity that the scans read. A new kind is one record here, its groups in
 // entity_reader.cpp, and its case where a scan places it.
-using Entity = std::variant<OtherEntity, CircleEntity, InsertEntity, GraphicsEntity, BlockStart, BlockEnd>;
+using Entity =
+    std::variant<OtherEntity, CircleEntity, InsertEntity, GraphicsEntity, BlockStart, BlockEnd>;
 
 }  // namespace velunor
 

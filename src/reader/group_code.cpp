@@ -12,7 +12,9 @@ constexpr int kOther = 11;
 constexpr std::array<std::int8_t, 256> MakeByteKinds() {
   std::array<std::int8_t, 256> kinds{};
   for (int b = 0; b < 256; ++b) {
-    kinds[static_cast<std::size_t>(b)] = static_cast<std::int8_t>(b >= '0' && b <= '9' ? b - '0' : b == ' ' ? kSpace : kOther);
+    kinds[static_cast<std::size_t>(b)] = static_cast<std::int8_t>(b >= '0' && b <= '9' ? b - '0'
+                                                                  : b == ' '           ? kSpace
+                                                                                       : kOther);
   }
   return kinds;
 }
@@ -25,13 +27,15 @@ constexpr std::array<std::int16_t, kByteKindCount * kByteKindCount> MakeAlignedP
       if (first == kSpace && second == kSpace) value = 0;
       if (first == kSpace && second <= 9) value = second * 10;
       if (first <= 9 && second <= 9) value = first * 100 + second * 10;
-      values[static_cast<std::size_t>(first * kByteKindCount + second)] = static_cast<std::int16_t>(value);
+      values[static_cast<std::size_t>(first * kByteKindCount + second)] =
+          static_cast<std::int16_t>(value);
     }
   }
   return values;
 }
 
-constexpr std::uint64_t kLargestMagnitude = 0x80000000;  // of -2147483648; anything larger overflows
+constexpr std::uint64_t kLargestMagnitude =
+    0x80000000;  // of -2147483648; anything larger overflows
 
 struct Digits {
   std::uint64_t value = 0;  // saturates above kLargestMagnitude
@@ -41,9 +45,13 @@ struct Digits {
 
 int DigitValue(char c, int base) {
   int value = 99;
-  if (c >= '0' && c <= '9') value = c - '0';
-  else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+  if (c >= '0' && c <= '9') {
+    value = c - '0';
+  } else if (c >= 'a' && c <= 'f') {
+    value = c - 'a' + 10;
+  } else if (c >= 'A' && c <= 'F') {
+    value = c - 'A' + 10;
+  }
   return value < base ? value : -1;
 }
 
@@ -118,7 +126,8 @@ std::int32_t LenientGroupCodeOf(std::string_view code_text) {
 }  // namespace
 
 constinit const std::array<std::int8_t, 256> kByteKinds = MakeByteKinds();
-constinit const std::array<std::int16_t, kByteKindCount * kByteKindCount> kAlignedPrefixes = MakeAlignedPrefixes();
+constinit const std::array<std::int16_t, kByteKindCount* kByteKindCount> kAlignedPrefixes =
+    MakeAlignedPrefixes();
 
 std::int32_t GroupCodeOfOtherText(std::string_view code_text) {
   if (const std::int32_t code = PlainCode(code_text); code >= 0) return code;

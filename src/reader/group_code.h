@@ -45,9 +45,12 @@ std::int32_t GroupCodeOfOtherText(std::string_view code_text);
 inline std::int32_t GroupCodeOf(std::string_view code_text) {
   using namespace group_code_internal;
   if (code_text.size() == 3) {
-    const auto kind = [&](std::size_t i) { return kByteKinds[static_cast<unsigned char>(code_text[i])]; };
+    const auto kind = [&](std::size_t i) {
+      return kByteKinds[static_cast<unsigned char>(code_text[i])];
+    };
     const int units = kind(2);
-    const int leading = kAlignedPrefixes[static_cast<std::size_t>(kind(0) * kByteKindCount + kind(1))];
+    const int leading =
+        kAlignedPrefixes[static_cast<std::size_t>(kind(0) * kByteKindCount + kind(1))];
     if (leading >= 0 && units <= 9) return leading + units;
   }
   return GroupCodeOfOtherText(code_text);

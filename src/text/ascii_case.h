@@ -4,7 +4,9 @@
 namespace velunor {
 
 // ASCII a-z as A-Z; every other byte, also of a multi-byte character, as it is.
-constexpr char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char UpperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 }  // namespace velunor
 

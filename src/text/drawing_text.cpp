@@ -52,7 +52,8 @@ std::string WithEscapesDecoded(std::string_view text) {
     if (escape && i + 7 <= text.size()) {
       const char* digits = text.data() + i + 3;
       const auto [end, error] = std::from_chars(digits, digits + 4, code_point, 16);
-      if (error == std::errc() && end == digits + 4 && code_point != 0 && (code_point < 0xD800 || code_point > 0xDFFF)) {
+      if (error == std::errc() && end == digits + 4 && code_point != 0 &&
+          (code_point < 0xD800 || code_point > 0xDFFF)) {
         AppendUtf8(out, code_point);
         i += 7;
         continue;

@@ -9,7 +9,8 @@ std::string NamePart(std::string_view path) {
 
 std::string FolderPart(std::string_view path) {
   const std::size_t slash = path.rfind('/');
-  return std::string(slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1));
+  return std::string(slash == std::string_view::npos ? std::string_view()
+                                                     : path.substr(0, slash + 1));
 }
 
 std::string StartingFolder(std::string_view folder_part) {

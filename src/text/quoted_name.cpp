@@ -16,7 +16,8 @@ std::string EscapedControl(char c) {
   static constexpr struct {
     char byte;
     const char* text;
-  } kNamed[] = {{'\a', "\\a"}, {'\b', "\\b"}, {'\t', "\\t"}, {'\n', "\\n"}, {'\v', "\\v"}, {'\f', "\\f"}, {'\r', "\\r"}};
+  } kNamed[] = {{'\a', "\\a"}, {'\b', "\\b"}, {'\t', "\\t"}, {'\n', "\\n"},
+                {'\v', "\\v"}, {'\f', "\\f"}, {'\r', "\\r"}};
   for (const auto& named : kNamed) {
     if (named.byte == c) return std::string("$'") + named.text + "'";
   }
@@ -36,9 +37,13 @@ std::string QuotedName(std::string_view name) {
       quoted += '\'';
       in_quotes = !in_quotes;
     }
-    if (IsControl(c)) quoted += EscapedControl(c);
-    else if (c == '\'') quoted += "'\\''";
-    else quoted += c;
+    if (IsControl(c)) {
+      quoted += EscapedControl(c);
+    } else if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
   }
   if (in_quotes) quoted += '\'';
   return quoted;

@@ -43,7 +43,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), form_(std::make_unique<Ui::TF
 
   // What the form description cannot hold. A dialog frame of fixed size: a title bar with the
   // close box alone.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint);
   setBackgroundRole(QPalette::Button);
   // The form's font is given in points; the window's is 17 pixels on every screen.
   setFont(velunor::WindowFont());
@@ -63,7 +64,8 @@ void TForm1::Button4Click() {
 // with that file, whatever the spelling of its extension.
 void TForm1::Button1Click() {
   velunor::RunHandler([this] {
-    const std::optional<std::string> source = velunor::ExistingDrawing(velunor::ToFileSystem(Edit1->text()));
+    const std::optional<std::string> source =
+        velunor::ExistingDrawing(velunor::ToFileSystem(Edit1->text()));
     const QString start = source ? velunor::FromFileSystem(*source) : QString();
     if (const auto chosen = velunor::BrowseFrom(OpenDialog1, start)) Edit1->setText(*chosen);
   });
@@ -71,7 +73,9 @@ void TForm1::Button1Click() {
 
 void TForm1::Button3Click() {
   velunor::RunHandler([this] {
-    if (const auto chosen = velunor::BrowseFrom(SaveDialog1, Edit2->text())) Edit2->setText(*chosen);
+    if (const auto chosen = velunor::BrowseFrom(SaveDialog1, Edit2->text())) {
+      Edit2->setText(*chosen);
+    }
   });
 }
 
@@ -80,9 +84,14 @@ void TForm1::Button2Click() {
   velunor::RunHandler([this] {
     const QString source_base = Edit1->text();
     const QString destination_base = Edit2->text();
-    if (source_base.isEmpty()) return RejectInput(Edit1, QStringLiteral("変換元DXFファイルを指定して下さい"));
-    if (destination_base.isEmpty()) return RejectInput(Edit2, QStringLiteral("変換先CSVファイルを指定して下さい"));
-    const std::optional<std::string> source = velunor::ExistingDrawing(velunor::ToFileSystem(source_base));
+    if (source_base.isEmpty()) {
+      return RejectInput(Edit1, QStringLiteral("変換元DXFファイルを指定して下さい"));
+    }
+    if (destination_base.isEmpty()) {
+      return RejectInput(Edit2, QStringLiteral("変換先CSVファイルを指定して下さい"));
+    }
+    const std::optional<std::string> source =
+        velunor::ExistingDrawing(velunor::ToFileSystem(source_base));
     if (!source) return RejectInput(Edit1, QStringLiteral("指定したDXFファイルが存在しません"));
     if (velunor::ConvertDxfToCsv(*source, velunor::ToFileSystem(destination_base))) {
       velunor::ShowInformation(QStringLiteral("変換しました！"));

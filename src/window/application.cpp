@@ -33,7 +33,8 @@ QString ErrorBoxText(const QString& message) {
   return message;
 }
 
-Application::Application(int, char** argv) : ProgramNameOnly(argv[0]), QApplication(count_, arguments_) {
+Application::Application(int, char** argv)
+    : ProgramNameOnly(argv[0]), QApplication(count_, arguments_) {
   setApplicationName(ApplicationTitle(QString::fromLocal8Bit(argv[0])));
   StoreNoSettings();
 }
@@ -46,7 +47,8 @@ bool Application::notify(QObject* receiver, QEvent* event) {
 
 void ShowErrorBox(const QString& message) {
   QWidget* active = QApplication::activeWindow();
-  QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), ErrorBoxText(message), QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), ErrorBoxText(message),
+                  QMessageBox::Ok);
   box.exec();
   if (active != nullptr) active->activateWindow();
 }

@@ -31,8 +31,9 @@ struct DialogSettings {
 
 // The window's two dialogs, as it declares them. No title: Qt's own "Open" and "Save As".
 //                                 Kind                       Filter                    DefaultExt
-constexpr DialogSettings kOpenDialog1{QFileDialog::AcceptOpen, "DXF Files(*.dxf)|*.dxf", "dxf",
-                                      kHideReadOnly | kPathMustExist | kFileMustExist | kEnableSizing};
+constexpr DialogSettings kOpenDialog1{
+    QFileDialog::AcceptOpen, "DXF Files(*.dxf)|*.dxf", "dxf",
+    kHideReadOnly | kPathMustExist | kFileMustExist | kEnableSizing};
 constexpr DialogSettings kSaveDialog1{QFileDialog::AcceptSave, "CSV Files(*.csv)|*.csv", "csv",
                                       kOverwritePrompt | kHideReadOnly | kEnableSizing};
 
@@ -45,7 +46,9 @@ class PlaceOnOwnersScreen : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     auto* dialog = qobject_cast<QWidget*>(watched);
-    if (event->type() != QEvent::Show || dialog == nullptr || dialog->parentWidget() == nullptr) return false;
+    if (event->type() != QEvent::Show || dialog == nullptr || dialog->parentWidget() == nullptr) {
+      return false;
+    }
     const QWidget* owner = dialog->parentWidget()->window();
     const QScreen* screen = owner->screen();
     if (screen == nullptr) return false;
@@ -53,7 +56,8 @@ class PlaceOnOwnersScreen : public QObject {
     QSize size = dialog->frameGeometry().size();
     // Before its first showing a window has no frame yet: the owner's frame stands in for it.
     if (size == dialog->size()) size += owner->frameGeometry().size() - owner->size();
-    dialog->move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 3);
+    dialog->move(area.x() + (area.width() - size.width()) / 2,
+                 area.y() + (area.height() - size.height()) / 3);
     return false;
   }
 };
@@ -64,7 +68,8 @@ QFileDialog* CreateDialog(QWidget* owner, const DialogSettings& settings) {
   // filter lists PLAN.DXF too.
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setAcceptMode(settings.kind);
-  dialog->setFileMode(settings.options & kFileMustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+  dialog->setFileMode(settings.options & kFileMustExist ? QFileDialog::ExistingFile
+                                                        : QFileDialog::AnyFile);
   dialog->setOption(QFileDialog::DontConfirmOverwrite, !(settings.options & kOverwritePrompt));
   dialog->setSizeGripEnabled(settings.options & kEnableSizing);
   dialog->setNameFilter(QString::fromLatin1(settings.filter).section(QLatin1Char('|'), 0, 0));
@@ -78,8 +83,12 @@ QFileDialog* CreateDialog(QWidget* owner, const DialogSettings& settings) {
 // empty them but through the widgets themselves. Emptied first, the name box also selects the
 // file named next in the list, as it does whenever its text changes.
 void ShowInNameBox(QFileDialog* dialog, const QString& name) {
-  if (auto* name_box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) name_box->clear();
-  if (auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"))) list->clearSelection();
+  if (auto* name_box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    name_box->clear();
+  }
+  if (auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"))) {
+    list->clearSelection();
+  }
   dialog->selectFile(name);
 }
 

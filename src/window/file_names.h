@@ -8,8 +8,12 @@
 namespace velunor {
 
 // A path as the window shows it, in the bytes that the file system takes, and back.
-inline std::string ToFileSystem(const QString& path) { return QFile::encodeName(path).toStdString(); }
-inline QString FromFileSystem(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+inline std::string ToFileSystem(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+inline QString FromFileSystem(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
 }  // namespace velunor
 

@@ -32,15 +32,20 @@ void ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& 
 
 }  // namespace
 
-void ShowWarning(const QString& text) { ShowMessage(QMessageBox::Warning, QStringLiteral("警告"), text); }
+void ShowWarning(const QString& text) {
+  ShowMessage(QMessageBox::Warning, QStringLiteral("警告"), text);
+}
 
 void ShowInformation(const QString& text) {
   ShowMessage(QMessageBox::Information, QStringLiteral("情報"), text);
 }
 
 void Beep() {
-  if (g_beep_sound != nullptr) g_beep_sound();
-  else QApplication::beep();
+  if (g_beep_sound != nullptr) {
+    g_beep_sound();
+  } else {
+    QApplication::beep();
+  }
 }
 
 void SetBeepSound(BeepSound sound) { g_beep_sound = sound; }

@@ -12,10 +12,10 @@ QFont WindowFont() {
 }
 
 void RegisterWindowFontSubstitutes() {
-  QFont::insertSubstitutions(QString::fromUtf8(kWindowFontFamily),
-                             {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
-                              QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
-                              QStringLiteral("VL PGothic")});
+  QFont::insertSubstitutions(
+      QString::fromUtf8(kWindowFontFamily),
+      {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"), QStringLiteral("IPAGothic"),
+       QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
 }
 
 }  // namespace velunor

@@ -1,14 +1,13 @@
 // velunor-convert run as a user runs it: arguments, files, output streams and exit status.
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <grp.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,8 +35,8 @@ struct Outcome {
 // of memory when it is not 0, and as the user `user` when it is not 0 (the test then runs as
 // root). Standard input is the file .stdin of the folder when there is one. A converter that hangs
 // is ended after ten seconds (status -1).
-Outcome RunConverter(const TempDir& folder, const std::vector<std::string>& arguments, const char* locale = "C",
-                     rlim_t address_space = 0, uid_t user = 0) {
+Outcome RunConverter(const TempDir& folder, const std::vector<std::string>& arguments,
+                     const char* locale = "C", rlim_t address_space = 0, uid_t user = 0) {
   const std::string out_path = folder.File(".stdout"), err_path = folder.File(".stderr");
   const pid_t child = ::fork();
   if (child == 0) {
@@ -47,9 +46,13 @@ Outcome RunConverter(const TempDir& folder, const std::vector<std::string>& argu
     ::dup2(::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
     ::dup2(::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
     ::setenv("LC_ALL", locale, 1);
-    const struct rlimit limit {address_space, address_space};
+    const struct rlimit limit {
+      address_space, address_space
+    };
     if (address_space != 0) ::setrlimit(RLIMIT_AS, &limit);
-    if (user != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)) ::_exit(126);
+    if (user != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)) {
+      ::_exit(126);
+    }
     std::vector<char*> argv{const_cast<char*>(VELUNOR_CONVERT_PATH)};
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -65,7 +68,8 @@ Outcome RunConverter(const TempDir& folder, const std::vector<std::string>& argu
 }
 
 const std::string kDrawing = testing::Dxf({{"  0", "SECTION"}, {"  2", "ENTITIES"}}) +
-                             testing::Circle("2.5", "-1", "0", "3") + testing::Dxf({{"  0", "EOF"}});
+                             testing::Circle("2.5", "-1", "0", "3") +
+                             testing::Dxf({{"  0", "EOF"}});
 const std::string kCsv = "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n2.5,-1,0,3\r\n";
 
 struct UsageCase {
@@ -75,7 +79,9 @@ struct UsageCase {
 };
 
 const UsageCase kUsageCases[] = {
-    {{}, 2, "velunor-convert: no SOURCE given\nTry 'velunor-convert --help' for more information.\n"},
+    {{},
+     2,
+     "velunor-convert: no SOURCE given\nTry 'velunor-convert --help' for more information.\n"},
     {{"--help"}, 0, "Usage: velunor-convert [OPTION]... SOURCE...\n"},
     {{"--version"}, 0, "velunor-convert (VELUNOR) "},
     {{"--frobnicate", "a.dxf"}, 2, "velunor-convert: unrecognized option '--frobnicate'\n"},
@@ -110,15 +116,19 @@ TEST(VelunorConvert, AnswersUsageAndInformationOptions) {
   }
   EXPECT_EQ(dir.Listing(), "") << "a usage error writes nothing";
   for (const char* option : {"--help", "--version"}) {
-    const std::string command = std::string(VELUNOR_CONVERT_PATH) + " " + option + " >/dev/full 2>/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 1 << 8) << option << ": standard output could not be written";
+    const std::string command =
+        std::string(VELUNOR_CONVERT_PATH) + " " + option + " >/dev/full 2>/dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 1 << 8)
+        << option << ": standard output could not be written";
   }
 }
 
 TEST(VelunorConvert, WritesEachCsvBesideItsSource) {
   TempDir dir;
   std::filesystem::create_directory(dir.path() / "my.dir");
-  for (const char* source : {"plan.dxf", "site.plan.DXF", "my.dir/plan", "日本語.dxf"}) WriteFile(dir.File(source), kDrawing);
+  for (const char* source : {"plan.dxf", "site.plan.DXF", "my.dir/plan", "日本語.dxf"}) {
+    WriteFile(dir.File(source), kDrawing);
+  }
   const Outcome run = RunConverter(dir, {"plan.dxf", "site.plan.DXF", "my.dir/plan", "日本語.dxf"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,
@@ -147,12 +157,14 @@ TEST(VelunorConvert, TakesOptionsForDestinationAndSeparator) {
   TempDir dir;
   WriteFile(dir.File("plan.dxf"), kDrawing);
   EXPECT_EQ(RunConverter(dir, {"--decimal-separator=,", "-oout.txt", "plan.dxf"}).status, 0);
-  EXPECT_EQ(ReadFile(dir.File("out.txt")), "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n\"2,5\",-1,0,3\r\n");
+  EXPECT_EQ(ReadFile(dir.File("out.txt")),
+            "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n\"2,5\",-1,0,3\r\n");
   const Outcome run = RunConverter(dir, {"--dec=;", "--outp=-", "--", "plan.dxf"});
   EXPECT_EQ(run.out, "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n2;5,-1,0,3\r\n");
   EXPECT_EQ(run.err, "plan.dxf -> -: 1 circles\n");
   // The spellings GNU tools accept: a value as the next argument, and clustered short options.
-  EXPECT_EQ(RunConverter(dir, {"--decimal-separator", ",", "-qo", "clustered.csv", "plan.dxf"}).err, "");
+  EXPECT_EQ(RunConverter(dir, {"--decimal-separator", ",", "-qo", "clustered.csv", "plan.dxf"}).err,
+            "");
   EXPECT_EQ(ReadFile(dir.File("clustered.csv")), ReadFile(dir.File("out.txt")));
 }
 
@@ -199,7 +211,8 @@ TEST(VelunorConvert, NeverRenamesOverStandardOutput) {
   TempDir dir;
   WriteFile(dir.File("plan.dxf"), kDrawing);
   WriteFile(dir.File("log.csv"), "earlier lines\n");
-  const std::string command = "cd '" + dir.path().string() + "' && " + VELUNOR_CONVERT_PATH + " -q -o /dev/stdout plan.dxf";
+  const std::string command =
+      "cd '" + dir.path().string() + "' && " + VELUNOR_CONVERT_PATH + " -q -o /dev/stdout plan.dxf";
   EXPECT_NE(std::system((command + " >> log.csv 2>/dev/null").c_str()), 0);
   EXPECT_EQ(ReadFile(dir.File("log.csv")), "earlier lines\n");
   FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
@@ -207,7 +220,8 @@ TEST(VelunorConvert, NeverRenamesOverStandardOutput) {
   char text[256] = {};
   const std::size_t got = std::fread(text, 1, sizeof text - 1, pipe);
   EXPECT_NE(::pclose(pipe), 0);
-  EXPECT_EQ(std::string(text, got), "velunor-convert: /dev/stdout: not a regular file; use -o - for standard output\n");
+  EXPECT_EQ(std::string(text, got),
+            "velunor-convert: /dev/stdout: not a regular file; use -o - for standard output\n");
   EXPECT_EQ(dir.Listing(), "log.csv plan.dxf");
 }
 
@@ -242,7 +256,8 @@ TEST(VelunorConvert, LeavesNoFileWhenKilled) {
       ::_exit(127);
     }
     ::close(input[0]);
-    ASSERT_EQ(::write(input[1], drawing.data(), drawing.size()), static_cast<ssize_t>(drawing.size()));
+    ASSERT_EQ(::write(input[1], drawing.data(), drawing.size()),
+              static_cast<ssize_t>(drawing.size()));
     ASSERT_TRUE(testing::WaitUntilWritten(child)) << "the converter has begun writing";
     ::kill(child, signal_number);
     int status = 0;
@@ -280,11 +295,14 @@ TEST(VelunorConvert, NamesTheFileThatAnErrorIsAbout) {
     std::string err;
   };
   const Case cases[] = {
-      {{"-o", "missing/out.csv", "s.dxf"}, "velunor-convert: missing/out.csv: No such file or directory\n"},
+      {{"-o", "missing/out.csv", "s.dxf"},
+       "velunor-convert: missing/out.csv: No such file or directory\n"},
       {{"-o", long_name, "s.dxf"}, "velunor-convert: " + long_name + ": File name too long\n"},
-      {{"-o", "fifo.csv", "s.dxf"}, "velunor-convert: fifo.csv: not a regular file; use -o - for standard output\n"},
+      {{"-o", "fifo.csv", "s.dxf"},
+       "velunor-convert: fifo.csv: not a regular file; use -o - for standard output\n"},
       {{"-o", "s.dxf/out.csv", "s.dxf"}, "velunor-convert: s.dxf/out.csv: Not a directory\n"},
-      {{"plan\x1b]0;owned\x07.dxf"}, "velunor-convert: 'plan'$'\\033'']0;owned'$'\\a''.dxf': No such file or directory\n"},
+      {{"plan\x1b]0;owned\x07.dxf"},
+       "velunor-convert: 'plan'$'\\033'']0;owned'$'\\a''.dxf': No such file or directory\n"},
       {{"-o", "new\nline.csv", "s.dxf"}, "s.dxf -> 'new'$'\\n''line.csv': 1 circles\n"},
   };
   for (const auto& c : cases) {
@@ -310,19 +328,24 @@ TEST(VelunorConvert, NeverWritesOneDestinationTwice) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "a.dxf -> a.csv: 1 circles\n"
-            "velunor-convert: a.csv: already written by this command; not replaced with the CSV of a.DXF\n"
+            "velunor-convert: a.csv: already written by this command; not replaced with the CSV of "
+            "a.DXF\n"
             "- -> -: 0 circles\n"
             "velunor-convert: -: no ENTITIES section: is this a DXF drawing?\n");
   EXPECT_EQ(ReadFile(dir.File("a.csv")), kCsv);
-  EXPECT_EQ(RunConverter(dir, {"-q", "-o", "link.csv", "a.DXF"}).status, 0) << "a new call may write it again";
+  EXPECT_EQ(RunConverter(dir, {"-q", "-o", "link.csv", "a.DXF"}).status, 0)
+      << "a new call may write it again";
 }
 
 // What is not a drawing we can read: a binary DXF and a UTF-16 text fail with their reason; a
 // text without an ENTITIES section converts to the header alone, with a warning.
 TEST(VelunorConvert, SaysWhenASourceIsNoDrawingItCanRead) {
   TempDir dir;
-  WriteFile(dir.File("binary.dxf"), std::string("AutoCAD Binary DXF\r\n\x1A\0\0\0SECTION\0\x02\0ENTITIES\0", 43));
-  WriteFile(dir.File("utf16.dxf"), std::string("\xFF\xFE \0 \0" "0\0\r\0\n\0", 12));
+  WriteFile(dir.File("binary.dxf"),
+            std::string("AutoCAD Binary DXF\r\n\x1A\0\0\0SECTION\0\x02\0ENTITIES\0", 43));
+  WriteFile(dir.File("utf16.dxf"), std::string("\xFF\xFE \0 \0"
+                                               "0\0\r\0\n\0",
+                                               12));
   WriteFile(dir.File("passwd.dxf"), "root:x:0:0:root:/root:/bin/bash\n");
   const Outcome run = RunConverter(dir, {"binary.dxf", "utf16.dxf", "passwd.dxf"});
   EXPECT_EQ(run.status, 1);
@@ -370,16 +393,21 @@ TEST(VelunorConvert, RefusesALinkThatAnotherUserPlantedInASharedFolder) {
   std::filesystem::create_directory(dir.path() / "home");
   WriteFile(dir.File("home/app.conf"), "the user's settings\n");
   WriteFile(dir.File("home/plan.dxf"), kDrawing);
-  for (const char* file : {"home", "home/app.conf", "home/plan.dxf"}) ASSERT_EQ(::chown(dir.File(file).c_str(), kUser, kUser), 0);
-  for (const auto& [link, owner] : {std::pair{"shared/r.csv", kAttacker}, std::pair{"shared/own.csv", kUser}}) {
+  for (const char* file : {"home", "home/app.conf", "home/plan.dxf"}) {
+    ASSERT_EQ(::chown(dir.File(file).c_str(), kUser, kUser), 0);
+  }
+  for (const auto& [link, owner] :
+       {std::pair{"shared/r.csv", kAttacker}, std::pair{"shared/own.csv", kUser}}) {
     std::filesystem::create_symlink(dir.File("home/app.conf"), dir.path() / link);
     ASSERT_EQ(::lchown(dir.File(link).c_str(), owner, owner), 0);
   }
   const Outcome planted = RunConverter(dir, {"-o", "shared/r.csv", "home/plan.dxf"}, "C", 0, kUser);
   EXPECT_EQ(planted.status, 1);
-  EXPECT_EQ(planted.err, "velunor-convert: shared/r.csv: a link in a shared folder that someone else owns\n");
+  EXPECT_EQ(planted.err,
+            "velunor-convert: shared/r.csv: a link in a shared folder that someone else owns\n");
   EXPECT_EQ(ReadFile(dir.File("home/app.conf")), "the user's settings\n");
-  const Outcome own = RunConverter(dir, {"-q", "-o", "shared/own.csv", "home/plan.dxf"}, "C", 0, kUser);
+  const Outcome own =
+      RunConverter(dir, {"-q", "-o", "shared/own.csv", "home/plan.dxf"}, "C", 0, kUser);
   EXPECT_EQ(own.status, 0) << own.err;
   EXPECT_EQ(ReadFile(dir.File("home/app.conf")), kCsv) << "the user's own link is followed";
 }
@@ -387,18 +415,23 @@ TEST(VelunorConvert, RefusesALinkThatAnotherUserPlantedInASharedFolder) {
 // --world writes the circles of block references too, and says what it left out.
 TEST(VelunorConvert, WritesEveryCircleInWorldCoordinates) {
   TempDir dir;
-  const Outcome sample = RunConverter(dir, {"--world", "-o", "-", VELUNOR_EXAMPLES_DIR "/sample.dxf"});
+  const Outcome sample =
+      RunConverter(dir, {"--world", "-o", "-", VELUNOR_EXAMPLES_DIR "/sample.dxf"});
   EXPECT_EQ(sample.status, 0);
-  const std::string flat = RunConverter(dir, {"-q", "-o", "-", VELUNOR_EXAMPLES_DIR "/sample.dxf"}).out;
-  EXPECT_EQ(sample.out, flat + "0,-52,0,4.5\r\n") << "the bolt block at the place the sample inserts it";
+  const std::string flat =
+      RunConverter(dir, {"-q", "-o", "-", VELUNOR_EXAMPLES_DIR "/sample.dxf"}).out;
+  EXPECT_EQ(sample.out, flat + "0,-52,0,4.5\r\n")
+      << "the bolt block at the place the sample inserts it";
 
-  const std::string blocks = testing::Dxf({{"  0", "SECTION"}, {"  2", "BLOCKS"}, {"  0", "BLOCK"}, {"  2", "B"}}) +
-                             testing::Circle("0", "0", "0", "1") + testing::Dxf({{"  0", "ENDBLK"}, {"  0", "ENDSEC"}});
+  const std::string blocks =
+      testing::Dxf({{"  0", "SECTION"}, {"  2", "BLOCKS"}, {"  0", "BLOCK"}, {"  2", "B"}}) +
+      testing::Circle("0", "0", "0", "1") + testing::Dxf({{"  0", "ENDBLK"}, {"  0", "ENDSEC"}});
   const auto insert = [](const char* block, const char* x_scale) {
     return testing::Dxf({{"  0", "INSERT"}, {"  2", block}, {" 41", x_scale}});
   };
-  WriteFile(dir.File("plan.dxf"), blocks + testing::Dxf({{"  0", "SECTION"}, {"  2", "ENTITIES"}}) + insert("B", "2") +
-                                      insert("B", "3") + insert("GONE", "1") + testing::Dxf({{"  0", "EOF"}}));
+  WriteFile(dir.File("plan.dxf"), blocks + testing::Dxf({{"  0", "SECTION"}, {"  2", "ENTITIES"}}) +
+                                      insert("B", "2") + insert("B", "3") + insert("GONE", "1") +
+                                      testing::Dxf({{"  0", "EOF"}}));
   const Outcome run = RunConverter(dir, {"--world", "plan.dxf"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,
@@ -407,13 +440,19 @@ TEST(VelunorConvert, WritesEveryCircleInWorldCoordinates) {
             "velunor-convert: plan.dxf: 1 block references left out: block not defined\n");
   EXPECT_EQ(RunConverter(dir, {"-q", "--world", "plan.dxf"}).err, "");
 
-  WriteFile(dir.File("bomb.dxf"), blocks + testing::Dxf({{"  0", "SECTION"}, {"  2", "ENTITIES"}, {"  0", "INSERT"},
-                                                        {"  2", "B"}, {" 70", "100000"}, {" 71", "100000"},
-                                                        {" 44", "1"}, {" 45", "1"}}));
+  WriteFile(dir.File("bomb.dxf"), blocks + testing::Dxf({{"  0", "SECTION"},
+                                                         {"  2", "ENTITIES"},
+                                                         {"  0", "INSERT"},
+                                                         {"  2", "B"},
+                                                         {" 70", "100000"},
+                                                         {" 71", "100000"},
+                                                         {" 44", "1"},
+                                                         {" 45", "1"}}));
   WriteFile(dir.File("bomb.csv"), "old\r\n");
   const Outcome bomb = RunConverter(dir, {"--world", "bomb.dxf"});
   EXPECT_EQ(bomb.status, 1);
-  EXPECT_EQ(bomb.err, "velunor-convert: bomb.dxf: the drawing places more than 100000000 block copies\n");
+  EXPECT_EQ(bomb.err,
+            "velunor-convert: bomb.dxf: the drawing places more than 100000000 block copies\n");
   EXPECT_EQ(ReadFile(dir.File("bomb.csv")), "old\r\n");
 }
 
@@ -440,7 +479,8 @@ TEST(VelunorConvert, FailsOnALineLongerThan1MiB) {
   char text[256] = {};
   const std::size_t got = std::fread(text, 1, sizeof text - 1, pipe);
   ::pclose(pipe);
-  EXPECT_EQ(std::string(text, got), "velunor-convert: standard input: line 1 is longer than 1 MiB\n");
+  EXPECT_EQ(std::string(text, got),
+            "velunor-convert: standard input: line 1 is longer than 1 MiB\n");
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include "conversion/convert_dxf_to_csv.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -96,7 +95,10 @@ struct FailureCase {
 };
 
 const FailureCase kFailureCases[] = {
-    {"missing source", [](const TempDir& d) { return std::pair{d.File("missing.dxf"), d.File("out")}; },
+    {"missing source",
+     [](const TempDir& d) {
+       return std::pair{d.File("missing.dxf"), d.File("out")};
+     },
      "out.csv plan.dxf"},
     {"folder as source",
      [](const TempDir& d) {
@@ -105,7 +107,10 @@ const FailureCase kFailureCases[] = {
      },
      "folder.dxf out.csv plan.dxf"},
     {"missing destination folder",
-     [](const TempDir& d) { return std::pair{d.File("plan.dxf"), d.File("nowhere/out")}; }, "out.csv plan.dxf"},
+     [](const TempDir& d) {
+       return std::pair{d.File("plan.dxf"), d.File("nowhere/out")};
+     },
+     "out.csv plan.dxf"},
     {"read-only destination",
      [](const TempDir& d) {
        ::chmod(d.File("out.csv").c_str(), 0444);
@@ -162,7 +167,9 @@ const FailureCase kFailureCases[] = {
      "out.csv plan.dxf"},
     {"destination write-locked by another program after the start",
      [](const TempDir& d) {
-       g_meanwhile = [path = d.File("out.csv")] { g_other_lock = std::make_unique<testing::WriteLockHolder>(path); };
+       g_meanwhile = [path = d.File("out.csv")] {
+         g_other_lock = std::make_unique<testing::WriteLockHolder>(path);
+       };
        System().write = WriteAfterAnotherProgram;
        return std::pair{d.File("plan.dxf"), d.File("out")};
      },
@@ -318,7 +325,8 @@ TEST(ConvertDxfToCsv, ReportsATemporaryFileThatCannotBeRemoved) {
       EXPECT_EQ(left.code().value(), EIO);
       EXPECT_TRUE(fs::exists(left.path())) << left.path();
       EXPECT_TRUE(left.path().starts_with(dir.File(".velunor-"))) << left.path();
-      EXPECT_THROW(std::rethrow_exception(left.cause()), std::system_error) << "the sync's error is kept";
+      EXPECT_THROW(std::rethrow_exception(left.cause()), std::system_error)
+          << "the sync's error is kept";
     } catch (const std::system_error& sync) {
       EXPECT_EQ(error, EINTR);
       EXPECT_EQ(sync.code().value(), EIO);
@@ -341,7 +349,8 @@ TEST(ConvertDxfToCsv, LockedFilesAreRefusedUntouched) {
   }
   EXPECT_EQ(ReadFile(dir.File("out.csv")), kOld);
   EXPECT_EQ(dir.Listing(), "out.csv plan.dxf");
-  EXPECT_TRUE(ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("out"))) << "converts once the locks are gone";
+  EXPECT_TRUE(ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("out")))
+      << "converts once the locks are gone";
 }
 
 TEST(ConvertDxfToCsv, ReplacesTheDestinationOnSuccess) {
@@ -352,7 +361,8 @@ TEST(ConvertDxfToCsv, ReplacesTheDestinationOnSuccess) {
   ::chmod(dir.File("out.csv").c_str(), 0640);
   ASSERT_TRUE(ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("out")));
   EXPECT_EQ(ReadFile(dir.File("out.csv")), kHeader + "0,2.5,0,1\r\n");
-  EXPECT_EQ(fs::status(dir.File("out.csv")).permissions(), fs::perms(0640)) << "the mode of the file replaced";
+  EXPECT_EQ(fs::status(dir.File("out.csv")).permissions(), fs::perms(0640))
+      << "the mode of the file replaced";
   ::chmod(dir.File("out.csv").c_str(), 06775);
   ASSERT_TRUE(ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("out")));
   EXPECT_EQ(fs::status(dir.File("out.csv")).permissions(), fs::perms(0775))
@@ -397,7 +407,8 @@ TEST(ConvertDxfToCsv, RefusesToWriteOverItsSource) {
 }
 
 int OpenDescriptors() {
-  return static_cast<int>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+  return static_cast<int>(
+      std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
 }
 
 // Many conversions in one process, good and failing mixed, leave no descriptor open and no
@@ -448,10 +459,12 @@ TEST(ConvertDxfToCsv, ConvertsRealDrawings) {
       ASSERT_NE(end, std::string::npos) << drawing << ": every line ends in CR LF";
       const std::string line = csv.substr(at, end - at);
       std::smatch fields;
-      ASSERT_TRUE(std::regex_match(line, std::regex("([^,]+),([^,]+),([^,]+),([^,]+)"))) << drawing << ": " << line;
+      ASSERT_TRUE(std::regex_match(line, std::regex("([^,]+),([^,]+),([^,]+),([^,]+)")))
+          << drawing << ": " << line;
       for (std::size_t from = 0, comma = 0; comma != std::string::npos; from = comma + 1) {
         comma = line.find(',', from);
-        EXPECT_TRUE(std::regex_match(line.substr(from, comma - from), number)) << drawing << ": " << line;
+        EXPECT_TRUE(std::regex_match(line.substr(from, comma - from), number))
+            << drawing << ": " << line;
       }
       at = end + 2;
     }

@@ -33,7 +33,8 @@ TEST(CsvWriter, WritesTheHeaderAndOneLinePerCircle) {
     CsvWriter csv(sink, c.separator);
     csv.WriteHeader();
     csv.WriteCircle(c.row);
-    EXPECT_EQ(sink.text, "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n" + std::string(c.line)) << c.line;
+    EXPECT_EQ(sink.text, "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n" + std::string(c.line))
+        << c.line;
   }
 }
 

@@ -15,7 +15,8 @@ namespace {
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 void ExpectSame(const Vector3& got, const Vector3& want, const std::string& what) {
-  EXPECT_TRUE(SameBits(got.x, want.x) && SameBits(got.y, want.y) && SameBits(got.z, want.z)) << what;
+  EXPECT_TRUE(SameBits(got.x, want.x) && SameBits(got.y, want.y) && SameBits(got.z, want.z))
+      << what;
 }
 
 std::vector<BlockItem> ItemsOf(const BlockTable& table, BlockId block) {

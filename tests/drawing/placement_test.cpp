@@ -15,8 +15,9 @@ struct TurnCase {
 };
 
 // Whole quarter turns give exact values, whatever the number of whole turns around them.
-constexpr TurnCase kQuarterTurns[] = {{0, 1, 0},    {90, 0, 1},    {180, -1, 0},  {270, 0, -1}, {360, 1, 0},
-                                      {-90, 0, -1}, {-180, -1, 0}, {450, 0, 1},   {-630, 0, 1}, {1e6 * 360, 1, 0}};
+constexpr TurnCase kQuarterTurns[] = {{0, 1, 0},    {90, 0, 1},       {180, -1, 0},  {270, 0, -1},
+                                      {360, 1, 0},  {-90, 0, -1},     {-180, -1, 0}, {450, 0, 1},
+                                      {-630, 0, 1}, {1e6 * 360, 1, 0}};
 
 TEST(TurnOfDegrees, QuarterTurnsAreExact) {
   for (const auto& c : kQuarterTurns) {
@@ -40,9 +41,11 @@ TEST(ObjectToWorld, GivesARightHandedOrthonormalFrameAlongTheExtrusion) {
   for (int i = 0; i < 10'000; ++i) {
     // Every fourth one near the z axis, where the algorithm takes the other helper axis.
     const double scale = i % 4 == 0 ? 1.0 / 100 : 1;
-    const Vector3 extrusion{component(random) * scale, component(random) * scale, component(random)};
+    const Vector3 extrusion{component(random) * scale, component(random) * scale,
+                            component(random)};
     const Placement p = ObjectToWorld(extrusion);
-    const double length = std::sqrt(extrusion.x * extrusion.x + extrusion.y * extrusion.y + extrusion.z * extrusion.z);
+    const double length = std::sqrt(extrusion.x * extrusion.x + extrusion.y * extrusion.y +
+                                    extrusion.z * extrusion.z);
     const double axes[3][3] = {{Column(p, 0, 0), Column(p, 0, 1), Column(p, 0, 2)},
                                {Column(p, 1, 0), Column(p, 1, 1), Column(p, 1, 2)},
                                {Column(p, 2, 0), Column(p, 2, 1), Column(p, 2, 2)}};

@@ -49,8 +49,8 @@ int CompareWithNegativePowerOfTen(double a, int p) {
 }
 
 TEST(PowerOfTenExceeds, BoundsAreTheSmallestDoublesAboveThePowers) {
-  for (const auto& [bound, p, e2] : {std::tuple{kSmallestAbove1em264, 264, -877},
-                                     std::tuple{kSmallestAbove1em205, 205, -681}}) {
+  for (const auto& [bound, p, e2] :
+       {std::tuple{kSmallestAbove1em264, 264, -877}, std::tuple{kSmallestAbove1em205, 205, -681}}) {
     EXPECT_EQ(std::ilogb(bound), e2);
     EXPECT_GT(CompareWithNegativePowerOfTen(bound, p), 0);
     EXPECT_LT(CompareWithNegativePowerOfTen(std::nextafter(bound, 0.0), p), 0);

@@ -25,7 +25,8 @@ TEST(DecimalSeparator, FollowsTheUsersNumericLocaleWhenReadAgain) {
     testing::ScopedNumericLocale locale(c.locale);
     EXPECT_EQ(DecimalSeparator(), c.separator) << c.locale;
     char text[kCoordinateRoom];
-    EXPECT_EQ(std::string(text, FormatCoordinate(-2.5, DecimalSeparator(), text)), std::string("-2") + c.separator + "5")
+    EXPECT_EQ(std::string(text, FormatCoordinate(-2.5, DecimalSeparator(), text)),
+              std::string("-2") + c.separator + "5")
         << c.locale;
   }
 }

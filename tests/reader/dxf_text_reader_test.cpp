@@ -1,9 +1,8 @@
 #include "reader/dxf_text_reader.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <random>
@@ -12,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "reader/group_code.h"
 #include "platform/system_error.h"
+#include "reader/group_code.h"
 #include "test_support.h"
 
 namespace velunor {
@@ -64,10 +63,18 @@ const LineCase kLineCases[] = {
     {"EOF with CR LF", "  0\r\nEOF\r\n", {"  0", "EOF"}},
     {"EOF with CR", "  0\rEOF\r", {"  0", "EOF"}},
     {"extra empty line after EOF", "  0\r\nEOF\r\n\r\n", {"  0", "EOF", ""}},
-    {"Ctrl-Z mid-file ends the text", "a\r\nb\x1A" "c\r\nd\r\n", {"a", "b"}},
+    {"Ctrl-Z mid-file ends the text",
+     "a\r\nb\x1A"
+     "c\r\nd\r\n",
+     {"a", "b"}},
     {"Ctrl-Z right after CR", "a\r\x1A\nb", {"a"}},
-    {"Ctrl-Z first", "\x1A" "a\r\n", {}},
-    {"NUL and other bytes are kept", std::string("a\0b\tc\x83\x43\r\n", 9), {std::string("a\0b\tc\x83\x43", 7)}},
+    {"Ctrl-Z first",
+     "\x1A"
+     "a\r\n",
+     {}},
+    {"NUL and other bytes are kept",
+     std::string("a\0b\tc\x83\x43\r\n", 9),
+     {std::string("a\0b\tc\x83\x43", 7)}},
     {"line longer than 255 bytes", kLong300 + "\r\n" + kLong300, {kLong300, kLong300}},
 };
 
@@ -132,7 +139,8 @@ TEST(DxfTextReader, RefusesALineLongerThan1MiB) {
         while (!reader.AtEnd()) DxfTextReaderLines::ReadLine(reader);
         ADD_FAILURE() << "the long line was read, buffer " << size;
       } catch (const LineTooLong& error) {
-        EXPECT_EQ(error.reason(), "line 6 is longer than 1 MiB") << "buffer " << size << ", pipe " << through_pipe;
+        EXPECT_EQ(error.reason(), "line 6 is longer than 1 MiB")
+            << "buffer " << size << ", pipe " << through_pipe;
       }
       reader.Close();
       if (writer.joinable()) writer.join();
@@ -185,12 +193,33 @@ TEST(DxfTextReader, PairReadAtTheEndIsEmpty) {
 // and blocks across refills.
 TEST(DxfTextReader, ReadsUntilCodeZeroAsPairByPair) {
   const std::vector<std::string> codes = {" 10", "100", "  5", "9", " 1", "  90"};
-  const std::vector<std::string> lines = {"  0", "0", " 0", "   0", "  0 ", " -0", "  -5", "+0", "00", "0x", "$0",
-                                          "x", "", " ", "  ", "9", "\t0", std::string("0\0", 2), std::string(70, '5')};
+  const std::vector<std::string> lines = {"  0",
+                                          "0",
+                                          " 0",
+                                          "   0",
+                                          "  0 ",
+                                          " -0",
+                                          "  -5",
+                                          "+0",
+                                          "00",
+                                          "0x",
+                                          "$0",
+                                          "x",
+                                          "",
+                                          " ",
+                                          "  ",
+                                          "9",
+                                          "\t0",
+                                          std::string("0\0", 2),
+                                          std::string(70, '5')};
   const std::vector<std::string> line_ends = {"\r\n", "\n", "\r", "\r\n"};
   std::mt19937 random(15);
-  const auto pick = [&random](const std::vector<std::string>& from) { return from[random() % from.size()]; };
-  const auto line_end = [&]() -> std::string { return random() % 1000 == 0 ? "\x1A" : pick(line_ends); };
+  const auto pick = [&random](const std::vector<std::string>& from) {
+    return from[random() % from.size()];
+  };
+  const auto line_end = [&]() -> std::string {
+    return random() % 1000 == 0 ? "\x1A" : pick(line_ends);
+  };
   std::vector<VectorUnits> all_units = {VectorUnits::kSse2};
   if (WidestVectorUnits() >= VectorUnits::kAvx2) all_units.push_back(VectorUnits::kAvx2);
   if (WidestVectorUnits() >= VectorUnits::kAvx512) all_units.push_back(VectorUnits::kAvx512);
@@ -210,15 +239,21 @@ TEST(DxfTextReader, ReadsUntilCodeZeroAsPairByPair) {
     GroupPair pair;
     while (!pair_by_pair.AtEnd()) {
       ReadGroupPair(pair_by_pair, pair);
-      if (IsGroupCodeZero(pair.code)) expected.push_back(std::string(pair.code) + "|" + std::string(pair.value));
+      if (IsGroupCodeZero(pair.code)) {
+        expected.push_back(std::string(pair.code) + "|" + std::string(pair.value));
+      }
     }
     for (VectorUnits units : all_units) {
-      for (std::size_t size : {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{65}, std::size_t{130}, DxfTextReader::kDefaultBufferSize}) {
+      for (std::size_t size : {std::size_t{1}, std::size_t{3}, std::size_t{64}, std::size_t{65},
+                               std::size_t{130}, DxfTextReader::kDefaultBufferSize}) {
         DxfTextReader reader(size, units);
         reader.Open(path);
         std::vector<std::string> found;
-        while (reader.ReadPairsUntilCodeZero(pair)) found.push_back(std::string(pair.code) + "|" + std::string(pair.value));
-        ASSERT_EQ(found, expected) << "round " << round << ", units " << static_cast<int>(units) << ", buffer " << size;
+        while (reader.ReadPairsUntilCodeZero(pair)) {
+          found.push_back(std::string(pair.code) + "|" + std::string(pair.value));
+        }
+        ASSERT_EQ(found, expected)
+            << "round " << round << ", units " << static_cast<int>(units) << ", buffer " << size;
       }
     }
   }
@@ -239,14 +274,16 @@ TEST(DxfTextReader, FailsWhenTheFileChangesWhileItIsRead) {
       DxfTextReader reader(size);
       reader.Open(path);
       ASSERT_EQ(::truncate(path.c_str(), 20), 0);
-      EXPECT_THROW(while (!reader.AtEnd()) ReadGroupPair(reader, pair), SourceShrank) << "buffer " << size;
+      EXPECT_THROW(while (!reader.AtEnd()) ReadGroupPair(reader, pair), SourceShrank)
+          << "buffer " << size;
     }
     WriteFile(path, pairs);
     {
       DxfTextReader reader(size);
       reader.Open(path);
       std::ofstream(path, std::ios::app) << "  0\r\nEOF\r\n";
-      EXPECT_THROW(while (!reader.AtEnd()) ReadGroupPair(reader, pair), SourceChanged) << "buffer " << size;
+      EXPECT_THROW(while (!reader.AtEnd()) ReadGroupPair(reader, pair), SourceChanged)
+          << "buffer " << size;
     }
     WriteFile(path, pairs + pairs);
     {
@@ -254,12 +291,15 @@ TEST(DxfTextReader, FailsWhenTheFileChangesWhileItIsRead) {
       reader.Open(path);
       ReadGroupPair(reader, pair);
       std::fstream(path, std::ios::in | std::ios::out) << "  0\r\nCIRCLE\r\n 10\r\n2.5\r\n";
-      EXPECT_THROW(while (!reader.AtEnd()) ReadGroupPair(reader, pair), SourceChanged) << "buffer " << size;
+      EXPECT_THROW(while (!reader.AtEnd()) ReadGroupPair(reader, pair), SourceChanged)
+          << "buffer " << size;
     }
   }
 }
 
-TEST(DxfTextReader, RefusesABufferOfNoBytes) { EXPECT_THROW(DxfTextReader(0), std::invalid_argument); }
+TEST(DxfTextReader, RefusesABufferOfNoBytes) {
+  EXPECT_THROW(DxfTextReader(0), std::invalid_argument);
+}
 
 }  // namespace
 }  // namespace velunor

@@ -37,20 +37,37 @@ TEST(EntityNamed, GivesTheRecordOfEachKind) {
     const char* type;
     std::size_t kind;
   } cases[] = {
-      {"CIRCLE", Entity(CircleEntity{}).index()},       {" circle\t", Entity(CircleEntity{}).index()},
-      {"INSERT", Entity(InsertEntity{}).index()},       {"minsert", Entity(InsertEntity{}).index()},
-      {"DIMENSION", Entity(GraphicsEntity{}).index()},  {"ARC_DIMENSION", Entity(GraphicsEntity{}).index()},
+      {"CIRCLE", Entity(CircleEntity{}).index()},
+      {" circle\t", Entity(CircleEntity{}).index()},
+      {"INSERT", Entity(InsertEntity{}).index()},
+      {"minsert", Entity(InsertEntity{}).index()},
+      {"DIMENSION", Entity(GraphicsEntity{}).index()},
+      {"ARC_DIMENSION", Entity(GraphicsEntity{}).index()},
       {"LARGE_RADIAL_DIMENSION", Entity(GraphicsEntity{}).index()},
-      {"ACAD_TABLE", Entity(GraphicsEntity{}).index()}, {"BLOCK", Entity(BlockStart{}).index()},
-      {"EndBlk", Entity(BlockEnd{}).index()},           {"CIRCLES", Entity(OtherEntity{}).index()},
-      {"LINE", Entity(OtherEntity{}).index()},          {"C IRCLE", Entity(OtherEntity{}).index()},
+      {"ACAD_TABLE", Entity(GraphicsEntity{}).index()},
+      {"BLOCK", Entity(BlockStart{}).index()},
+      {"EndBlk", Entity(BlockEnd{}).index()},
+      {"CIRCLES", Entity(OtherEntity{}).index()},
+      {"LINE", Entity(OtherEntity{}).index()},
+      {"C IRCLE", Entity(OtherEntity{}).index()},
   };
-  for (const auto& c : cases) EXPECT_EQ(EntityNamed(c.type).index(), c.kind) << '"' << c.type << '"';
+  for (const auto& c : cases) {
+    EXPECT_EQ(EntityNamed(c.type).index(), c.kind) << '"' << c.type << '"';
+  }
 }
 
 TEST(ReadEntity, CircleTakesItsGroupsUpToTheNextEntity) {
-  const Read read = ReadFrom(Dxf({{" 10", "1"}, {" 10", "2.5"}, {" 20", "x"}, {" 30", ""}, {" 40", "4"}, {"210", "0"},
-                                  {"220", "-1"}, {"230", "0"}, {" 67", "1"}, {" 62", "1e999"}, {"  0", "LINE"}}),
+  const Read read = ReadFrom(Dxf({{" 10", "1"},
+                                  {" 10", "2.5"},
+                                  {" 20", "x"},
+                                  {" 30", ""},
+                                  {" 40", "4"},
+                                  {"210", "0"},
+                                  {"220", "-1"},
+                                  {"230", "0"},
+                                  {" 67", "1"},
+                                  {" 62", "1e999"},
+                                  {"  0", "LINE"}}),
                              CircleEntity{});
   const auto& circle = std::get<CircleEntity>(read.entity.entity);
   EXPECT_EQ(circle.centre.x, 2.5) << "a later group overwrites an earlier one";
@@ -59,7 +76,8 @@ TEST(ReadEntity, CircleTakesItsGroupsUpToTheNextEntity) {
   EXPECT_EQ(circle.radius, 4);
   EXPECT_EQ(circle.extrusion.y, -1);
   EXPECT_TRUE(read.entity.status.paper_space);
-  EXPECT_FALSE(read.entity.status.beyond_range) << "a group that the record does not hold is skipped";
+  EXPECT_FALSE(read.entity.status.beyond_range)
+      << "a group that the record does not hold is skipped";
   EXPECT_TRUE(read.entity.status.at_next_entity);
   EXPECT_EQ(read.current, "LINE");
 }
@@ -74,14 +92,36 @@ TEST(ReadEntity, ValuesBeyondTheRange) {
     CircleEntity circle;  // for circles
     const char* current;  // the value of the pair left current
   } cases[] = {
-      {"centre", Dxf({{" 40", "3"}, {" 10", "1"}, {" 20", "-1e309"}, {" 30", "5"}, {"  0", "LINE"}}), CircleEntity{},
-       {{1, 0, 0}, 3}, "-1e309"},
-      {"radius", Dxf({{" 10", "1"}, {" 40", "1e400"}, {"  0", "LINE"}}), CircleEntity{}, {{1, 0, 0}, 0}, "1e400"},
-      {"extrusion", Dxf({{"230", "1e999"}, {" 40", "2"}, {"  0", "LINE"}}), CircleEntity{}, {{0, 0, 0}, 2}, "LINE"},
-      {"paper-space flag", Dxf({{" 67", "1e999"}, {" 40", "2"}, {"  0", "LINE"}}), CircleEntity{}, {{0, 0, 0}, 2},
+      {"centre",
+       Dxf({{" 40", "3"}, {" 10", "1"}, {" 20", "-1e309"}, {" 30", "5"}, {"  0", "LINE"}}),
+       CircleEntity{},
+       {{1, 0, 0}, 3},
+       "-1e309"},
+      {"radius",
+       Dxf({{" 10", "1"}, {" 40", "1e400"}, {"  0", "LINE"}}),
+       CircleEntity{},
+       {{1, 0, 0}, 0},
+       "1e400"},
+      {"extrusion",
+       Dxf({{"230", "1e999"}, {" 40", "2"}, {"  0", "LINE"}}),
+       CircleEntity{},
+       {{0, 0, 0}, 2},
        "LINE"},
-      {"insertion scale", Dxf({{" 41", "1e999"}, {" 42", "2"}, {"  0", "LINE"}}), InsertEntity{}, {}, "LINE"},
-      {"base point", Dxf({{" 10", "1e999"}, {"  2", "B"}, {"  0", "LINE"}}), BlockStart{}, {}, "LINE"},
+      {"paper-space flag",
+       Dxf({{" 67", "1e999"}, {" 40", "2"}, {"  0", "LINE"}}),
+       CircleEntity{},
+       {{0, 0, 0}, 2},
+       "LINE"},
+      {"insertion scale",
+       Dxf({{" 41", "1e999"}, {" 42", "2"}, {"  0", "LINE"}}),
+       InsertEntity{},
+       {},
+       "LINE"},
+      {"base point",
+       Dxf({{" 10", "1e999"}, {"  2", "B"}, {"  0", "LINE"}}),
+       BlockStart{},
+       {},
+       "LINE"},
   };
   for (const auto& c : cases) {
     const Read read = ReadFrom(c.groups, c.kind);
@@ -95,9 +135,19 @@ TEST(ReadEntity, ValuesBeyondTheRange) {
 }
 
 TEST(ReadEntity, InsertTakesItsBlockAndPlacement) {
-  const Read read = ReadFrom(Dxf({{"  2", " Bolt M8"}, {" 10", "1"}, {" 20", "2"}, {" 30", "3"}, {" 41", "4"},
-                                  {" 42", "5"}, {" 43", "6"}, {" 50", "7"}, {" 70", "2.7"}, {" 71", "-5"}, {" 44", "8"},
-                                  {" 45", "9"}, {"210", "1"}}),
+  const Read read = ReadFrom(Dxf({{"  2", " Bolt M8"},
+                                  {" 10", "1"},
+                                  {" 20", "2"},
+                                  {" 30", "3"},
+                                  {" 41", "4"},
+                                  {" 42", "5"},
+                                  {" 43", "6"},
+                                  {" 50", "7"},
+                                  {" 70", "2.7"},
+                                  {" 71", "-5"},
+                                  {" 44", "8"},
+                                  {" 45", "9"},
+                                  {"210", "1"}}),
                              InsertEntity{});
   const auto& insert = std::get<InsertEntity>(read.entity.entity);
   EXPECT_EQ(insert.block_name, " Bolt M8") << "as written: the scan makes its key";
@@ -115,10 +165,12 @@ TEST(ReadEntity, InsertTakesItsBlockAndPlacement) {
 }
 
 TEST(ReadEntity, BlockAndGraphicsTakeTheirNames) {
-  const Read block = ReadFrom(Dxf({{"  2", "*D1"}, {" 10", "1"}, {" 30", "-2"}, {"  0", "CIRCLE"}}), BlockStart{});
+  const Read block =
+      ReadFrom(Dxf({{"  2", "*D1"}, {" 10", "1"}, {" 30", "-2"}, {"  0", "CIRCLE"}}), BlockStart{});
   EXPECT_EQ(std::get<BlockStart>(block.entity.entity).name, "*D1");
   EXPECT_EQ(std::get<BlockStart>(block.entity.entity).base_point.z, -2);
-  const Read graphics = ReadFrom(Dxf({{"  2", "*D1"}, {" 10", "1e999"}, {"  0", "CIRCLE"}}), GraphicsEntity{});
+  const Read graphics =
+      ReadFrom(Dxf({{"  2", "*D1"}, {" 10", "1e999"}, {"  0", "CIRCLE"}}), GraphicsEntity{});
   EXPECT_EQ(std::get<GraphicsEntity>(graphics.entity.entity).block_name, "*D1");
   EXPECT_FALSE(graphics.entity.status.beyond_range) << "a dimension's points are not read";
 }

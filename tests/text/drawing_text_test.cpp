@@ -15,13 +15,21 @@ TEST(DrawingCharset, FromVersionAndCodePage) {
     const char* dwgcodepage;
     const char* charset;
   } cases[] = {
-      {"AC1021", "", "UTF-8"},        {"AC1032", "ANSI_1252", "UTF-8"}, {" AC1027 ", "ANSI_932", "UTF-8"},
-      {"AC1018", "ANSI_1252", "CP1252"}, {"AC1015", "ansi_936", "CP936"}, {"AC1009", "DOS932", "CP932"},
-      {"AC1015", "ISO8859-1", "ISO-8859-1"}, {"AC1009", "", "CP932"},   {"", "", "CP932"},
-      {"AC2.10", "", "CP932"},        {"AC1015", "BIG5", "BIG5"},
+      {"AC1021", "", "UTF-8"},
+      {"AC1032", "ANSI_1252", "UTF-8"},
+      {" AC1027 ", "ANSI_932", "UTF-8"},
+      {"AC1018", "ANSI_1252", "CP1252"},
+      {"AC1015", "ansi_936", "CP936"},
+      {"AC1009", "DOS932", "CP932"},
+      {"AC1015", "ISO8859-1", "ISO-8859-1"},
+      {"AC1009", "", "CP932"},
+      {"", "", "CP932"},
+      {"AC2.10", "", "CP932"},
+      {"AC1015", "BIG5", "BIG5"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(DrawingCharset(c.acadver, c.dwgcodepage), c.charset) << c.acadver << " " << c.dwgcodepage;
+    EXPECT_EQ(DrawingCharset(c.acadver, c.dwgcodepage), c.charset)
+        << c.acadver << " " << c.dwgcodepage;
   }
 }
 
@@ -39,7 +47,7 @@ TEST(DrawingTextDecoder, DecodesIntoUtf8) {
       {"UTF-8", "\\U+30DC\\U+30EBm8", "\xE3\x83\x9C\xE3\x83\xABm8"},
       {"CP932", "\\U+00E9", "\xC3\xA9"},
       {"CP932", "\\U+D800 \\U+12 \\U+0000", "\\U+D800 \\U+12 \\U+0000"},  // no character: kept
-      {"CP932", "A\x82", "A\x82"},  // a lead byte at the end: kept as it is
+      {"CP932", "A\x82", "A\x82"},                      // a lead byte at the end: kept as it is
       {"no such charset", "\x83\x41", "\xE3\x82\xA2"},  // read as CP932
   };
   for (const auto& c : cases) {

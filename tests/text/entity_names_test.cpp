@@ -10,8 +10,10 @@ namespace {
 
 TEST(NameKey, LettersWithoutCaseAndBlanks) {
   EXPECT_EQ(NameKey("  Bolt m8\t"), "BOLT M8");
-  EXPECT_EQ(NameKey("\xC3\xA9t\xC3\xA9"), "\xC3\xA9T\xC3\xA9") << "no byte of a character beyond ASCII changes";
-  EXPECT_EQ(NameKey("\xE3\x83\x88m8"), "\xE3\x83\x88M8") << "after 0x88, which Shift-JIS would take for a lead byte";
+  EXPECT_EQ(NameKey("\xC3\xA9t\xC3\xA9"), "\xC3\xA9T\xC3\xA9")
+      << "no byte of a character beyond ASCII changes";
+  EXPECT_EQ(NameKey("\xE3\x83\x88m8"), "\xE3\x83\x88M8")
+      << "after 0x88, which Shift-JIS would take for a lead byte";
   EXPECT_EQ(NameKey(" \t "), "");
 }
 

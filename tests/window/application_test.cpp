@@ -1,8 +1,10 @@
 // The application object: its title, and the box that shows an error leaving an event handler.
 
+#include "window/application.h"
+
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 #include <memory>
@@ -10,7 +12,6 @@
 #include <vector>
 
 #include "window/Unit1.h"
-#include "window/application.h"
 #include "window/window_font.h"
 
 class ApplicationTest : public QObject {
@@ -41,11 +42,16 @@ void ApplicationTest::cleanup() { form_.reset(); }
 void ApplicationTest::ApplicationTitleComesFromTheExecutableName_data() {
   QTest::addColumn<QString>("executable");
   QTest::addColumn<QString>("title");
-  QTest::newRow("installed") << "/usr/bin/velunor" << "velunor";
-  QTest::newRow("upper case with extension") << "VELUNOR.EXE" << "Velunor";
-  QTest::newRow("cut at the first point") << "/opt/My.Tool.exe" << "My";
-  QTest::newRow("point in a folder") << "/opt/v1.2/Velunor" << "Velunor";
-  QTest::newRow("only the first kept") << "ÄBCD" << "Äbcd";
+  QTest::newRow("installed") << "/usr/bin/velunor"
+                             << "velunor";
+  QTest::newRow("upper case with extension") << "VELUNOR.EXE"
+                                             << "Velunor";
+  QTest::newRow("cut at the first point") << "/opt/My.Tool.exe"
+                                          << "My";
+  QTest::newRow("point in a folder") << "/opt/v1.2/Velunor"
+                                     << "Velunor";
+  QTest::newRow("only the first kept") << "ÄBCD"
+                                       << "Äbcd";
 }
 
 void ApplicationTest::ApplicationTitleComesFromTheExecutableName() {
@@ -57,15 +63,24 @@ void ApplicationTest::ApplicationTitleComesFromTheExecutableName() {
 void ApplicationTest::ErrorTextGetsAFullStop_data() {
   QTest::addColumn<QString>("message");
   QTest::addColumn<QString>("shown");
-  QTest::newRow("letter") << "Out of memory" << "Out of memory.";
-  QTest::newRow("digit") << "error 42" << "error 42.";
-  QTest::newRow("Japanese") << "メモリが不足しています" << "メモリが不足しています.";
-  QTest::newRow("point") << "Done." << "Done.";
-  QTest::newRow("exclamation mark") << "Failed!" << "Failed!";
-  QTest::newRow("parenthesis") << "failed (disk)" << "failed (disk)";
-  QTest::newRow("blank") << "failed " << "failed ";
-  QTest::newRow("slash") << "a/b" << "a/b.";
-  QTest::newRow("empty") << "" << "";
+  QTest::newRow("letter") << "Out of memory"
+                          << "Out of memory.";
+  QTest::newRow("digit") << "error 42"
+                         << "error 42.";
+  QTest::newRow("Japanese") << "メモリが不足しています"
+                            << "メモリが不足しています.";
+  QTest::newRow("point") << "Done."
+                         << "Done.";
+  QTest::newRow("exclamation mark") << "Failed!"
+                                    << "Failed!";
+  QTest::newRow("parenthesis") << "failed (disk)"
+                               << "failed (disk)";
+  QTest::newRow("blank") << "failed "
+                         << "failed ";
+  QTest::newRow("slash") << "a/b"
+                         << "a/b.";
+  QTest::newRow("empty") << ""
+                         << "";
 }
 
 void ApplicationTest::ErrorTextGetsAFullStop() {
@@ -113,8 +128,10 @@ void ApplicationTest::ArgumentsAreIgnored() {
 int main(int argc, char** argv) {
   char reverse[] = "-reverse", stylesheet[] = "-stylesheet", sheet[] = "/nonexistent/x.qss";
   char platform[] = "-platform", nope[] = "nope";
-  std::vector<char*> program_arguments{argv[0], reverse, stylesheet, sheet, platform, nope, nullptr};
-  velunor::Application application(static_cast<int>(program_arguments.size()) - 1, program_arguments.data());
+  std::vector<char*> program_arguments{argv[0],  reverse, stylesheet, sheet,
+                                       platform, nope,    nullptr};
+  velunor::Application application(static_cast<int>(program_arguments.size()) - 1,
+                                   program_arguments.data());
   velunor::RegisterWindowFontSubstitutes();
   ApplicationTest test;
   return QTest::qExec(&test, argc, argv);

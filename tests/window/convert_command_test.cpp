@@ -13,8 +13,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "window/Unit1.h"
 #include "platform/decimal_separator.h"
+#include "window/Unit1.h"
 #include "window/application.h"
 #include "window/user_messages.h"
 #include "window_test_main.h"
@@ -22,7 +22,9 @@
 namespace {
 
 const QByteArray kHeader = "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n";
-const QByteArray kOneCircle = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nCIRCLE\r\n 10\r\n2.5\r\n 40\r\n1\r\n  0\r\nEOF\r\n";
+const QByteArray kOneCircle =
+    "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nCIRCLE\r\n 10\r\n2.5\r\n 40\r\n1\r\n  "
+    "0\r\nEOF\r\n";
 const QByteArray kNoCircle = "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nLINE\r\n  0\r\nEOF\r\n";
 const QByteArray kOld = "old content\r\n";
 
@@ -37,7 +39,7 @@ struct Shown {
   QString text;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QStringList buttons;
-  bool button_centred = false;    // below the text, centred across the box
+  bool button_centred = false;  // below the text, centred across the box
   bool icon_left_of_text = false;
 };
 
@@ -60,9 +62,10 @@ void AnswerNextBox(Shown& shown, Dismissal dismissal) {
     const QPoint ok_centre = box->buttons().first()->mapTo(box, QPoint(ok.width() / 2, 0));
     shown.button_centred = std::abs(ok_centre.x() - box->width() / 2) <= 1 && label != nullptr &&
                            ok_centre.y() > label->mapTo(box, QPoint(0, label->height())).y();
-    shown.icon_left_of_text = icon != nullptr && label != nullptr &&
-                              icon->mapTo(box, QPoint(icon->width(), 0)).x() <= label->mapTo(box, QPoint(0, 0)).x() &&
-                              icon->mapTo(box, QPoint(0, 0)).y() <= label->mapTo(box, QPoint(0, 0)).y();
+    shown.icon_left_of_text =
+        icon != nullptr && label != nullptr &&
+        icon->mapTo(box, QPoint(icon->width(), 0)).x() <= label->mapTo(box, QPoint(0, 0)).x() &&
+        icon->mapTo(box, QPoint(0, 0)).y() <= label->mapTo(box, QPoint(0, 0)).y();
     switch (dismissal) {
       case Dismissal::kEnter: QTest::keyClick(box, Qt::Key_Return); break;
       case Dismissal::kEscape: QTest::keyClick(box, Qt::Key_Escape); break;
@@ -156,50 +159,72 @@ void ConvertCommandTest::AnswersEveryOutcome_data() {
   const QString missing = QStringLiteral("指定したDXFファイルが存在しません");
   const QByteArray converted = kHeader + "2.5,0,0,1\r\n";
 
-  QTest::newRow("both boxes empty") << plan << "" << "" << Dismissal::kEnter << true << warning << no_source
-                                    << "Edit1" << "plan.dxf" << QByteArray("<missing>");
-  QTest::newRow("source empty") << plan << "" << "@/out" << Dismissal::kEscape << true << warning << no_source
-                                << "Edit1" << "plan.dxf" << QByteArray("<missing>");
-  QTest::newRow("missing source, destination empty")
-      << plan << "@/nothing" << "" << Dismissal::kSpace << true << warning << no_destination << "Edit2"
+  QTest::newRow("both boxes empty")
+      << plan << ""
+      << "" << Dismissal::kEnter << true << warning << no_source << "Edit1"
       << "plan.dxf" << QByteArray("<missing>");
-  QTest::newRow("missing source") << plan_and_old << "@/nothing" << "@/out" << Dismissal::kClickOk << true
-                                  << warning << missing << "Edit1" << "out.csv plan.dxf" << kOld;
-  QTest::newRow("extension typed") << plan << "@/plan.dxf" << "@/out" << Dismissal::kCloseBox << true << warning
-                                   << missing << "Edit1" << "plan.dxf" << QByteArray("<missing>");
-  QTest::newRow("blanks only") << plan << "   " << "@/out" << Dismissal::kEnter << true << warning << missing
-                               << "Edit1" << "plan.dxf" << QByteArray("<missing>");
+  QTest::newRow("source empty") << plan << ""
+                                << "@/out" << Dismissal::kEscape << true << warning << no_source
+                                << "Edit1"
+                                << "plan.dxf" << QByteArray("<missing>");
+  QTest::newRow("missing source, destination empty")
+      << plan << "@/nothing"
+      << "" << Dismissal::kSpace << true << warning << no_destination << "Edit2"
+      << "plan.dxf" << QByteArray("<missing>");
+  QTest::newRow("missing source") << plan_and_old << "@/nothing"
+                                  << "@/out" << Dismissal::kClickOk << true << warning << missing
+                                  << "Edit1"
+                                  << "out.csv plan.dxf" << kOld;
+  QTest::newRow("extension typed")
+      << plan << "@/plan.dxf"
+      << "@/out" << Dismissal::kCloseBox << true << warning << missing << "Edit1"
+      << "plan.dxf" << QByteArray("<missing>");
+  QTest::newRow("blanks only") << plan << "   "
+                               << "@/out" << Dismissal::kEnter << true << warning << missing
+                               << "Edit1"
+                               << "plan.dxf" << QByteArray("<missing>");
   QTest::newRow("folder named like the source")
-      << Prepare([](const QString& f) { QDir(f).mkdir("plan.dxf"); }) << "@/plan" << "@/out" << Dismissal::kEnter
-      << true << warning << missing << "Edit1" << "plan.dxf" << QByteArray("<missing>");
-  QTest::newRow("converted") << plan_and_old << "@/plan" << "@/out" << Dismissal::kEnter << false
-                             << QStringLiteral("情報") << QStringLiteral("変換しました！") << "Button2"
+      << Prepare([](const QString& f) { QDir(f).mkdir("plan.dxf"); }) << "@/plan"
+      << "@/out" << Dismissal::kEnter << true << warning << missing << "Edit1"
+      << "plan.dxf" << QByteArray("<missing>");
+  QTest::newRow("converted") << plan_and_old << "@/plan"
+                             << "@/out" << Dismissal::kEnter << false << QStringLiteral("情報")
+                             << QStringLiteral("変換しました！") << "Button2"
                              << "out.csv plan.dxf" << converted;
   QTest::newRow("destination ending in .csv")
-      << plan << "@/plan" << "@/out.csv" << Dismissal::kEscape << false << QStringLiteral("情報")
-      << QStringLiteral("変換しました！") << "Button2" << "out.csv.csv plan.dxf" << QByteArray("<missing>");
+      << plan << "@/plan"
+      << "@/out.csv" << Dismissal::kEscape << false << QStringLiteral("情報")
+      << QStringLiteral("変換しました！") << "Button2"
+      << "out.csv.csv plan.dxf" << QByteArray("<missing>");
   QTest::newRow("source without circles")
-      << Prepare([](const QString& f) { WriteBytes(f + "/plan.dxf", kNoCircle); }) << "@/plan" << "@/out"
-      << Dismissal::kEnter << false << QStringLiteral("情報") << QStringLiteral("変換しました！") << "Button2"
+      << Prepare([](const QString& f) { WriteBytes(f + "/plan.dxf", kNoCircle); }) << "@/plan"
+      << "@/out" << Dismissal::kEnter << false << QStringLiteral("情報")
+      << QStringLiteral("変換しました！") << "Button2"
       << "out.csv plan.dxf" << kHeader;
   QTest::newRow("source named PLAN.DXF")
-      << Prepare([](const QString& f) { WriteBytes(f + "/PLAN.DXF", kOneCircle); }) << "@/PLAN" << "@/out"
-      << Dismissal::kEnter << false << QStringLiteral("情報") << QStringLiteral("変換しました！") << "Button2"
+      << Prepare([](const QString& f) { WriteBytes(f + "/PLAN.DXF", kOneCircle); }) << "@/PLAN"
+      << "@/out" << Dismissal::kEnter << false << QStringLiteral("情報")
+      << QStringLiteral("変換しました！") << "Button2"
       << "PLAN.DXF out.csv" << converted;
   QTest::newRow("source named Plan.Dxf")
-      << Prepare([](const QString& f) { WriteBytes(f + "/Plan.Dxf", kOneCircle); }) << "@/Plan" << "@/out"
-      << Dismissal::kEnter << false << QStringLiteral("情報") << QStringLiteral("変換しました！") << "Button2"
+      << Prepare([](const QString& f) { WriteBytes(f + "/Plan.Dxf", kOneCircle); }) << "@/Plan"
+      << "@/out" << Dismissal::kEnter << false << QStringLiteral("情報")
+      << QStringLiteral("変換しました！") << "Button2"
       << "Plan.Dxf out.csv" << converted;
   QTest::newRow("conversion fails: destination read-only")
       << Prepare([plan_and_old](const QString& f) {
            plan_and_old(f);
            QFile::setPermissions(f + "/out.csv", QFile::ReadOwner | QFile::ReadGroup);
          })
-      << "@/plan" << "@/out" << Dismissal::kEnter << false << warning << QStringLiteral("変換出来ませんでした！")
-      << "Button2" << "out.csv plan.dxf" << kOld;
+      << "@/plan"
+      << "@/out" << Dismissal::kEnter << false << warning
+      << QStringLiteral("変換出来ませんでした！") << "Button2"
+      << "out.csv plan.dxf" << kOld;
   QTest::newRow("conversion fails: destination folder missing")
-      << plan << "@/plan" << "@/nowhere/out" << Dismissal::kEnter << false << warning
-      << QStringLiteral("変換出来ませんでした！") << "Button2" << "plan.dxf" << QByteArray("<missing>");
+      << plan << "@/plan"
+      << "@/nowhere/out" << Dismissal::kEnter << false << warning
+      << QStringLiteral("変換出来ませんでした！") << "Button2"
+      << "plan.dxf" << QByteArray("<missing>");
 }
 
 void ConvertCommandTest::AnswersEveryOutcome() {
@@ -227,7 +252,8 @@ void ConvertCommandTest::AnswersEveryOutcome() {
   QCOMPARE(g_beeped, beep);
   QCOMPARE(shown.caption, caption);
   QCOMPARE(shown.text, text);
-  QCOMPARE(shown.icon, caption == QStringLiteral("情報") ? QMessageBox::Information : QMessageBox::Warning);
+  QCOMPARE(shown.icon,
+           caption == QStringLiteral("情報") ? QMessageBox::Information : QMessageBox::Warning);
   QCOMPARE(shown.buttons, QStringList{QStringLiteral("OK")});
   QVERIFY(shown.button_centred);
   QVERIFY(shown.icon_left_of_text);
@@ -242,7 +268,9 @@ void ConvertCommandTest::AnswersEveryOutcome() {
   QCOMPARE(form_->Edit1->text(), edit1);
   QCOMPARE(form_->Edit2->text(), edit2);
 
-  QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name).join(' '),
+  QCOMPARE(QDir(folder)
+               .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)
+               .join(' '),
            listing);
   QCOMPARE(ReadBytes(folder + "/out.csv"), csv);
 }
@@ -291,7 +319,8 @@ void ConvertCommandTest::ErrorInTheHandlerIsShownThereAndTheWindowGoesOn() {
   QCOMPARE(form_->Edit2->text(), QStringLiteral("/out/result"));
   QTRY_COMPARE(QApplication::activeWindow(), form_.get());
   velunor::SetBeepSound(RecordBeep);
-  QCOMPARE(ClickConvert(Dismissal::kEnter).text, QStringLiteral("変換元DXFファイルを指定して下さい"));
+  QCOMPARE(ClickConvert(Dismissal::kEnter).text,
+           QStringLiteral("変換元DXFファイルを指定して下さい"));
 }
 
 VELUNOR_WINDOW_TEST_MAIN(ConvertCommandTest)

@@ -42,7 +42,9 @@ struct Opened {
   QSize size;
 };
 
-QLineEdit* NameBox(QFileDialog* dialog) { return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+QLineEdit* NameBox(QFileDialog* dialog) {
+  return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+}
 
 }  // namespace
 
@@ -91,7 +93,8 @@ void FileSelectionTest::cleanup() {
   folder_.reset();
 }
 
-Opened FileSelectionTest::Browse(QPushButton* button, const std::function<void(QFileDialog*)>& act) {
+Opened FileSelectionTest::Browse(QPushButton* button,
+                                 const std::function<void(QFileDialog*)>& act) {
   Opened opened;
   QTimer::singleShot(0, [&opened, act] {
     auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -106,8 +109,11 @@ Opened FileSelectionTest::Browse(QPushButton* button, const std::function<void(Q
     for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
       opened.listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
     }
-    for (const QModelIndex& index : list->selectionModel()->selectedRows()) opened.selected << index.data().toString();
-    opened.position = dialog->frameGeometry().topLeft() - dialog->screen()->availableGeometry().topLeft();
+    for (const QModelIndex& index : list->selectionModel()->selectedRows()) {
+      opened.selected << index.data().toString();
+    }
+    opened.position =
+        dialog->frameGeometry().topLeft() - dialog->screen()->availableGeometry().topLeft();
     opened.size = dialog->frameGeometry().size();
     act(dialog);
   });
@@ -123,13 +129,27 @@ void FileSelectionTest::PathPartsOfTheBoxStartTheDialog_data() {
   QTest::addColumn<QString>("box");  // "@" stands for the temporary folder
   QTest::addColumn<QString>("folder");
   QTest::addColumn<QString>("name");
-  QTest::newRow("existing source") << true << "@/drawings/plan" << "@/drawings" << "plan.dxf";
-  QTest::newRow("missing source") << true << "@/drawings/none" << "@" << "";
-  QTest::newRow("folder only, open") << true << "@/drawings/" << "@" << "";
-  QTest::newRow("folder only, save") << false << "@/out/" << "@/out" << "";
-  QTest::newRow("destination") << false << "@/out/result" << "@/out" << "result";
-  QTest::newRow("destination in a missing folder") << false << "@/none/result" << "@" << "result";
-  QTest::newRow("empty box") << false << "" << "@" << "";
+  QTest::newRow("existing source") << true << "@/drawings/plan"
+                                   << "@/drawings"
+                                   << "plan.dxf";
+  QTest::newRow("missing source") << true << "@/drawings/none"
+                                  << "@"
+                                  << "";
+  QTest::newRow("folder only, open") << true << "@/drawings/"
+                                     << "@"
+                                     << "";
+  QTest::newRow("folder only, save") << false << "@/out/"
+                                     << "@/out"
+                                     << "";
+  QTest::newRow("destination") << false << "@/out/result"
+                               << "@/out"
+                               << "result";
+  QTest::newRow("destination in a missing folder") << false << "@/none/result"
+                                                   << "@"
+                                                   << "result";
+  QTest::newRow("empty box") << false << ""
+                             << "@"
+                             << "";
 }
 
 void FileSelectionTest::PathPartsOfTheBoxStartTheDialog() {
@@ -145,13 +165,15 @@ void FileSelectionTest::PathPartsOfTheBoxStartTheDialog() {
   QCOMPARE(opened.folder, folder.replace(QLatin1Char('@'), path_));
   QCOMPARE(opened.name, name);
   QCOMPARE(opened.title, source ? QStringLiteral("Open") : QStringLiteral("Save As"));
-  QCOMPARE(opened.filters, QStringList{source ? QStringLiteral("DXF Files(*.dxf)") : QStringLiteral("CSV Files(*.csv)")});
+  QCOMPARE(opened.filters, QStringList{source ? QStringLiteral("DXF Files(*.dxf)")
+                                              : QStringLiteral("CSV Files(*.csv)")});
 }
 
 void FileSelectionTest::ConfirmingAtOnceGivesThePathWithoutExtension() {
   Touch(path_ + "/drawings/plan.dxf");
   form_->Edit1->setText(path_ + "/drawings/plan");
-  form_->Edit2->setText(path_ + "/elsewhere/plan");  // nothing carries over from one dialog to the other
+  form_->Edit2->setText(path_ +
+                        "/elsewhere/plan");  // nothing carries over from one dialog to the other
   QVERIFY(Browse(form_->Button1, PressEnter).opened);
   QCOMPARE(form_->Edit1->text(), path_ + "/drawings/plan");
   QCOMPARE(form_->focusWidget(), form_->Button1);
@@ -167,8 +189,10 @@ void FileSelectionTest::NothingCarriesOverFromAnEarlierOpening_data() {
   QTest::addColumn<bool>("source");
   QTest::addColumn<QString>("first");  // "@" stands for the temporary folder
   QTest::addColumn<QString>("second");
-  QTest::newRow("open dialog") << true << "@/drawings/plan" << "@/drawings/none";
-  QTest::newRow("save dialog") << false << "@/out/result" << "@/out/";
+  QTest::newRow("open dialog") << true << "@/drawings/plan"
+                               << "@/drawings/none";
+  QTest::newRow("save dialog") << false << "@/out/result"
+                               << "@/out/";
 }
 
 void FileSelectionTest::NothingCarriesOverFromAnEarlierOpening() {
@@ -203,12 +227,15 @@ void FileSelectionTest::DialogStandsCentredOnTheScreen() {
 void FileSelectionTest::StoresNothingBetweenRuns() {
   const auto snapshot = [] {
     QStringList files;
-    for (const auto location : {QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation,
-                                QStandardPaths::GenericCacheLocation}) {
-      QDirIterator it(QStandardPaths::writableLocation(location), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    for (const auto location :
+         {QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation,
+          QStandardPaths::GenericCacheLocation}) {
+      QDirIterator it(QStandardPaths::writableLocation(location), QDir::Files | QDir::Hidden,
+                      QDirIterator::Subdirectories);
       while (it.hasNext()) {
         const QFileInfo file(it.next());
-        files << file.filePath() + " " + QString::number(file.size()) + " " + file.lastModified().toString(Qt::ISODateWithMs);
+        files << file.filePath() + " " + QString::number(file.size()) + " " +
+                     file.lastModified().toString(Qt::ISODateWithMs);
       }
     }
     return files;

@@ -1,5 +1,7 @@
 // The main window, driven as a user drives it: real widgets, real keys and mouse clicks.
 
+#include "window/Unit1.h"
+
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +12,6 @@
 #include <QtTest>
 #include <memory>
 
-#include "window/Unit1.h"
 #include "window/application.h"
 #include "window_test_main.h"
 
@@ -53,11 +54,13 @@ void Unit1Test::FormHoldsEveryControl_data() {
   QTest::addColumn<QRect>("geometry");
   QTest::addColumn<QString>("text");
   QTest::addColumn<bool>("bold");
-  const auto row = [](const char* name, const char* kind, QRect geometry, const char* text, bool bold) {
+  const auto row = [](const char* name, const char* kind, QRect geometry, const char* text,
+                      bool bold) {
     QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(kind) << geometry
                         << QString::fromUtf8(text) << bold;
   };
-  row("Label1", "QLabel", {8, 8, 524, 17}, "このツールは、ＤＸＦファイル内の円データの座標をＣＳＶファイルにします。", false);
+  row("Label1", "QLabel", {8, 8, 524, 17},
+      "このツールは、ＤＸＦファイル内の円データの座標をＣＳＶファイルにします。", false);
   row("Edit1", "QLineEdit", {8, 40, 401, 25}, "", false);
   row("Label2", "QLabel", {416, 48, 38, 17}, ".DXF", true);
   row("Button1", "QPushButton", {464, 40, 89, 25}, "参照", false);

@@ -8,12 +8,12 @@
 
 // The main of a window test: the program's own application object, with its error box and its
 // fonts, runs the test class.
-#define VELUNOR_WINDOW_TEST_MAIN(TestClass)                \
-  int main(int argc, char** argv) {                        \
-    velunor::Application application(argc, argv);          \
-    velunor::RegisterWindowFontSubstitutes();              \
-    TestClass test;                                        \
-    return QTest::qExec(&test, argc, argv);                \
+#define VELUNOR_WINDOW_TEST_MAIN(TestClass)       \
+  int main(int argc, char** argv) {               \
+    velunor::Application application(argc, argv); \
+    velunor::RegisterWindowFontSubstitutes();     \
+    TestClass test;                               \
+    return QTest::qExec(&test, argc, argv);       \
   }
 
 #endif  // VELUNOR_TESTS_WINDOW_WINDOW_TEST_MAIN_H_
