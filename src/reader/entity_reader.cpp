@@ -37,19 +37,7 @@ bool ReadCount(std::string_view value, double& count) {
   return true;
 }
 
-// Groups `first`, `first` + 10 and `first` + 20 into a point (10, 20, 30; 210, 220, 230).
-Taken TakePoint(std::int32_t code, std::int32_t first, std::string_view value, Vector3& point,
-                bool ends = false) {
-  double* field = code == first        ? &point.x
-                  : code == first + 10 ? &point.y
-                  : code == first + 20 ? &point.z
-                                       : nullptr;
-  return {ReadNumber(value, *field), ends};
-}
-bool IsPointGroup(std::int32_t code, std::int32_t first) {
-  return code == first || code == first + 10 || code == first + 20;
-}
-
+// Each kind takes the groups it holds, one case each; the others are skipped.
 Taken TakeGroup(OtherEntity&, std::int32_t, std::string_view) { return {}; }
 Taken TakeGroup(BlockEnd&, std::int32_t, std::string_view) { return {}; }
 
@@ -69,10 +57,11 @@ Taken TakeGroup(CircleEntity& circle, std::int32_t code, std::string_view value)
 Taken TakeGroup(InsertEntity& insert, std::int32_t code, std::string_view value) {
   ArrayReference& array = insert.placement;
   BlockReference& reference = array.reference;
-  if (IsPointGroup(code, 10)) return TakePoint(code, 10, value, reference.insertion_point);
-  if (IsPointGroup(code, 210)) return TakePoint(code, 210, value, reference.extrusion);
   switch (code) {
     case 2: insert.block_name = std::string(value); return {};
+    case 10: return {ReadNumber(value, reference.insertion_point.x)};
+    case 20: return {ReadNumber(value, reference.insertion_point.y)};
+    case 30: return {ReadNumber(value, reference.insertion_point.z)};
     case 41: return {ReadNumber(value, reference.scale.x)};
     case 42: return {ReadNumber(value, reference.scale.y)};
     case 43: return {ReadNumber(value, reference.scale.z)};
@@ -81,6 +70,9 @@ Taken TakeGroup(InsertEntity& insert, std::int32_t code, std::string_view value)
     case 50: return {ReadNumber(value, reference.rotation_degrees)};
     case 70: return {ReadCount(value, array.columns)};
     case 71: return {ReadCount(value, array.rows)};
+    case 210: return {ReadNumber(value, reference.extrusion.x)};
+    case 220: return {ReadNumber(value, reference.extrusion.y)};
+    case 230: return {ReadNumber(value, reference.extrusion.z)};
     default: return {};
   }
 }
@@ -91,9 +83,13 @@ Taken TakeGroup(GraphicsEntity& graphics, std::int32_t code, std::string_view va
 }
 
 Taken TakeGroup(BlockStart& block, std::int32_t code, std::string_view value) {
-  if (code == 2) block.name = std::string(value);
-  if (IsPointGroup(code, 10)) return TakePoint(code, 10, value, block.base_point);
-  return {};
+  switch (code) {
+    case 2: block.name = std::string(value); return {};
+    case 10: return {ReadNumber(value, block.base_point.x)};
+    case 20: return {ReadNumber(value, block.base_point.y)};
+    case 30: return {ReadNumber(value, block.base_point.z)};
+    default: return {};
+  }
 }
 
 // The groups of one entity into `record`, up to the next code-0 pair. One loop for each kind.
