@@ -114,8 +114,8 @@ std::string HelpText() {
          "beyond that range; references to blocks not defined or placed inside themselves.\n"
          "A drawing that would place more than " +
          std::to_string(kMostPlacements) +
-         " circles and block\n"
-         "references fails. A failure names the file it is about.\n"
+         " circles and block references\n"
+         "fails. A failure names the file it is about.\n"
          "\n"
          "Example: velunor-convert --world -o holes.csv plan.dxf\n"
          "\n"
