@@ -37,14 +37,79 @@ Error TakeOutput(std::string_view value, CommandLine& command) {
   return std::nullopt;
 }
 
+// The hole list of the command, made when one of its options comes.
+HoleList& Holes(CommandLine& command) {
+  if (!command.holes) command.holes.emplace();
+  return *command.holes;
+}
+
+Error TakeColumns(std::string_view list, CommandLine& command) {
+  std::vector<Column> columns;
+  for (std::size_t start = 0; start <= list.size();) {
+    std::size_t end = list.find(',', start);
+    if (end == std::string_view::npos) end = list.size();
+    const std::string_view name = list.substr(start, end - start);
+    const std::optional<Column> column = ColumnNamed(name);
+    if (!column) {
+      return "invalid column '" + std::string(name) +
+             "': choose from x, y, z, r, d, layer, shape, handle";
+    }
+    columns.push_back(*column);
+    start = end + 1;
+  }
+  Holes(command).columns = std::move(columns);
+  return std::nullopt;
+}
+
+Error TakeLayers(std::string_view patterns, const char* option, LayerPatterns& layers) {
+  layers = LayerPatterns(patterns);
+  if (layers.empty()) return "--" + std::string(option) + " needs at least one pattern";
+  return std::nullopt;
+}
+
+Error TakeUnit(std::string_view name, CommandLine& command) {
+  const std::optional<LengthUnit> unit = UnitNamed(name);
+  if (!unit) return "invalid unit '" + std::string(name) + "': choose from mm, cm, m, in, ft";
+  Holes(command).unit = unit;
+  return std::nullopt;
+}
+
+Error TakeEncoding(std::string_view name, CommandLine& command) {
+  if (name == "shift-jis") {
+    Holes(command).encoding = CsvEncoding::kShiftJis;
+  } else if (name == "utf-8") {
+    Holes(command).encoding = CsvEncoding::kUtf8;
+  } else {
+    return "invalid encoding '" + std::string(name) + "': choose from shift-jis, utf-8";
+  }
+  return std::nullopt;
+}
+
 // Values of the long options that have no short form.
-enum LongOnly : int { kSeparatorOption = 256, kWorldOption, kHelpOption, kVersionOption };
+enum LongOnly : int {
+  kSeparatorOption = 256,
+  kWorldOption,
+  kColumnsOption,
+  kLayersOption,
+  kExcludeLayersOption,
+  kShapesOption,
+  kUnitsOption,
+  kEncodingOption,
+  kHelpOption,
+  kVersionOption
+};
 
 constexpr struct option kOptions[] = {
     {"output", required_argument, nullptr, 'o'},
     {"decimal-separator", required_argument, nullptr, kSeparatorOption},
     {"quiet", no_argument, nullptr, 'q'},
     {"world", no_argument, nullptr, kWorldOption},
+    {"columns", required_argument, nullptr, kColumnsOption},
+    {"layers", required_argument, nullptr, kLayersOption},
+    {"exclude-layers", required_argument, nullptr, kExcludeLayersOption},
+    {"shapes", no_argument, nullptr, kShapesOption},
+    {"units", required_argument, nullptr, kUnitsOption},
+    {"encoding", required_argument, nullptr, kEncodingOption},
     {"help", no_argument, nullptr, kHelpOption},
     {"version", no_argument, nullptr, kVersionOption},
     {nullptr, 0, nullptr, 0},
@@ -56,6 +121,13 @@ Error TakeOption(int option, const char* value, CommandLine& command) {
     case 'q': command.quiet = true; break;
     case kSeparatorOption: return TakeSeparator(value, command);
     case kWorldOption: command.world = true; break;
+    case kColumnsOption: return TakeColumns(value, command);
+    case kLayersOption: return TakeLayers(value, "layers", Holes(command).layers);
+    case kExcludeLayersOption:
+      return TakeLayers(value, "exclude-layers", Holes(command).exclude_layers);
+    case kShapesOption: Holes(command).shapes = true; break;
+    case kUnitsOption: return TakeUnit(value, command);
+    case kEncodingOption: return TakeEncoding(value, command);
     case kHelpOption: command.action = CommandLine::Action::kHelp; break;
     case kVersionOption: command.action = CommandLine::Action::kVersion; break;
     default: return std::string();  // getopt_long has said what is wrong
@@ -79,6 +151,7 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& argu
     if (auto error = TakeOption(option, optarg, command)) return error;
   }
   command.sources.assign(argv.begin() + optind, argv.begin() + argc);
+  if (command.holes) command.holes->world = command.world;
   if (command.action != CommandLine::Action::kConvert) return std::nullopt;
   if (command.sources.empty()) return std::string("no SOURCE given");
   if (command.output && command.sources.size() > 1) return std::string("-o takes one SOURCE only");

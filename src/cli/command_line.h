@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "drawing/world_circles.h"
+
 namespace velunor {
 
 // What one call of velunor-convert asks for.
@@ -16,6 +18,8 @@ struct CommandLine {
   std::optional<char> separator;      // --decimal-separator=C
   bool quiet = false;
   bool world = false;  // --world: every circle shown, in world coordinates
+  // --columns, --layers, --exclude-layers, --shapes, --units, --encoding: a hole list
+  std::optional<HoleList> holes;
 };
 
 // Parses the arguments (argv[0] excluded) as GNU tools do, with getopt_long: abbreviations of

@@ -68,7 +68,7 @@ std::string DestinationOf(const std::string& source, const CommandLine& command)
 }
 
 Conversion Convert(const std::string& source, const std::string& destination, char separator,
-                   CircleScan scan) {
+                   CircleScan scan, const HoleList* holes) {
   DxfTextReader reader;
   if (source == kStandardStream) {
     reader.Open(UniqueFd(::dup(STDIN_FILENO)), "standard input");
@@ -76,15 +76,26 @@ Conversion Convert(const std::string& source, const std::string& destination, ch
     reader.Open(source);
   }
   if (destination == kStandardStream) {
-    return WriteCsvToDescriptor(reader, STDOUT_FILENO, "standard output", separator, scan);
+    return WriteCsvToDescriptor(reader, STDOUT_FILENO, "standard output", separator, scan, holes);
   }
-  return ConvertDxfFile(reader, destination, separator, scan);
+  return ConvertDxfFile(reader, destination, separator, scan, holes);
+}
+
+// What a hole list says of its unit: the drawing's, and the one it was converted to.
+std::string UnitNote(const Conversion& result, const HoleList& holes) {
+  std::string note = ", " + std::string(DescribeUnitCode(result.insunits));
+  if (holes.unit && holes.unit->insunits != result.insunits) {
+    note += " converted to " + std::string(holes.unit->name);
+  }
+  return note;
 }
 
 void ReportSuccess(const std::string& source, const std::string& destination,
-                   const Conversion& result) {
-  std::fprintf(stderr, "%s -> %s: %llu circles\n", QuotedName(source).c_str(),
-               QuotedName(destination).c_str(), static_cast<unsigned long long>(result.circles));
+                   const Conversion& result, const CommandLine& command) {
+  const std::string unit = command.holes ? UnitNote(result, *command.holes) : "";
+  std::fprintf(stderr, "%s -> %s: %llu circles%s\n", QuotedName(source).c_str(),
+               QuotedName(destination).c_str(), static_cast<unsigned long long>(result.circles),
+               unit.c_str());
   for (const std::string& omission : DescribeOmissions(result.omitted)) Say(source, omission);
   if (!result.found_entities) Say(source, "no ENTITIES section: is this a DXF drawing?");
 }
@@ -121,9 +132,10 @@ bool ConvertOne(const std::string& source, const CommandLine& command, char sepa
   }
   try {
     const Conversion result = Convert(source, destination, separator,
-                                      command.world ? CircleScan::kWorld : CircleScan::kFlat);
+                                      command.world ? CircleScan::kWorld : CircleScan::kFlat,
+                                      command.holes ? &*command.holes : nullptr);
     written.Add(destination);
-    if (!command.quiet) ReportSuccess(source, destination, result);
+    if (!command.quiet) ReportSuccess(source, destination, result, command);
     return true;
   } catch (...) {
     ReportFailure(std::current_exception(), source, command);

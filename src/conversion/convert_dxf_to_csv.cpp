@@ -27,27 +27,30 @@ void RefuseFormsWeCannotRead(DxfTextReader& reader) {
 }  // namespace
 
 Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string& name,
-                                char separator, CircleScan scan) {
+                                char separator, CircleScan scan, const HoleList* holes) {
   RefuseFormsWeCannotRead(reader);
   FileSink sink(fd, name);
   Conversion result;
-  if (scan == CircleScan::kWorld) {
+  if (holes != nullptr) {
+    const WorldConversion list = WriteHoleListAsCsv(reader, sink, separator, *holes);
+    result = {list.circles, list.omitted, list.found_entities, list.insunits};
+  } else if (scan == CircleScan::kWorld) {
     const WorldConversion world = WriteWorldCirclesAsCsv(reader, sink, separator);
-    result = {world.circles, world.omitted, world.found_entities};
+    result = {world.circles, world.omitted, world.found_entities, 0};
   } else {
     const FlatCircles flat = WriteCirclesAsCsv(reader, sink, separator);
-    result = {flat.circles, {}, flat.found_entities};
+    result = {flat.circles, {}, flat.found_entities, 0};
   }
   sink.Flush();
   return result;
 }
 
 Conversion ConvertDxfFile(DxfTextReader& reader, const std::string& csv_path, char separator,
-                          CircleScan scan) {
+                          CircleScan scan, const HoleList* holes) {
   ReplacingFile destination(csv_path, reader.fd());
   try {
     const Conversion result =
-        WriteCsvToDescriptor(reader, destination.fd(), csv_path, separator, scan);
+        WriteCsvToDescriptor(reader, destination.fd(), csv_path, separator, scan, holes);
     destination.Commit();
     return result;
   } catch (...) {

@@ -18,6 +18,7 @@ struct Conversion {
   std::uint64_t circles = 0;    // circle lines written
   WorldOmissions omitted;       // what a scan in world coordinates left out
   bool found_entities = false;  // false: the text has no ENTITIES section, so may be no drawing
+  int insunits = 0;             // a hole list's drawing unit ($INSUNITS; 0: none stated)
 };
 
 // A drawing in a form that this program cannot read: a binary DXF, or a text in UTF-16. Read as
@@ -34,8 +35,10 @@ class UnreadableDrawing : public FileProblem {
 // and the scan, and whatever else fails (std::bad_alloc); an existing destination is then
 // unchanged, and the temporary file gone (else TemporaryFileLeft, holding the first error).
 // CoordinateOverflow is never thrown.
+// With `holes`, the CSV is that hole list, by the scan in world coordinates (see
+// WriteHoleListAsCsv; its `world` says whether blocks are placed).
 Conversion ConvertDxfFile(DxfTextReader& reader, const std::string& csv_path, char separator,
-                          CircleScan scan = CircleScan::kFlat);
+                          CircleScan scan = CircleScan::kFlat, const HoleList* holes = nullptr);
 
 // The same for the DXF file at `dxf_path`, which must be a regular file.
 Conversion ConvertDxfFile(const std::string& dxf_path, const std::string& csv_path, char separator,
@@ -45,7 +48,8 @@ Conversion ConvertDxfFile(const std::string& dxf_path, const std::string& csv_pa
 // stream such as standard output; `name` names it in error messages. Throws as ConvertDxfFile
 // does, when part of the CSV may have been written.
 Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string& name,
-                                char separator, CircleScan scan = CircleScan::kFlat);
+                                char separator, CircleScan scan = CircleScan::kFlat,
+                                const HoleList* holes = nullptr);
 
 // Converts `dxfPath` into `csvBase` + ".csv" with the process's decimal separator. True when the
 // whole source was read and the destination written; false on any failure, after which an

@@ -6,9 +6,9 @@
 
 namespace velunor {
 
-char* CsvWriter::AppendNumber(double value, char* out) const {
-  const std::size_t length = FormatCoordinate(value, separator_, out);
-  if (separator_ != ',' || std::memchr(out, ',', length) == nullptr) return out + length;
+char* AppendCsvNumber(double value, char separator, char* out) {
+  const std::size_t length = FormatCoordinate(value, separator, out);
+  if (separator != ',' || std::memchr(out, ',', length) == nullptr) return out + length;
   std::memmove(out + 1, out, kMaxCoordinateText);
   out[0] = '"';
   out[length + 1] = '"';
@@ -19,13 +19,13 @@ void CsvWriter::WriteCircle(const CircleRow& circle) {
   // Four numbers, each with the room that FormatCoordinate needs and two quotes, three commas
   // and the line end.
   char line[4 * (kCoordinateRoom + 2) + 3 + 2];
-  char* p = AppendNumber(circle.x, line);
+  char* p = AppendCsvNumber(circle.x, separator_, line);
   *p++ = ',';
-  p = AppendNumber(circle.y, p);
+  p = AppendCsvNumber(circle.y, separator_, p);
   *p++ = ',';
-  p = AppendNumber(circle.z, p);
+  p = AppendCsvNumber(circle.z, separator_, p);
   *p++ = ',';
-  p = AppendNumber(circle.r, p);
+  p = AppendCsvNumber(circle.r, separator_, p);
   *p++ = '\r';
   *p++ = '\n';
   sink_.Write(std::string_view(line, static_cast<std::size_t>(p - line)));

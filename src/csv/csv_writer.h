@@ -18,6 +18,10 @@ struct CircleRow {
   double r = 0;
 };
 
+// Writes `value` as FormatCoordinate does at `out`, which has room for kCoordinateRoom + 2 bytes,
+// in double quotes when the separator is "," and the text holds it. Returns the end.
+char* AppendCsvNumber(double value, char separator, char* out);
+
 // Writes the CSV lines of circles to a sink: X,Y,Z,R as FormatCoordinate writes them with one
 // decimal separator, and CR LF after every line. When the separator is ",", a number that
 // contains it is put in double quotes, so that every line still holds four fields.
@@ -29,8 +33,6 @@ class CsvWriter {
   void WriteCircle(const CircleRow& circle);
 
  private:
-  char* AppendNumber(double value, char* out) const;
-
   ByteSink& sink_;
   char separator_;
 };

@@ -20,14 +20,17 @@ template <std::size_t N>
 using Fields = std::array<double, N>;
 
 constexpr Fields<3> kPointDefaults{0, 0, 0};
-constexpr Fields<7> kCircleDefaults{0, 0, 0, 0, 0, 0, 1};
+constexpr Fields<8> kCircleDefaults{0, 0, 0, 0, 0, 0, 1, 0};
 constexpr Fields<14> kReferenceDefaults{0, 0, 0, 1, 1, 1, 0, 1, 1, 0, 0, 0, 0, 1};
 
-Fields<7> CircleFields(const CircleEntity& c) {
-  return {c.centre.x,    c.centre.y,    c.centre.z,   c.radius,
-          c.extrusion.x, c.extrusion.y, c.extrusion.z};
+// The shape that drew a circle is one more field, 0 for a CIRCLE.
+Fields<8> CircleFields(const CircleEntity& c) {
+  return {c.centre.x,    c.centre.y,    c.centre.z,    c.radius,
+          c.extrusion.x, c.extrusion.y, c.extrusion.z, static_cast<double>(c.shape)};
 }
-CircleEntity CircleOf(const Fields<7>& f) { return {{f[0], f[1], f[2]}, f[3], {f[4], f[5], f[6]}}; }
+CircleEntity CircleOf(const Fields<8>& f) {
+  return {{f[0], f[1], f[2]}, f[3], {f[4], f[5], f[6]}, static_cast<Shape>(f[7])};
+}
 
 Fields<14> ReferenceFields(const ArrayReference& a) {
   const BlockReference& r = a.reference;
@@ -110,6 +113,7 @@ void PutItem(GrowingBytes& bytes, const BlockGraphics&, std::string_view block_k
   PutBlockSlot(bytes, block_key);
 }
 void PutItem(GrowingBytes&, const BeyondRangeEntity&, std::string_view) {}
+void PutItem(GrowingBytes&, const DotWithWidth&, std::string_view) {}
 
 void TakeItem(const char* bytes, std::size_t& at, CircleEntity& circle) {
   circle = CircleOf(TakeFields(bytes, at, kCircleDefaults));
@@ -122,6 +126,18 @@ void TakeItem(const char* bytes, std::size_t& at, BlockGraphics& graphics) {
   graphics.block = TakeBlockSlot(bytes, at);
 }
 void TakeItem(const char*, std::size_t&, BeyondRangeEntity&) {}
+void TakeItem(const char*, std::size_t&, DotWithWidth&) {}
+
+void PutText(GrowingBytes& bytes, std::string_view text) {
+  Put(bytes, static_cast<std::uint32_t>(text.size()));
+  bytes.Append(text.data(), text.size());
+}
+std::string_view TakeText(const char* bytes, std::size_t& at) {
+  const auto size = Take<std::uint32_t>(bytes, at);
+  const std::string_view text(bytes + at, size);
+  at += size;
+  return text;
+}
 
 // An item of the kind given, with its fields at their defaults.
 template <std::size_t... Kinds>
@@ -155,10 +171,14 @@ void BlockTable::BeginBlock(std::string_view key, const Vector3& base_point, boo
   CheckSize();
 }
 
-void BlockTable::Add(const BlockItem& item, std::string_view block_key) {
+void BlockTable::Add(const BlockItem& item, std::string_view block_key, const EntityText* text) {
   if (!defining_) return;
   Put(bytes_, static_cast<Kind>(item.index()));
   std::visit([&](const auto& entity) { PutItem(bytes_, entity, block_key); }, item);
+  if (keeps_text_) {
+    PutText(bytes_, text != nullptr ? std::string_view(text->layer) : "0");
+    PutText(bytes_, text != nullptr ? std::string_view(text->handle) : "");
+  }
   CheckSize();
 }
 
@@ -224,13 +244,18 @@ std::size_t BlockTable::First(BlockId block) const {
   return at;
 }
 
-std::size_t BlockTable::Next(std::size_t at, BlockItem& item) const {
+std::size_t BlockTable::Next(std::size_t at, BlockItem& item, ItemText* text) const {
   const char* bytes = bytes_.data();
   const auto kind = Take<Kind>(bytes, at);
   if (item.index() != kind) {
     item = ItemOfKind(kind, std::make_index_sequence<std::variant_size_v<BlockItem>>());
   }
   std::visit([&](auto& entity) { TakeItem(bytes, at, entity); }, item);
+  if (keeps_text_) {
+    const std::string_view layer = TakeText(bytes, at);
+    const std::string_view handle = TakeText(bytes, at);
+    if (text != nullptr) *text = {layer, handle};
+  }
   return at;
 }
 

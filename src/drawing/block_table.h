@@ -30,8 +30,10 @@ struct BlockGraphics {  // the graphics of a dimension or a table
   BlockId block = kMissingBlock;
 };
 struct BeyondRangeEntity {};  // an entity with a value beyond the double range, to be counted
+struct DotWithWidth {};       // a round polyline drawn with a width: a mark, to be counted
 // A new kind of entity is one more alternative, and its fields in block_table.cpp.
-using BlockItem = std::variant<CircleEntity, BlockInsert, BlockGraphics, BeyondRangeEntity>;
+using BlockItem =
+    std::variant<CircleEntity, BlockInsert, BlockGraphics, BeyondRangeEntity, DotWithWidth>;
 
 // Whether the item places a block; the block that it places (kMissingBlock for one that places
 // none or names no block of the table).
@@ -47,10 +49,19 @@ class TooLargeBlocks : public std::runtime_error {
 // The block definitions of a drawing, with only what places circles: each block's base point and
 // its CIRCLE and INSERT entities, in file order. They are kept compactly, as bytes that hold only
 // the values that differ from the defaults: a block takes less memory than its text in the file.
+// The text of an entity in a block, as Next gives it back: views into the table.
+struct ItemText {
+  std::string_view layer;
+  std::string_view handle;
+};
+
 class BlockTable {
  public:
   // The most memory the table may take.
   static constexpr std::size_t kMostBytes = std::size_t{2} << 30;
+
+  // With `keeps_text`, each entity's layer and handle are kept too.
+  explicit BlockTable(bool keeps_text = false) : keeps_text_(keeps_text) {}
 
   // Starts the definition of a block, under the key of its name (see NameKeys); entities added
   // from now on belong to it. A later block of the same key takes the place of the earlier one.
@@ -59,8 +70,10 @@ class BlockTable {
   void BeginBlock(std::string_view key, const Vector3& base_point, bool beyond_range = false);
   void EndBlock() { defining_ = false; }
   // Adds an entity to the block being defined; outside a definition, does nothing. An item that
-  // places a block names it by `block_key`, to be linked by Resolve.
-  void Add(const BlockItem& item, std::string_view block_key = {});
+  // places a block names it by `block_key`, to be linked by Resolve. Its text is kept where the
+  // table keeps text (layer "0" and no handle where `text` is nullptr).
+  void Add(const BlockItem& item, std::string_view block_key = {},
+           const EntityText* text = nullptr);
   // Links every item that places a block to the block of its key (kMissingBlock when there is
   // none).
   void Resolve();
@@ -75,7 +88,8 @@ class BlockTable {
   // Next gives the entity there and the place of the one after it, until the place is End(block).
   std::size_t First(BlockId block) const;
   std::size_t End(BlockId block) const;
-  std::size_t Next(std::size_t at, BlockItem& item) const;
+  // With `text`, also the entity's text, where the table keeps it.
+  std::size_t Next(std::size_t at, BlockItem& item, ItemText* text = nullptr) const;
 
  private:
   // Where a block starts: in bytes_ (the base point, then the entities) and in names_ (the key).
@@ -92,6 +106,7 @@ class BlockTable {
   GrowingArray<Block> blocks_;
   std::vector<std::uint32_t> by_key_;  // block indexes sorted by key, the latest of a key last
   bool defining_ = false;
+  bool keeps_text_;
 };
 
 }  // namespace velunor

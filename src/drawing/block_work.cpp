@@ -21,6 +21,7 @@ void AddTimes(ReferencesLeftOut& total, const ReferencesLeftOut& part, std::uint
   total.beyond_range =
       SaturatingAdd(total.beyond_range, SaturatingMultiply(part.beyond_range, times));
   total.in_graphics = SaturatingAdd(total.in_graphics, SaturatingMultiply(part.in_graphics, times));
+  total.with_width = SaturatingAdd(total.with_width, SaturatingMultiply(part.with_width, times));
 }
 
 std::uint64_t CopyCount(const ArrayReference& placement) {
@@ -90,6 +91,7 @@ class BlockWork::Search {
     counts.circles = SaturatingAdd(counts.circles, 1);
   }
   void Count(BlockId, Counts& counts, const BeyondRangeEntity&) { ++counts.left_out.beyond_range; }
+  void Count(BlockId, Counts& counts, const DotWithWidth&) { ++counts.left_out.with_width; }
   void Count(BlockId block, Counts& counts, const BlockGraphics& graphics) {
     if (graphics.block == kMissingBlock || blocks_.BasePointBeyondRange(graphics.block)) return;
     if (LeadsBack(block, graphics.block)) return;

@@ -32,6 +32,7 @@ struct ReferencesLeftOut {
   std::uint64_t cycles = 0;
   std::uint64_t beyond_range = 0;  // entities with a value beyond the double range
   std::uint64_t in_graphics = 0;   // circles in the graphics of dimensions and tables
+  std::uint64_t with_width = 0;    // round polylines drawn with a width
 };
 
 // Adds `times` the counts of `part` to `total`.

@@ -1,5 +1,7 @@
 #include "drawing/drawing_reader.h"
 
+#include <cstdlib>
+
 #include "reader/group_code.h"
 #include "text/entity_names.h"
 
@@ -25,25 +27,24 @@ bool DrawingReader::At(std::string_view name) const {
   return code_ == 0 && NameIs(pair_.value, name);
 }
 
-EntityStatus DrawingReader::ReadEntity(Entity& entity) {
-  const EntityStatus status = ReadEntityInto(reader_, pair_, entity);
+EntityStatus DrawingReader::ReadEntity(Entity& entity, EntityText* text) {
+  const EntityStatus status = ReadEntityInto(reader_, pair_, entity, text);
   code_ = status.at_next_entity ? 0 : -1;  // -1: not at an entity; the caller reads on to one
   return status;
 }
 
-DrawingReader::TextVariables DrawingReader::ReadHeader() {
-  TextVariables variables;
-  std::string* wanted = nullptr;  // the value of the variable being read, if it is one of ours
-  std::int32_t wanted_code = 0;
+DrawingReader::HeaderVariables DrawingReader::ReadHeader() {
+  HeaderVariables variables;
+  std::string variable;  // the name of the variable whose values follow
   while (Next() && !At("ENDSEC") && !At("EOF")) {
     if (code_ == 9) {
-      wanted = NameIs(pair_.value, "$ACADVER")       ? &variables.acadver
-               : NameIs(pair_.value, "$DWGCODEPAGE") ? &variables.dwgcodepage
-                                                     : nullptr;
-      wanted_code = wanted == &variables.acadver ? 1 : 3;
-    } else if (wanted != nullptr && code_ == wanted_code) {
-      *wanted = std::string(pair_.value);
-      wanted = nullptr;
+      variable = WithoutBlanks(pair_.value);
+    } else if (code_ == 1 && NameIs(variable, "$ACADVER")) {
+      variables.acadver = std::string(pair_.value);
+    } else if (code_ == 3 && NameIs(variable, "$DWGCODEPAGE")) {
+      variables.dwgcodepage = std::string(pair_.value);
+    } else if (code_ == 70 && NameIs(variable, "$INSUNITS")) {
+      variables.insunits = std::atoi(std::string(pair_.value).c_str());
     }
   }
   return variables;

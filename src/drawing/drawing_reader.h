@@ -29,16 +29,17 @@ class DrawingReader {
   // With an entity's "0" pair current, reads its groups into `entity`, which holds the record of
   // its kind (see EntityNamed and ReadEntity). Leaves the next "0" pair current, or the text ended,
   // or (after a circle's value beyond the range) the pair of that value, which is then of another
-  // code.
-  EntityStatus ReadEntity(Entity& entity);
+  // code. With `text`, also its layer and handle.
+  EntityStatus ReadEntity(Entity& entity, EntityText* text = nullptr);
 
   // With the HEADER section's "2" pair current, reads the section up to its ENDSEC and gives
-  // the values of the variables that say how its text is encoded.
-  struct TextVariables {
+  // the values of the variables that say how its text is encoded, and its unit.
+  struct HeaderVariables {
     std::string acadver;      // $ACADVER, group 1
     std::string dwgcodepage;  // $DWGCODEPAGE, group 3
+    int insunits = 0;         // $INSUNITS, group 70
   };
-  TextVariables ReadHeader();
+  HeaderVariables ReadHeader();
 
  private:
   DxfTextReader& reader_;

@@ -10,6 +10,7 @@
 #include "drawing/block_table.h"
 #include "drawing/block_work.h"
 #include "drawing/drawing_reader.h"
+#include "drawing/hole_shapes.h"
 #include "drawing/placement.h"
 #include "text/drawing_text.h"
 #include "text/entity_names.h"
@@ -46,6 +47,31 @@ std::uint64_t CheckedCopyCount(const ArrayReference& placement) {
   return copies;
 }
 
+// What a hole shape other than CIRCLE places: its circle, a dot that is counted, or nothing.
+std::optional<BlockItem> ItemOfShape(const Entity& entity, const EntityStatus& status) {
+  ShapeHole hole;
+  if (const auto* arc = std::get_if<ArcEntity>(&entity)) hole = HoleOfArc(*arc);
+  if (const auto* polyline = std::get_if<PolylineEntity>(&entity)) hole = HoleOfPolyline(*polyline);
+  if (const auto* ellipse = std::get_if<EllipseEntity>(&entity)) hole = HoleOfEllipse(*ellipse);
+  if (hole.kind == ShapeHole::Kind::kNone) return std::nullopt;
+  if (status.beyond_range) return BeyondRangeEntity{};
+  if (hole.kind == ShapeHole::Kind::kWithWidth) return DotWithWidth{};
+  return hole.circle;
+}
+
+const char* ShapeName(Shape shape) {
+  static constexpr const char* kNames[] = {"CIRCLE", "ARC", "LWPOLYLINE", "POLYLINE", "ELLIPSE"};
+  return kNames[static_cast<int>(shape)];
+}
+
+// What keeps a hole list's text: the layer and the handle of the reference being placed.
+bool NeedsText(const HoleList& holes) {
+  for (const Column column : holes.columns) {
+    if (column == Column::kLayer || column == Column::kHandle) return true;
+  }
+  return !holes.layers.empty() || !holes.exclude_layers.empty();
+}
+
 // What an entity read places, as a block holds it: nothing for a kind that places nothing, nor for
 // a circle of radius 0, which is never written. An entity that places a block gives its name in
 // `block_name`; the block is found by the caller.
@@ -64,7 +90,7 @@ std::optional<BlockItem> ItemOf(const Entity& entity, const EntityStatus& status
     block_name = graphics->block_name;
     return status.beyond_range ? BlockItem(BeyondRangeEntity{}) : BlockItem(BlockGraphics{});
   }
-  return std::nullopt;
+  return ItemOfShape(entity, status);
 }
 
 void SetBlock(BlockItem& item, BlockId block) {
@@ -74,11 +100,18 @@ void SetBlock(BlockItem& item, BlockId block) {
 
 class WorldScan {
  public:
-  WorldScan(DxfTextReader& reader, ByteSink& sink, char separator)
-      : drawing_(reader), csv_(sink, separator) {}
+  WorldScan(DxfTextReader& reader, ByteSink& sink, char separator, const HoleList* holes)
+      : drawing_(reader),
+        csv_(sink, separator),
+        holes_(holes),
+        keeps_text_(holes != nullptr && NeedsText(*holes)),
+        world_(holes == nullptr || holes->world),
+        blocks_(keeps_text_) {
+    if (holes != nullptr) hole_csv_.emplace(sink, separator, holes->columns, holes->encoding);
+  }
 
   WorldConversion Run() {
-    csv_.WriteHeader();
+    if (holes_ == nullptr) csv_.WriteHeader();
     bool more = drawing_.Next();
     while (more && !drawing_.At("EOF")) {
       if (drawing_.At("SECTION") && drawing_.Next() && drawing_.code() == 2) {
@@ -86,12 +119,15 @@ class WorldScan {
         if (NameIs(drawing_.value(), "BLOCKS") && !ReadBlocks()) break;
         if (NameIs(drawing_.value(), "ENTITIES")) {
           result_.found_entities = true;
+          StartHoleList();
           if (!ReadEntities()) break;
         }
       }
       more = drawing_.NextOfCodeZero();  // only a pair of code 0 starts a section or ends the text
     }
+    StartHoleList();
     WorldOmissions& omitted = result_.omitted;
+    omitted.with_width = SaturatingAdd(omitted.with_width, omitted_unwalked_.with_width);
     omitted.missing_blocks =
         SaturatingAdd(omitted.missing_blocks, omitted_unwalked_.missing_blocks);
     omitted.cycles = SaturatingAdd(omitted.cycles, omitted_unwalked_.cycles);
@@ -107,6 +143,14 @@ class WorldScan {
     std::uint64_t copy = 0;    // of the array reference at `at`, the next to place
     std::uint64_t copies = 0;  // of the array reference at `at`, once it is followed
     Placement placement;
+    std::string layer;   // of the reference that placed the block, for its entities on layer "0"
+    std::string handle;  // the handles of the references down to the block, "/" between
+  };
+
+  // What a hole list writes of a circle besides its numbers.
+  struct HoleText {
+    std::string_view layer;
+    std::string_view handle;
   };
 
   // Reads up to the section's ENDSEC (true) or the drawing's end (false). After an entity that
@@ -125,20 +169,95 @@ class WorldScan {
 
   // Reads the variables that say how the drawing's text is encoded. False when the drawing ended.
   bool ReadHeader() {
-    const DrawingReader::TextVariables variables = drawing_.ReadHeader();
+    const DrawingReader::HeaderVariables variables = drawing_.ReadHeader();
     decoder_ = std::make_unique<DrawingTextDecoder>(
         DrawingCharset(variables.acadver, variables.dwgcodepage));
+    result_.insunits = variables.insunits;
     return drawing_.At("ENDSEC");
+  }
+
+  // Before the first hole: the unit is known (or the conversion fails, with nothing written), and
+  // the header is written.
+  void StartHoleList() {
+    if (holes_ == nullptr || started_) return;
+    started_ = true;
+    if (holes_->unit) {
+      const std::optional<LengthUnit> drawing_unit = UnitOfDrawing(result_.insunits);
+      if (!drawing_unit) throw UnitNotKnown(result_.insunits);
+      length_factor_ = LengthFactor(*drawing_unit, *holes_->unit);
+    }
+    hole_csv_->WriteHeader();
   }
 
   // The one dispatch of entities by kind, for both sections: the entity at the current "0" pair,
   // read into its record in `entity_`; none for a kind that places nothing, whose groups the fast
   // pass skips.
   std::optional<EntityStatus> ReadEntity() {
-    entity_ = EntityNamed(drawing_.value());
-    if (std::holds_alternative<OtherEntity>(entity_)) return std::nullopt;
-    return drawing_.ReadEntity(entity_);
+    entity_ = EntityNamed(drawing_.value(), holes_ != nullptr && holes_->shapes);
+    if (std::holds_alternative<OtherEntity>(entity_)) {
+      polyline_.reset();  // a POLYLINE without its SEQEND is not read
+      return std::nullopt;
+    }
+    const EntityStatus status = drawing_.ReadEntity(entity_, keeps_text_ ? &text_ : nullptr);
+    return GatherPolyline(status);
   }
+
+  // A POLYLINE is whole at its SEQEND, with the VERTEX entities before it: then it is the entity
+  // read, with its own status and text. Until then, nothing is.
+  std::optional<EntityStatus> GatherPolyline(EntityStatus status) {
+    if (auto* vertex = std::get_if<VertexEntity>(&entity_)) {
+      if (polyline_) polyline_->Add(*vertex, status);
+      return NothingYet(status);
+    }
+    if (std::holds_alternative<SequenceEnd>(entity_) && polyline_) {
+      status = polyline_->Finish(entity_, text_, status.at_next_entity);
+      polyline_.reset();
+      return status;
+    }
+    polyline_.reset();
+    auto* polyline = std::get_if<PolylineEntity>(&entity_);
+    if (polyline == nullptr || polyline->lightweight) return status;
+    polyline_.emplace(*polyline, status, text_);
+    return NothingYet(status);
+  }
+
+  // The status of an entity that places nothing by itself, read up to where `read` stopped.
+  static EntityStatus NothingYet(const EntityStatus& read) {
+    EntityStatus status;
+    status.at_next_entity = read.at_next_entity;
+    return status;
+  }
+
+  // A POLYLINE whose vertices are being read.
+  class PolylineBeingRead {
+   public:
+    PolylineBeingRead(const PolylineEntity& polyline, EntityStatus status, EntityText text)
+        : polyline_(polyline), status_(status), text_(std::move(text)) {}
+
+    void Add(const VertexEntity& vertex, const EntityStatus& status) {
+      status_.beyond_range |= status.beyond_range;
+      const auto at = polyline_.vertex_count++;
+      if (at >= static_cast<std::int64_t>(PolylineEntity::kMostVertices)) return;
+      PolylineVertex& kept = polyline_.vertices[at];
+      kept = vertex.vertex;
+      if (!vertex.has_widths) {
+        kept.start_width = polyline_.default_widths[0];
+        kept.end_width = polyline_.default_widths[1];
+      }
+    }
+
+    EntityStatus Finish(Entity& entity, EntityText& text, bool at_next_entity) {
+      entity = polyline_;
+      text = text_;
+      status_.at_next_entity = at_next_entity;
+      return status_;
+    }
+
+   private:
+    PolylineEntity polyline_;
+    EntityStatus status_;
+    EntityText text_;
+  };
 
   std::string KeyOf(std::string_view block_name) {
     return block_name.empty() ? std::string() : NameKey(decoder_->Decode(block_name));
@@ -155,7 +274,7 @@ class WorldScan {
       } else {
         std::string_view block_name;
         if (const auto item = ItemOf(entity_, *status, block_name)) {
-          blocks_.Add(*item, KeyOf(block_name));
+          blocks_.Add(*item, KeyOf(block_name), keeps_text_ ? &text_ : nullptr);
         }
       }
       return true;
@@ -173,29 +292,46 @@ class WorldScan {
       if (!status) return false;
       std::string_view block_name;
       std::optional<BlockItem> item = ItemOf(entity_, *status, block_name);
-      if (status->paper_space || !item) return true;
+      if ((status->paper_space && world_) || !item) return true;
+      if (!world_) return PlaceAsWritten(*item), true;
       if (PlacesBlock(*item)) SetBlock(*item, blocks_.Find(KeyOf(block_name)));
       if (const auto* insert = std::get_if<BlockInsert>(&*item)) {
         PlaceReference(insert->placement, insert->block);
       } else {
-        Place(*item, nullptr);
+        Place(*item, nullptr, nullptr);
       }
       return true;
     });
   }
 
-  // Places an entity that is not a block reference, standing in the world (`placement` nullptr)
-  // or placed by a block reference.
-  void Place(const BlockItem& item, const Placement* placement) {
+  // Places an entity that is not a block reference, standing in the world (`frame` nullptr) or
+  // placed by the block reference of `frame`.
+  void Place(const BlockItem& item, const Frame* frame, const ItemText* text) {
     if (const auto* circle = std::get_if<CircleEntity>(&item)) {
-      return WriteCircle(*circle, placement);
+      return WriteCircle(*circle, frame, text);
     }
     Step();
     if (std::holds_alternative<BeyondRangeEntity>(item)) {
       return void(++result_.omitted.beyond_range);
     }
+    if (std::holds_alternative<DotWithWidth>(item)) return void(++result_.omitted.with_width);
     if (const auto* graphics = std::get_if<BlockGraphics>(&item)) CountGraphics(graphics->block);
   }
+
+  // Without `world`: a circle as written, and what is left out counted; references are not
+  // followed.
+  void PlaceAsWritten(const BlockItem& item) {
+    if (const auto* circle = std::get_if<CircleEntity>(&item)) {
+      Step();
+      const CircleRow row{circle->centre.x, circle->centre.y, circle->centre.z, circle->radius};
+      return WriteHole(row, circle->shape, OwnText());
+    }
+    if (std::holds_alternative<BeyondRangeEntity>(item)) ++result_.omitted.beyond_range;
+    if (std::holds_alternative<DotWithWidth>(item)) ++result_.omitted.with_width;
+  }
+
+  // The text of the entity just read, standing in ENTITIES.
+  ItemText OwnText() const { return {text_.layer, text_.handle}; }
 
   void CountGraphics(BlockId block) {
     if (block == kMissingBlock || blocks_.BasePointBeyondRange(block)) return;
@@ -242,8 +378,17 @@ class WorldScan {
     std::vector<Frame> stack;
     for (std::uint64_t copy = 0; copy < copies; ++copy) {
       Step();
-      stack.push_back(
-          {block, blocks_.First(block), 0, 0, CopyPlacement(placement, block, copy, nullptr)});
+      stack.push_back({block,
+                       blocks_.First(block),
+                       0,
+                       0,
+                       CopyPlacement(placement, block, copy, nullptr),
+                       {},
+                       {}});
+      if (keeps_text_) {
+        stack.back().layer = decoder_->Decode(text_.layer);
+        stack.back().handle = text_.handle;
+      }
       on_path_[block.index] = true;
       PlaceFrames(stack);
     }
@@ -251,6 +396,7 @@ class WorldScan {
 
   void PlaceFrames(std::vector<Frame>& stack) {
     BlockItem item;
+    ItemText text;
     while (!stack.empty()) {
       Frame& frame = stack.back();
       if (frame.at == blocks_.End(frame.block)) {
@@ -258,11 +404,11 @@ class WorldScan {
         stack.pop_back();
         continue;
       }
-      const std::size_t next = blocks_.Next(frame.at, item);
+      const std::size_t next = blocks_.Next(frame.at, item, &text);
       const auto* insert = std::get_if<BlockInsert>(&item);
       std::uint64_t copies = 0;
       if (insert == nullptr) {
-        Place(item, &frame.placement);
+        Place(item, &frame, &text);
       } else if (frame.copy > 0 || FollowReference(insert->placement, insert->block, copies)) {
         if (frame.copy == 0) frame.copies = copies;
         if (frame.copy < frame.copies) {
@@ -270,8 +416,12 @@ class WorldScan {
           Placement child =
               CopyPlacement(insert->placement, insert->block, frame.copy++, &frame.placement);
           on_path_[insert->block.index] = true;
-          stack.push_back({insert->block, blocks_.First(insert->block), 0, 0,
-                           child});  // `frame` is not used after this
+          Frame inner{insert->block, blocks_.First(insert->block), 0, 0, child, {}, {}};
+          if (keeps_text_) {
+            inner.layer = LayerIn(text.layer, &frame);
+            inner.handle = frame.handle + "/" + std::string(text.handle);
+          }
+          stack.push_back(std::move(inner));  // `frame` is not used after this
           continue;
         }
       }
@@ -292,14 +442,26 @@ class WorldScan {
     return parent == nullptr ? own : Compose(*parent, own);
   }
 
-  // Writes a circle placed by `placement` (nullptr: it stands in the world itself).
-  void WriteCircle(const CircleEntity& circle, const Placement* placement) {
+  // The layer of an entity on `layer` inside the block of `frame` (none: in the world): one on
+  // layer "0" takes the layer of the reference that placed the block.
+  std::string LayerIn(std::string_view layer, const Frame* frame) const {
+    if (frame != nullptr && WithoutBlanks(layer) == "0") return frame->layer;
+    return decoder_->Decode(layer);
+  }
+
+  // Writes a circle placed by the reference of `frame` (nullptr: it stands in the world itself),
+  // with its text (nullptr: the entity just read).
+  void WriteCircle(const CircleEntity& circle, const Frame* frame, const ItemText* text) {
     Step();
     if (circle.radius == 0) return;  // no circle, as in the flat scan
+    const Placement* placement = frame == nullptr ? nullptr : &frame->placement;
     const bool in_world = IsPlusZ(circle.extrusion);
+    const ItemText own = text != nullptr ? *text : OwnText();
     if (placement == nullptr && in_world) {
       // Written as it stands: the coordinates are world coordinates already.
-      return Write({circle.centre.x, circle.centre.y, circle.centre.z, std::fabs(circle.radius)});
+      const CircleRow row{circle.centre.x, circle.centre.y, circle.centre.z,
+                          std::fabs(circle.radius)};
+      return holes_ == nullptr ? Write(row) : WriteHole(row, circle.shape, own, frame);
     }
     const Placement object = in_world ? Placement{} : ObjectToWorld(circle.extrusion);
     const Placement whole = placement == nullptr ? object
@@ -317,7 +479,9 @@ class WorldScan {
     const bool equal = std::fabs(radius - other) <= kCircleTolerance * std::fmax(radius, other);
     const bool perpendicular = ArePerpendicular(a, b, radius, other);
     if (!equal || !perpendicular) return void(++result_.omitted.ellipses);
-    Write({centre.x, centre.y, centre.z, radius});
+    const CircleRow row{centre.x, centre.y, centre.z, radius};
+    if (holes_ == nullptr) return Write(row);
+    WriteHole(row, circle.shape, own, frame);
   }
 
   void Write(const CircleRow& circle) {
@@ -325,9 +489,38 @@ class WorldScan {
     ++result_.circles;
   }
 
+  // Writes a hole of the hole list, if its layer is wanted, in the unit wanted.
+  void WriteHole(CircleRow row, Shape shape, const ItemText& own, const Frame* frame = nullptr) {
+    std::string layer, handle;
+    if (keeps_text_) {
+      layer = LayerIn(own.layer, frame);
+      if (!holes_->layers.empty() && !holes_->layers.Matches(layer)) return;
+      if (holes_->exclude_layers.Matches(layer)) return;
+      handle = frame == nullptr ? std::string(own.handle)
+                                : frame->handle + "/" + std::string(own.handle);
+    }
+    if (length_factor_) {
+      for (double* length : {&row.x, &row.y, &row.z, &row.r}) *length *= *length_factor_;
+      if (!std::isfinite(row.x) || !std::isfinite(row.y) || !std::isfinite(row.z) ||
+          !std::isfinite(2 * row.r)) {
+        return void(++result_.omitted.out_of_range);
+      }
+    }
+    hole_csv_->Write({row, ShapeName(shape), layer, decoder_->Decode(handle)});
+    ++result_.circles;
+  }
+
   DrawingReader drawing_;
-  Entity entity_;  // the entity being read
+  Entity entity_;    // the entity being read
+  EntityText text_;  // its text, where the hole list keeps text
+  std::optional<PolylineBeingRead> polyline_;
   CsvWriter csv_;
+  const HoleList* holes_;  // nullptr: the circles alone, as CsvWriter writes them
+  const bool keeps_text_;
+  const bool world_;
+  std::optional<HoleCsvWriter> hole_csv_;
+  bool started_ = false;                 // the hole list's header is written
+  std::optional<double> length_factor_;  // from the drawing's unit to the one wanted
   std::unique_ptr<DrawingTextDecoder> decoder_ =
       std::make_unique<DrawingTextDecoder>();  // as HEADER says
   BlockTable blocks_;
@@ -352,6 +545,7 @@ std::vector<std::string> DescribeOmissions(const WorldOmissions& omitted) {
       {omitted.missing_blocks, "block references left out: block not defined"},
       {omitted.cycles, "block references left out: block placed inside itself"},
       {omitted.in_graphics, "circles left out: in dimension or table graphics"},
+      {omitted.with_width, "round polylines left out: drawn with a width"},
   };
   std::vector<std::string> lines;
   for (const auto& kind : kinds) {
@@ -361,7 +555,17 @@ std::vector<std::string> DescribeOmissions(const WorldOmissions& omitted) {
 }
 
 WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator) {
-  return WorldScan(reader, sink, separator).Run();
+  return WorldScan(reader, sink, separator, nullptr).Run();
 }
+
+WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
+                                   const HoleList& holes) {
+  return WorldScan(reader, sink, separator, &holes).Run();
+}
+
+UnitNotKnown::UnitNotKnown(int insunits)
+    : std::runtime_error("the drawing's unit is not known ($INSUNITS " + std::to_string(insunits) +
+                         ": " + std::string(DescribeUnitCode(insunits)) +
+                         "), so its lengths cannot be converted") {}
 
 }  // namespace velunor

@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "csv/hole_csv_writer.h"
+#include "drawing/units.h"
 #include "reader/dxf_text_reader.h"
 #include "text/byte_sink.h"
+#include "text/csv_text.h"
+#include "text/layer_patterns.h"
 
 namespace velunor {
 
@@ -20,6 +24,7 @@ struct WorldOmissions {
   std::uint64_t missing_blocks = 0;  // references to a block that the drawing does not define
   std::uint64_t cycles = 0;          // references that lead back into a block being placed
   std::uint64_t in_graphics = 0;     // circles in the graphics of dimensions and tables
+  std::uint64_t with_width = 0;      // round polylines drawn with a width: marks, not holes
 };
 
 // One line for each kind of omission that occurred, such as
@@ -42,6 +47,25 @@ struct WorldConversion {
   std::uint64_t circles = 0;
   WorldOmissions omitted;
   bool found_entities = false;  // whether the drawing has an ENTITIES section
+  int insunits = 0;             // the drawing's unit: $INSUNITS, 0 when it states none
+};
+
+// What a hole list asks of the scan beyond the window's circles.
+struct HoleList {
+  bool world = true;    // blocks placed, coordinates taken to world coordinates; else as written
+  bool shapes = false;  // ARC, LWPOLYLINE, POLYLINE and ELLIPSE that draw round holes too
+  std::vector<Column> columns{Column::kX, Column::kY, Column::kZ, Column::kRadius};
+  LayerPatterns layers;            // when not empty, only holes on a layer that matches
+  LayerPatterns exclude_layers;    // no hole on a layer that matches
+  std::optional<LengthUnit> unit;  // every length converted into it from the drawing's unit
+  CsvEncoding encoding = CsvEncoding::kShiftJis;
+};
+
+// A drawing whose lengths cannot be converted: it states no unit, or one that the table of units
+// does not hold.
+class UnitNotKnown : public std::runtime_error {
+ public:
+  explicit UnitNotKnown(int insunits);
 };
 
 // Writes the CSV of every circle that the drawing shows in model space, in world coordinates:
@@ -58,6 +82,17 @@ struct WorldConversion {
 // multiplication. Throws what reading and writing throw, TooLargeBlocks, and TooManyPlacements:
 // before anything of a reference is written where its count says so.
 WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator);
+
+// The same as a hole list: the columns, layers, shapes and unit that `holes` asks for, written
+// with HoleCsvWriter. An entity on layer "0" inside a block takes the layer of the reference that
+// places it, through every level of nesting; a handle of a circle placed through blocks is that of
+// the outermost reference, then "/" and each inner reference's and the circle's own. Without
+// `world`, only the entities of the ENTITIES section are written, paper space included, with the
+// coordinates as written (as the window's scan writes them), and no reference is followed. Throws
+// UnitNotKnown, before any circle is written, where a unit is asked for and the drawing's is not
+// known.
+WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
+                                   const HoleList& holes);
 
 }  // namespace velunor
 

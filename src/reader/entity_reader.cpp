@@ -93,8 +93,95 @@ Taken TakeGroup(BlockStart& block, std::int32_t code, std::string_view value) {
 }
 
 // The groups of one entity into `record`, up to the next code-0 pair. One loop for each kind.
+Taken TakeGroup(ArcEntity& arc, std::int32_t code, std::string_view value) {
+  switch (code) {
+    case 50: return {ReadNumber(value, arc.start_degrees)};
+    case 51: return {ReadNumber(value, arc.end_degrees)};
+    default: return {TakeGroup(arc.circle, code, value).in_range};  // never ends the arc
+  }
+}
+
+// The vertex that groups other than 10 belong to: the one the last 10 started, if it is kept.
+PolylineVertex* CurrentVertex(PolylineEntity& polyline) {
+  const std::int64_t at = polyline.vertex_count - 1;
+  return at >= 0 && at < static_cast<std::int64_t>(PolylineEntity::kMostVertices)
+             ? &polyline.vertices[at]
+             : nullptr;
+}
+
+Taken TakeVertexGroup(PolylineVertex& vertex, std::int32_t code, std::string_view value) {
+  switch (code) {
+    case 10: return {ReadNumber(value, vertex.x)};
+    case 20: return {ReadNumber(value, vertex.y)};
+    case 40: return {ReadNumber(value, vertex.start_width)};
+    case 41: return {ReadNumber(value, vertex.end_width)};
+    case 42: return {ReadNumber(value, vertex.bulge)};
+    default: return {};
+  }
+}
+
+double ReadFlags(std::string_view value) {
+  double flags = 0;
+  return ReadNumber(value, flags) && flags >= 0 && flags < 65536 ? flags : 0;
+}
+
+Taken TakeGroup(PolylineEntity& polyline, std::int32_t code, std::string_view value) {
+  if (polyline.lightweight && code == 10) ++polyline.vertex_count;
+  switch (code) {
+    case 30: return {ReadNumber(value, polyline.elevation)};  // POLYLINE: its elevation
+    case 38: return {ReadNumber(value, polyline.elevation)};  // LWPOLYLINE
+    case 43: return {ReadNumber(value, polyline.constant_width)};
+    case 70: polyline.flags = static_cast<std::int32_t>(ReadFlags(value)); return {};
+    case 210: return {ReadNumber(value, polyline.extrusion.x)};
+    case 220: return {ReadNumber(value, polyline.extrusion.y)};
+    case 230: return {ReadNumber(value, polyline.extrusion.z)};
+    default: break;
+  }
+  if (!polyline.lightweight) {  // a POLYLINE's widths are those of vertices that give none
+    if (code == 40) return {ReadNumber(value, polyline.default_widths[0])};
+    if (code == 41) return {ReadNumber(value, polyline.default_widths[1])};
+    return {};
+  }
+  PolylineVertex* vertex = CurrentVertex(polyline);
+  if (vertex == nullptr) return {};
+  return TakeVertexGroup(*vertex, code, value);
+}
+
+Taken TakeGroup(VertexEntity& vertex, std::int32_t code, std::string_view value) {
+  vertex.has_widths |= code == 40 || code == 41;
+  return TakeVertexGroup(vertex.vertex, code, value);
+}
+
+Taken TakeGroup(SequenceEnd&, std::int32_t, std::string_view) { return {}; }
+
+Taken TakeGroup(EllipseEntity& ellipse, std::int32_t code, std::string_view value) {
+  switch (code) {
+    case 10: return {ReadNumber(value, ellipse.centre.x)};
+    case 20: return {ReadNumber(value, ellipse.centre.y)};
+    case 30: return {ReadNumber(value, ellipse.centre.z)};
+    case 11: return {ReadNumber(value, ellipse.major_axis.x)};
+    case 21: return {ReadNumber(value, ellipse.major_axis.y)};
+    case 31: return {ReadNumber(value, ellipse.major_axis.z)};
+    case 40: return {ReadNumber(value, ellipse.ratio)};
+    case 41: return {ReadNumber(value, ellipse.start_parameter)};
+    case 42: return {ReadNumber(value, ellipse.end_parameter)};
+    case 210: return {ReadNumber(value, ellipse.extrusion.x)};
+    case 220: return {ReadNumber(value, ellipse.extrusion.y)};
+    case 230: return {ReadNumber(value, ellipse.extrusion.z)};
+    default: return {};
+  }
+}
+
+// The layer and the handle, for a scan that writes them.
+void TakeText(EntityText* text, std::int32_t code, std::string_view value) {
+  if (text == nullptr) return;
+  if (code == 8) text->layer = std::string(value);
+  if (code == 5) text->handle = std::string(value);
+}
+
 template <typename Record>
-EntityStatus ReadGroupsInto(DxfTextReader& reader, GroupPair& pair, Record& record) {
+EntityStatus ReadGroupsInto(DxfTextReader& reader, GroupPair& pair, Record& record,
+                            EntityText* text = nullptr) {
   EntityStatus status;
   double paper_space = 0;
   while (!reader.AtEnd()) {
@@ -104,6 +191,7 @@ EntityStatus ReadGroupsInto(DxfTextReader& reader, GroupPair& pair, Record& reco
       status.at_next_entity = true;  // left current for the scan
       break;
     }
+    if (code == 8 || code == 5) TakeText(text, code, pair.value);
     const Taken taken = code == 67 ? Taken{ReadNumber(pair.value, paper_space)}
                                    : TakeGroup(record, code, pair.value);
     if (taken.in_range) continue;
@@ -119,7 +207,7 @@ constexpr std::size_t kLongestTypeName = sizeof "LARGE_RADIAL_DIMENSION" - 1;
 
 }  // namespace
 
-Entity EntityNamed(std::string_view type) {
+Entity EntityNamed(std::string_view type, bool with_shapes) {
   // Upper-cased once, then compared whole: nearly every entity is of a kind no scan uses.
   const std::string_view trimmed = WithoutBlanks(type);
   if (trimmed.size() > kLongestTypeName) return OtherEntity{};
@@ -134,6 +222,17 @@ Entity EntityNamed(std::string_view type) {
   }
   if (name == "BLOCK") return BlockStart{};
   if (name == "ENDBLK") return BlockEnd{};
+  if (!with_shapes) return OtherEntity{};
+  if (name == "ARC") return ArcEntity{};
+  if (name == "LWPOLYLINE") return PolylineEntity{};
+  if (name == "POLYLINE") {
+    PolylineEntity heavy;
+    heavy.lightweight = false;
+    return heavy;
+  }
+  if (name == "VERTEX") return VertexEntity{};
+  if (name == "SEQEND") return SequenceEnd{};
+  if (name == "ELLIPSE") return EllipseEntity{};
   return OtherEntity{};
 }
 
@@ -141,8 +240,11 @@ EntityStatus ReadCircle(DxfTextReader& reader, GroupPair& pair, CircleEntity& ci
   return ReadGroupsInto(reader, pair, circle);
 }
 
-EntityStatus ReadEntityInto(DxfTextReader& reader, GroupPair& pair, Entity& entity) {
-  return std::visit([&](auto& record) { return ReadGroupsInto(reader, pair, record); }, entity);
+EntityStatus ReadEntityInto(DxfTextReader& reader, GroupPair& pair, Entity& entity,
+                            EntityText* text) {
+  if (text != nullptr) *text = EntityText{};
+  return std::visit([&](auto& record) { return ReadGroupsInto(reader, pair, record, text); },
+                    entity);
 }
 
 EntityRead ReadEntity(DxfTextReader& reader, GroupPair& pair, Entity kind) {

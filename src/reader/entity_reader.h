@@ -24,7 +24,8 @@ struct EntityRead {
 // The record of the entity kind that the value of a "0" pair names (ASCII letters in any case,
 // blanks around it ignored): CIRCLE, INSERT and MINSERT, DIMENSION, ARC_DIMENSION,
 // LARGE_RADIAL_DIMENSION and ACAD_TABLE, BLOCK, ENDBLK; OtherEntity for any other.
-Entity EntityNamed(std::string_view type);
+// With `with_shapes`, also ARC, LWPOLYLINE, POLYLINE with its VERTEX and SEQEND, and ELLIPSE.
+Entity EntityNamed(std::string_view type, bool with_shapes = false);
 
 // Reads the groups of one entity into `kind` (a record of its kind, as EntityNamed gives it), from
 // the pair after its code-0 pair up to the next code-0 pair or the end of the text, and leaves the
@@ -37,7 +38,9 @@ Entity EntityNamed(std::string_view type);
 // quiet: it is thrown, and fails the conversion.
 EntityRead ReadEntity(DxfTextReader& reader, GroupPair& pair, Entity kind);
 // The same into `entity`, which holds the record of its kind, in place.
-EntityStatus ReadEntityInto(DxfTextReader& reader, GroupPair& pair, Entity& entity);
+// With `text`, also the entity's layer and handle into it.
+EntityStatus ReadEntityInto(DxfTextReader& reader, GroupPair& pair, Entity& entity,
+                            EntityText* text = nullptr);
 
 // The same for a circle, as the window's conversion reads every circle: with no variant to go
 // through.

@@ -1,8 +1,10 @@
 #ifndef VELUNOR_READER_ENTITY_RECORDS_H_
 #define VELUNOR_READER_ENTITY_RECORDS_H_
 
+#include <cstdint>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace velunor {
 
@@ -12,10 +14,62 @@ struct Vector3 {
   double z = 0;
 };
 
-// A CIRCLE: centre in its object coordinates.
+// The entity that drew a round hole.
+enum class Shape : std::uint8_t { kCircle, kArc, kLwPolyline, kPolyline, kEllipse };
+
+// A CIRCLE: centre in its object coordinates. A round hole drawn by another entity is a circle
+// too, with the shape that drew it.
 struct CircleEntity {
   Vector3 centre;
   double radius = 0;
+  Vector3 extrusion{0, 0, 1};
+  Shape shape = Shape::kCircle;
+};
+
+// An ARC: centre in its object coordinates, angles in degrees.
+struct ArcEntity {
+  CircleEntity circle{{}, 0, {0, 0, 1}, Shape::kArc};
+  double start_degrees = 0;
+  double end_degrees = 0;
+};
+
+// A vertex of a polyline, with its bulge (the tangent of a quarter of the arc's angle to the next
+// vertex) and its widths.
+struct PolylineVertex {
+  double x = 0;
+  double y = 0;
+  double bulge = 0;
+  double start_width = 0;
+  double end_width = 0;
+};
+
+// An LWPOLYLINE, or a POLYLINE with its VERTEX entities: vertices in object coordinates at the
+// elevation given. Only the first few vertices are kept: a round hole has two or three.
+struct PolylineEntity {
+  static constexpr std::size_t kMostVertices = 4;
+  PolylineVertex vertices[kMostVertices];
+  std::int64_t vertex_count = 0;  // all of them, also those not kept
+  double elevation = 0;
+  double constant_width = 0;          // LWPOLYLINE 43
+  double default_widths[2] = {0, 0};  // POLYLINE 40 and 41, for vertices that give none
+  std::int32_t flags = 0;             // 70: 1 closed; POLYLINE 8, 16, 64: 3D, mesh, face mesh
+  Vector3 extrusion{0, 0, 1};
+  bool lightweight = true;  // LWPOLYLINE, not POLYLINE
+};
+struct VertexEntity {
+  PolylineVertex vertex;
+  bool has_widths = false;  // 40 or 41 given
+};
+struct SequenceEnd {};  // SEQEND, after a POLYLINE's vertices
+
+// An ELLIPSE: centre and major axis (from the centre) in world coordinates, the ratio of the minor
+// axis to the major, and the parameters where it starts and ends.
+struct EllipseEntity {
+  Vector3 centre;
+  Vector3 major_axis{1, 0, 0};
+  double ratio = 1;
+  double start_parameter = 0;
+  double end_parameter = 6.283185307179586;  // 2 pi
   Vector3 extrusion{0, 0, 1};
 };
 
@@ -61,7 +115,15 @@ struct OtherEntity {};
 // The kinds of entity that the scans read. A new kind is one record here, its groups in
 // entity_reader.cpp, and its case where a scan places it.
 using Entity =
-    std::variant<OtherEntity, CircleEntity, InsertEntity, GraphicsEntity, BlockStart, BlockEnd>;
+    std::variant<OtherEntity, CircleEntity, InsertEntity, GraphicsEntity, BlockStart, BlockEnd,
+                 ArcEntity, PolylineEntity, VertexEntity, SequenceEnd, EllipseEntity>;
+
+// What an entity says as text: its layer (group 8; "0" when it names none) and its handle
+// (group 5), as written.
+struct EntityText {
+  std::string layer = "0";
+  std::string handle;
+};
 
 }  // namespace velunor
 

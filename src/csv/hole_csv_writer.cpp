@@ -1,0 +1,82 @@
+#include "csv/hole_csv_writer.h"
+
+#include <utility>
+
+#include "numbers/coordinate.h"
+
+namespace velunor {
+namespace {
+
+struct ColumnName {
+  std::string_view option;
+  std::string_view header;  // UTF-8
+};
+// In the order of Column.
+constexpr ColumnName kColumnNames[] = {
+    {"x", "X"},
+    {"y", "Y"},
+    {"z", "Z"},
+    {"r", "\xE5\x8D\x8A\xE5\xBE\x84"},                               // 半径
+    {"d", "\xE7\x9B\xB4\xE5\xBE\x84"},                               // 直径
+    {"layer", "\xE7\x94\xBB\xE5\xB1\xA4"},                           // 画層
+    {"shape", "\xE5\x9B\xB3\xE5\xBD\xA2"},                           // 図形
+    {"handle", "\xE3\x83\x8F\xE3\x83\xB3\xE3\x83\x89\xE3\x83\xAB"},  // ハンドル
+};
+
+}  // namespace
+
+std::optional<Column> ColumnNamed(std::string_view name) {
+  for (std::size_t i = 0; i < std::size(kColumnNames); ++i) {
+    if (kColumnNames[i].option == name) return static_cast<Column>(i);
+  }
+  return std::nullopt;
+}
+
+HoleCsvWriter::HoleCsvWriter(ByteSink& sink, char separator, std::vector<Column> columns,
+                             CsvEncoding encoding)
+    : sink_(sink), separator_(separator), columns_(std::move(columns)), encoder_(encoding) {}
+
+void HoleCsvWriter::AppendText(std::string_view utf8) {
+  line_ += '"';
+  for (const char c : encoder_.Encode(utf8)) {
+    if (c == '"') line_ += '"';
+    line_ += c;
+  }
+  line_ += '"';
+}
+
+void HoleCsvWriter::AppendNumber(double value) {
+  char text[kCoordinateRoom + 2];
+  line_.append(text, AppendCsvNumber(value, separator_, text));
+}
+
+void HoleCsvWriter::WriteHeader() {
+  line_.clear();
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (i > 0) line_ += ',';
+    AppendText(kColumnNames[static_cast<std::size_t>(columns_[i])].header);
+  }
+  line_ += "\r\n";
+  sink_.Write(line_);
+}
+
+void HoleCsvWriter::Write(const HoleRow& hole) {
+  line_.clear();
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (i > 0) line_ += ',';
+    switch (columns_[i]) {
+      case Column::kX: AppendNumber(hole.circle.x); break;
+      case Column::kY: AppendNumber(hole.circle.y); break;
+      case Column::kZ: AppendNumber(hole.circle.z); break;
+      case Column::kRadius: AppendNumber(hole.circle.r); break;
+      case Column::kDiameter: AppendNumber(2 * hole.circle.r); break;
+      case Column::kLayer: AppendText(hole.layer); break;
+      case Column::kShape: AppendText(hole.shape); break;
+      case Column::kHandle: AppendText(hole.handle); break;
+    }
+  }
+  line_ += "\r\n";
+  sink_.Write(line_);
+}
+
+}  // namespace velunor

@@ -1,0 +1,78 @@
+#include "drawing/hole_shapes.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "drawing/placement.h"
+
+namespace velunor {
+namespace {
+
+// The sweep from `start` to `end` taken into (0, full], and whether it is a full turn.
+bool IsFullTurn(double start, double end, double full) {
+  double sweep = std::fmod(end - start, full);
+  if (sweep <= 0) sweep += full;
+  return std::fabs(sweep - full) <= kShapeTolerance;
+}
+
+bool IsOne(double value) { return std::fabs(value - 1) <= kShapeTolerance; }
+
+// Both bulges a half turn the same way round.
+bool AreHalfTurns(double first, double second) {
+  return (IsOne(first) && IsOne(second)) || (IsOne(-first) && IsOne(-second));
+}
+
+bool HasWidth(const PolylineEntity& polyline) {
+  if (polyline.constant_width != 0) return true;
+  for (std::int64_t i = 0; i < polyline.vertex_count && i < 2; ++i) {
+    const PolylineVertex& vertex = polyline.vertices[i];
+    if (vertex.start_width != 0 || vertex.end_width != 0) return true;
+  }
+  return false;
+}
+
+// Transposed, the object coordinate system's map takes world coordinates into it.
+Vector3 WorldToObject(const Vector3& point, const Vector3& extrusion) {
+  if (IsPlusZ(extrusion)) return point;
+  const Placement axes = ObjectToWorld(extrusion);
+  const auto column = [&](int c) {
+    return axes.linear[0][c] * point.x + axes.linear[1][c] * point.y + axes.linear[2][c] * point.z;
+  };
+  return {column(0), column(1), column(2)};
+}
+
+}  // namespace
+
+ShapeHole HoleOfArc(const ArcEntity& arc) {
+  if (!IsFullTurn(arc.start_degrees, arc.end_degrees, 360)) return {};
+  return {ShapeHole::Kind::kHole, arc.circle};
+}
+
+ShapeHole HoleOfPolyline(const PolylineEntity& polyline) {
+  constexpr std::int32_t kClosed = 1, kNotPlanar = 8 | 16 | 64;  // 3D polyline, meshes
+  if (!polyline.lightweight && (polyline.flags & kNotPlanar) != 0) return {};
+  const PolylineVertex* v = polyline.vertices;
+  const bool two = polyline.vertex_count == 2 && (polyline.flags & kClosed) != 0;
+  const bool three = polyline.vertex_count == 3 && v[2].x == v[0].x && v[2].y == v[0].y;
+  if (!(two || three) || !AreHalfTurns(v[0].bulge, v[1].bulge)) return {};
+  const double radius = Length({v[1].x - v[0].x, v[1].y - v[0].y, 0}) / 2;
+  if (!(radius > 0)) return {};
+  const Shape shape = polyline.lightweight ? Shape::kLwPolyline : Shape::kPolyline;
+  const CircleEntity circle{{(v[0].x + v[1].x) / 2, (v[0].y + v[1].y) / 2, polyline.elevation},
+                            radius,
+                            polyline.extrusion,
+                            shape};
+  return {HasWidth(polyline) ? ShapeHole::Kind::kWithWidth : ShapeHole::Kind::kHole, circle};
+}
+
+ShapeHole HoleOfEllipse(const EllipseEntity& ellipse) {
+  if (!IsOne(ellipse.ratio)) return {};
+  if (!IsFullTurn(ellipse.start_parameter, ellipse.end_parameter, 2 * std::numbers::pi)) return {};
+  const double radius = Length(ellipse.major_axis);
+  if (!(radius > 0)) return {};
+  return {ShapeHole::Kind::kHole,
+          {WorldToObject(ellipse.centre, ellipse.extrusion), radius, ellipse.extrusion,
+           Shape::kEllipse}};
+}
+
+}  // namespace velunor

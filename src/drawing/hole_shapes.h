@@ -1,0 +1,36 @@
+#ifndef VELUNOR_DRAWING_HOLE_SHAPES_H_
+#define VELUNOR_DRAWING_HOLE_SHAPES_H_
+
+#include "reader/entity_records.h"
+
+namespace velunor {
+
+// What an entity other than CIRCLE draws: a round hole (as the circle it is, in object
+// coordinates, with its shape), a filled dot (a round polyline drawn with a width: a mark, not a
+// hole), or neither.
+struct ShapeHole {
+  enum class Kind { kNone, kHole, kWithWidth };
+  Kind kind = Kind::kNone;
+  CircleEntity circle;
+};
+
+// Angles that differ from a full turn by at most this much (in degrees, or radians for an
+// ellipse's parameters), and bulges and ratios that differ from 1 by at most this much, count as
+// exact.
+inline constexpr double kShapeTolerance = 1e-9;
+
+// An ARC whose sweep (end angle minus start angle, taken into (0, 360]) is a full turn.
+ShapeHole HoleOfArc(const ArcEntity& arc);
+
+// A 2D polyline (LWPOLYLINE, or POLYLINE with its vertices) of exactly two vertices, closed, whose
+// two bulges are both 1 or both -1; or of three whose last repeats the first. The centre is the
+// midpoint at the polyline's elevation, the radius half the distance of the two vertices.
+ShapeHole HoleOfPolyline(const PolylineEntity& polyline);
+
+// An ELLIPSE of ratio 1 over its full parameter range. Its centre, given in world coordinates, is
+// taken into the object coordinates of its extrusion (exactly, where that is +Z).
+ShapeHole HoleOfEllipse(const EllipseEntity& ellipse);
+
+}  // namespace velunor
+
+#endif  // VELUNOR_DRAWING_HOLE_SHAPES_H_
