@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/byte_sink.h"
+
 namespace velunor::testing {
 
 // A fresh folder under the system's temporary folder, removed with everything in it.
@@ -27,6 +29,13 @@ class TempDir {
 };
 
 void WriteFile(const std::string& path, std::string_view bytes);
+
+// Output kept in a string.
+class StringSink : public ByteSink {
+ public:
+  void Write(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
 std::string ReadFile(const std::string& path);
 
 // A second open file description of `path` that holds a write lock on the whole file, as

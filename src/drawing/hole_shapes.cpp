@@ -8,11 +8,12 @@
 namespace velunor {
 namespace {
 
-// The sweep from `start` to `end` taken into (0, full], and whether it is a full turn.
+// Whether the sweep from `start` to `end`, taken into (0, full], is a full turn. Equal angles are
+// a full turn, so angles equal but for the tolerance are one too, on either side.
 bool IsFullTurn(double start, double end, double full) {
   double sweep = std::fmod(end - start, full);
   if (sweep <= 0) sweep += full;
-  return std::fabs(sweep - full) <= kShapeTolerance;
+  return full - sweep <= kShapeTolerance || sweep <= kShapeTolerance;
 }
 
 bool IsOne(double value) { return std::fabs(value - 1) <= kShapeTolerance; }

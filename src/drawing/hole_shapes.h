@@ -19,7 +19,8 @@ struct ShapeHole {
 // exact.
 inline constexpr double kShapeTolerance = 1e-9;
 
-// An ARC whose sweep (end angle minus start angle, taken into (0, 360]) is a full turn.
+// An ARC whose sweep (end angle minus start angle, taken into (0, 360]) is a full turn: 360, or
+// (as equal angles give 360) a sweep within the tolerance of 0.
 ShapeHole HoleOfArc(const ArcEntity& arc);
 
 // A 2D polyline (LWPOLYLINE, or POLYLINE with its vertices) of exactly two vertices, closed, whose

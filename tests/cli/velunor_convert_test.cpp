@@ -84,7 +84,7 @@ const UsageCase kUsageCases[] = {
      "velunor-convert: no SOURCE given\nTry 'velunor-convert --help' for more information.\n"},
     {{"--help"}, 0, "Usage: velunor-convert [OPTION]... SOURCE...\n"},
     {{"--help"}, 0, "\n      --world                write every circle"},
-    {{"--help"}, 0, "or in the graphics of dimensions and tables; entities"},
+    {{"--help"}, 0, "in the graphics of dimensions and tables; entities"},
     {{"--help"}, 0, "more than 100000000 circles and block references\nfails"},
     {{"--version"}, 0, "velunor-convert (VELUNOR) "},
     {{"--frobnicate", "a.dxf"}, 2, "velunor-convert: unrecognized option '--frobnicate'\n"},
@@ -94,6 +94,16 @@ const UsageCase kUsageCases[] = {
     {{"--quiet=yes", "a.dxf"}, 2, "option '--quiet' doesn't allow an argument"},
     {{"--wor=yes", "a.dxf"}, 2, "option '--world' doesn't allow an argument"},
     {{"a.dxf", "--decimal-separator"}, 2, "option '--decimal-separator' requires an argument"},
+    // The hole list's options.
+    {{"--columns=x,radius", "a.dxf"},
+     2,
+     "invalid column 'radius': choose from x, y, z, r, d, layer, shape, handle"},
+    {{"--columns=", "a.dxf"}, 2, "invalid column ''"},
+    {{"--units=inch", "a.dxf"}, 2, "invalid unit 'inch': choose from mm, cm, m, in, ft"},
+    {{"--encoding=latin1", "a.dxf"}, 2, "invalid encoding 'latin1': choose from shift-jis, utf-8"},
+    {{"--layers=,", "a.dxf"}, 2, "--layers needs at least one pattern"},
+    {{"--exclude-layers=", "a.dxf"}, 2, "--exclude-layers needs at least one pattern"},
+    {{"--help"}, 0, "      --units=UNIT"},
     // Separators that would change a number's value or break a CSV field.
     {{"--decimal-separator=ab", "a.dxf"}, 2, "invalid decimal separator 'ab'"},
     {{"--decimal-separator=", "a.dxf"}, 2, "invalid decimal separator ''"},
@@ -140,6 +150,32 @@ TEST(VelunorConvert, WritesEachCsvBesideItsSource) {
   for (const char* csv : {"plan.csv", "site.plan.csv", "my.dir/plan.csv", "日本語.csv"}) {
     EXPECT_EQ(ReadFile(dir.File(csv)), kCsv) << csv;
   }
+}
+
+// The hole list names the drawing's unit, and refuses to convert from a unit it does not know.
+TEST(VelunorConvert, WritesAHoleListInTheUnitAskedFor) {
+  TempDir dir;
+  const auto drawing = [](const char* insunits) {
+    return testing::Dxf({{"  0", "SECTION"},
+                         {"  2", "HEADER"},
+                         {"  9", "$INSUNITS"},
+                         {" 70", insunits},
+                         {"  0", "ENDSEC"}}) +
+           kDrawing;
+  };
+  WriteFile(dir.File("inch.dxf"), drawing("1"));
+  WriteFile(dir.File("none.dxf"), drawing("0"));
+  WriteFile(dir.File("none.csv"), "old\r\n");
+  const Outcome run = RunConverter(dir, {"--units=mm", "--columns=d", "inch.dxf", "none.dxf"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "inch.dxf -> inch.csv: 1 circles, inches converted to millimetres\n"
+            "velunor-convert: none.dxf: the drawing's unit is not known ($INSUNITS 0: no unit "
+            "stated), so its lengths cannot be converted\n");
+  EXPECT_EQ(ReadFile(dir.File("inch.csv")), "\"\x92\xBC\x8C\x61\"\r\n152.4\r\n");
+  EXPECT_EQ(ReadFile(dir.File("none.csv")), "old\r\n");
+  EXPECT_EQ(RunConverter(dir, {"--shapes", "-o", "-", "none.dxf"}).err,
+            "none.dxf -> -: 1 circles, no unit stated\n");
 }
 
 TEST(VelunorConvert, WritesTheSameBytesAsTheWindowsConversion) {

@@ -7,14 +7,12 @@
 
 #include <string>
 
+#include "test_support.h"
+
 namespace velunor {
 namespace {
 
-class StringSink : public ByteSink {
- public:
-  void Write(std::string_view bytes) override { text.append(bytes); }
-  std::string text;
-};
+using testing::StringSink;
 
 TEST(CsvWriter, WritesTheHeaderAndOneLinePerCircle) {
   const struct {

@@ -18,43 +18,19 @@ namespace velunor {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Block;
+using testing::Blocks;
 using testing::Circle;
 using testing::Dxf;
+using testing::Entities;
 using testing::Groups;
+using testing::Header;
+using testing::StringSink;
 using testing::TempDir;
 using testing::WriteFile;
 
 const std::string kHeader = "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n";
 
-// A BLOCKS section of the blocks given, each made with Block.
-std::string Blocks(const std::string& blocks) {
-  return Dxf({{"  0", "SECTION"}, {"  2", "BLOCKS"}}) + blocks + Dxf({{"  0", "ENDSEC"}});
-}
-std::string Block(const char* name, const std::string& entities, const char* base_x = "0",
-                  const char* base_y = "0") {
-  return Dxf({{"  0", "BLOCK"},
-              {"  8", "0"},
-              {"  2", name},
-              {" 70", "0"},
-              {" 10", base_x},
-              {" 20", base_y},
-              {" 30", "0"}}) +
-         entities + Dxf({{"  0", "ENDBLK"}, {"  8", "0"}});
-}
-std::string Entities(const std::string& entities) {
-  return Dxf({{"  0", "SECTION"}, {"  2", "ENTITIES"}}) + entities +
-         Dxf({{"  0", "ENDSEC"}, {"  0", "EOF"}});
-}
-// A HEADER section that states the drawing's version and code page.
-std::string Header(const char* version, const char* code_page = "ANSI_1252") {
-  return Dxf({{"  0", "SECTION"},
-              {"  2", "HEADER"},
-              {"  9", "$ACADVER"},
-              {"  1", version},
-              {"  9", "$DWGCODEPAGE"},
-              {"  3", code_page},
-              {"  0", "ENDSEC"}});
-}
 // A DIMENSION (or other entity of that type) that shows the block `block`.
 std::string Graphics(const char* block, const char* type = "DIMENSION") {
   return Dxf(
@@ -342,12 +318,6 @@ TEST(WriteWorldCirclesAsCsv, WritesTheFlatCirclesOfADrawingWithoutBlocks) {
   ConvertDxfFile(dir.File("flat.dxf"), dir.File("world.csv"), ',', CircleScan::kWorld);
   EXPECT_EQ(testing::ReadFile(dir.File("world.csv")), testing::ReadFile(dir.File("flat.csv")));
 }
-
-class StringSink : public ByteSink {
- public:
-  void Write(std::string_view bytes) override { text.append(bytes); }
-  std::string text;
-};
 
 // Past the limit the conversion fails, with nothing replaced; where the count of a reference
 // passes it, nothing of that reference reaches even a stream.

@@ -53,7 +53,11 @@ completed=$(cd "$root" && mkdir -p work/sub && touch work/a.dxf work/B.DXF work/
   source usr/share/bash-completion/completions/velunor-convert
   complete_words() { COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _velunor_convert; printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | tr "\n" " "; }
   complete_words velunor-convert --w
+  complete_words velunor-convert --u
+  complete_words velunor-convert --units ""
+  complete_words velunor-convert --columns x,l
   complete_words velunor-convert work/
 ')
-[ "$completed" = "--world work/B.DXF work/a.dxf work/c.Dxf work/sub " ] || fail "bash completion gives: $completed"
+[ "$completed" = "--world --units= cm ft in m mm x,layer work/B.DXF work/a.dxf work/c.Dxf work/sub " ] ||
+  fail "bash completion gives: $completed"
 echo "installed files: every check passed"

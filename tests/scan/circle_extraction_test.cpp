@@ -121,11 +121,7 @@ TEST(WriteCirclesAsCsv, QuotesNumbersThatHoldACommaSeparator) {
             kHeader + "2;5,-1;25,0,3;5\r\n1E20,1;5E-7,7,1\r\n");
 }
 
-class StringSink : public ByteSink {
- public:
-  void Write(std::string_view bytes) override { text.append(bytes); }
-  std::string text;
-};
+using testing::StringSink;
 
 // The scan passes over most pairs in a loop of its own; at every buffer size, so that each pair,
 // line end and Ctrl-Z also falls across the end of the bytes read, it finds what a pair-by-pair

@@ -1,0 +1,270 @@
+// The hole list: columns, the layer-0 rule, layer filters, shapes, units and the encoding of text,
+// each on a small drawing worked out by hand; and the two corpus drawings that asked for it.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "drawing/world_circles.h"
+#include "dxf_builder.h"
+#include "test_support.h"
+
+namespace velunor {
+namespace {
+
+using testing::Block;
+using testing::Blocks;
+using testing::Dxf;
+using testing::Entities;
+using testing::Header;
+
+std::string CircleOn(const char* layer, const char* handle, const char* x, const char* r) {
+  return Dxf({{"  0", "CIRCLE"},
+              {"  5", handle},
+              {"  8", layer},
+              {" 10", x},
+              {" 20", "0"},
+              {" 30", "0"},
+              {" 40", r}});
+}
+std::string InsertOn(const char* block, const char* layer, const char* handle,
+                     const char* x = "0") {
+  return Dxf({{"  0", "INSERT"},
+              {"  5", handle},
+              {"  8", layer},
+              {"  2", block},
+              {" 10", x},
+              {" 20", "0"},
+              {" 30", "0"}});
+}
+HoleList Options(std::vector<Column> columns, bool world = true) {
+  HoleList holes;
+  holes.columns = std::move(columns);
+  holes.world = world;
+  holes.encoding = CsvEncoding::kUtf8;
+  return holes;
+}
+
+struct Listed {
+  std::string csv;  // after the header line
+  WorldConversion result;
+};
+
+Listed ListHoles(const std::string& dxf, const HoleList& holes) {
+  testing::TempDir dir;
+  testing::WriteFile(dir.File("d.dxf"), dxf);
+  DxfTextReader reader;
+  reader.Open(dir.File("d.dxf"));
+  testing::StringSink sink;
+  const WorldConversion result = WriteHoleListAsCsv(reader, sink, '.', holes);
+  return {sink.text.substr(sink.text.find("\r\n") + 2), result};
+}
+
+const std::string kNested =
+    Blocks(Block("INNER", CircleOn("0", "C1", "1", "1") + CircleOn("RED", "C2", "2", "1")) +
+           Block("OUTER", InsertOn("INNER", "0", "I2"))) +
+    Entities(InsertOn("OUTER", "Fastener", "I1") + CircleOn("0", "C3", "5", "1"));
+
+TEST(HoleList, LayerZeroTakesTheLayerOfTheReferenceThroughEveryLevel) {
+  const Listed world = ListHoles(kNested, Options({Column::kX, Column::kLayer, Column::kHandle}));
+  EXPECT_EQ(world.csv,
+            "1,\"Fastener\",\"I1/I2/C1\"\r\n"
+            "2,\"RED\",\"I1/I2/C2\"\r\n"
+            "5,\"0\",\"C3\"\r\n");
+  const Listed as_written =
+      ListHoles(kNested, Options({Column::kX, Column::kLayer, Column::kHandle}, false));
+  EXPECT_EQ(as_written.csv, "5,\"0\",\"C3\"\r\n") << "without --world, no reference is followed";
+}
+
+TEST(HoleList, FiltersLayersByPatternsWithoutLetterCase) {
+  const std::string dxf =
+      Entities(CircleOn("Through Hole", "1", "1", "1") + CircleOn("POCKET", "2", "2", "1") +
+               CircleOn("Dim", "3", "3", "1") + CircleOn("Dom", "4", "4", "1"));
+  const struct {
+    const char* layers;
+    const char* exclude;
+    const char* xs;
+  } cases[] = {
+      {"through*", "", "1"}, {"through*,DIM", "", "1 3"}, {"", "d?m", "1 2"},
+      {"[pt]*", "", "1 2"},  {"*", "*o*", "3"},           {"through hole", "", "1"},
+  };
+  for (const auto& c : cases) {
+    HoleList holes = Options({Column::kX});
+    holes.layers = LayerPatterns(c.layers);
+    holes.exclude_layers = LayerPatterns(c.exclude);
+    std::string xs;
+    const Listed listed = ListHoles(dxf, holes);
+    for (std::size_t at = 0; at < listed.csv.size(); at = listed.csv.find('\n', at) + 1) {
+      xs += (xs.empty() ? "" : " ") + listed.csv.substr(at, listed.csv.find('\r', at) - at);
+    }
+    EXPECT_EQ(xs, c.xs) << c.layers << " / " << c.exclude;
+  }
+}
+
+TEST(HoleList, ShapesThroughBlocks) {
+  const std::string arc = Dxf(
+      {{"  0", "ARC"}, {" 10", "1"}, {" 20", "0"}, {" 40", "0.5"}, {" 50", "0"}, {" 51", "360"}});
+  const std::string lwpolyline = Dxf({{"  0", "LWPOLYLINE"},
+                                      {" 90", "2"},
+                                      {" 70", "1"},
+                                      {" 10", "0"},
+                                      {" 20", "0"},
+                                      {" 42", "1"},
+                                      {" 10", "0"},
+                                      {" 20", "2"},
+                                      {" 42", "1"}});
+  const std::string dot = Dxf({{"  0", "LWPOLYLINE"},
+                               {" 70", "1"},
+                               {" 43", "0.5"},
+                               {" 10", "0"},
+                               {" 20", "0"},
+                               {" 42", "1"},
+                               {" 10", "1"},
+                               {" 20", "0"},
+                               {" 42", "1"}});
+  const std::string polyline = Dxf({{"  0", "POLYLINE"},
+                                    {" 66", "1"},
+                                    {" 70", "1"},
+                                    {" 30", "3"},
+                                    {"  0", "VERTEX"},
+                                    {" 10", "4"},
+                                    {" 20", "0"},
+                                    {" 42", "-1"},
+                                    {"  0", "VERTEX"},
+                                    {" 10", "6"},
+                                    {" 20", "0"},
+                                    {" 42", "-1"},
+                                    {"  0", "SEQEND"}});
+  const std::string ellipse = Dxf({{"  0", "ELLIPSE"},
+                                   {" 10", "0"},
+                                   {" 20", "9"},
+                                   {" 30", "0"},
+                                   {" 11", "0"},
+                                   {" 21", "2"},
+                                   {" 31", "0"},
+                                   {" 40", "1"}});
+  const std::string dxf = Blocks(Block("HOLES", arc + lwpolyline + dot)) +
+                          Entities(InsertOn("HOLES", "0", "1", "10") + polyline + ellipse);
+  HoleList holes = Options({Column::kX, Column::kY, Column::kZ, Column::kRadius, Column::kShape});
+  holes.shapes = true;
+  const Listed listed = ListHoles(dxf, holes);
+  EXPECT_EQ(listed.csv,
+            "11,0,0,0.5,\"ARC\"\r\n"
+            "10,1,0,1,\"LWPOLYLINE\"\r\n"
+            "5,0,3,1,\"POLYLINE\"\r\n"
+            "0,9,0,2,\"ELLIPSE\"\r\n");
+  EXPECT_EQ(listed.result.omitted.with_width, 1u);
+  holes.shapes = false;
+  EXPECT_EQ(ListHoles(dxf, holes).csv, "") << "without --shapes, CIRCLE alone";
+}
+
+TEST(HoleList, ConvertsLengthsFromTheDrawingsUnit) {
+  const std::string circle =
+      Entities(Dxf({{"  0", "CIRCLE"}, {" 10", "1"}, {" 20", "2"}, {" 30", "0"}, {" 40", "0.5"}}));
+  const struct {
+    const char* insunits;
+    const char* unit;
+    const char* line;
+  } cases[] = {
+      {"1", "mm", "25.4,50.8,0,12.7,25.4\r\n"},
+      {"5", "mm", "10,20,0,5,10\r\n"},
+      {"6", "cm", "100,200,0,50,100\r\n"},
+      {"4", "mm", "1,2,0,0.5,1\r\n"},
+  };
+  for (const auto& c : cases) {
+    HoleList holes =
+        Options({Column::kX, Column::kY, Column::kZ, Column::kRadius, Column::kDiameter});
+    holes.unit = UnitNamed(c.unit);
+    const Listed listed = ListHoles(Header("AC1015", "ANSI_1252", c.insunits) + circle, holes);
+    EXPECT_EQ(listed.csv, c.line) << c.insunits << " to " << c.unit;
+    EXPECT_EQ(listed.result.insunits, std::atoi(c.insunits));
+  }
+  for (const char* insunits : {"0", "3"}) {
+    HoleList holes = Options({Column::kX});
+    holes.unit = UnitNamed("mm");
+    try {
+      ListHoles(Header("AC1015", "ANSI_1252", insunits) + circle, holes);
+      ADD_FAILURE() << "converted from $INSUNITS " << insunits;
+    } catch (const UnitNotKnown& error) {
+      EXPECT_NE(std::string(error.what()).find(std::string("$INSUNITS ") + insunits),
+                std::string::npos)
+          << error.what();
+    }
+  }
+}
+
+TEST(HoleList, WritesTextInTheEncodingOfTheCsv) {
+  const struct {
+    std::string header;  // of the drawing
+    const char* layer;   // as the drawing writes it
+    CsvEncoding encoding;
+    std::string written;
+  } cases[] = {
+      {Header("AC1021", "ANSI_932", "0"), "\xE7\xA9\xB4", CsvEncoding::kShiftJis, "\x8C\x8A"},
+      {"", "\x8C\x8A", CsvEncoding::kUtf8, "\xE7\xA9\xB4"},
+      {Header("AC1015", "ANSI_1252", "0"), "Caf\xE9 \x80", CsvEncoding::kUtf8,
+       "Caf\xC3\xA9 \xE2\x82\xAC"},
+      {Header("AC1015", "ANSI_1252", "0"), "Caf\xE9 \x80", CsvEncoding::kShiftJis,
+       "Caf\\U+00E9 \\U+20AC"},
+      {"", "\\U+7A74", CsvEncoding::kUtf8, "\xE7\xA9\xB4"},
+      {"", "a\"b,c", CsvEncoding::kShiftJis, "a\"\"b,c"},
+  };
+  for (const auto& c : cases) {
+    HoleList holes = Options({Column::kLayer});
+    holes.encoding = c.encoding;
+    const Listed listed = ListHoles(c.header + Entities(CircleOn(c.layer, "1", "1", "1")), holes);
+    EXPECT_EQ(listed.csv, "\"" + c.written + "\"\r\n") << c.layer;
+  }
+}
+
+TEST(HoleList, HeaderNamesEachColumnInEitherEncoding) {
+  const std::string dxf = Entities(CircleOn("0", "1", "1", "1"));
+  HoleList holes = Options({Column::kX, Column::kY, Column::kZ, Column::kRadius});
+  holes.encoding = CsvEncoding::kShiftJis;
+  holes.layers = LayerPatterns("*");
+  testing::TempDir dir;
+  testing::WriteFile(dir.File("d.dxf"), dxf);
+  for (const bool default_columns : {true, false}) {
+    if (!default_columns) {
+      holes.columns = {Column::kDiameter, Column::kLayer, Column::kShape, Column::kHandle};
+      holes.encoding = CsvEncoding::kUtf8;
+    }
+    DxfTextReader reader;
+    reader.Open(dir.File("d.dxf"));
+    testing::StringSink sink;
+    WriteHoleListAsCsv(reader, sink, '.', holes);
+    EXPECT_EQ(sink.text, default_columns
+                             ? "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n1,0,0,1\r\n"
+                             : "\"\xE7\x9B\xB4\xE5\xBE\x84\",\"\xE7\x94\xBB\xE5\xB1\xA4\","
+                               "\"\xE5\x9B\xB3\xE5\xBD\xA2\","
+                               "\"\xE3\x83\x8F\xE3\x83\xB3\xE3\x83\x89\xE3\x83\xAB\"\r\n"
+                               "2,\"0\",\"CIRCLE\",\"1\"\r\n");
+  }
+}
+
+// The drawings that asked for the hole list.
+TEST(HoleList, CorpusDrawings) {
+  const std::filesystem::path corpus = VELUNOR_CORPUS_DIR;
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus beside the repository";
+  const auto read = [&](const char* name) { return testing::ReadFile(corpus / name); };
+
+  // Four holes drawn as closed two-vertex polylines with bulges of -0.9999999999999999, in
+  // inches: two 8 mm drills on "Through Hole", two 19 mm pockets.
+  HoleList drills = Options({Column::kDiameter, Column::kLayer});
+  drills.shapes = true;
+  drills.unit = UnitNamed("mm");
+  EXPECT_EQ(ListHoles(read("skymakerolof-dxf__issue39.dxf"), drills).csv,
+            "7.99999999996353,\"Through Hole\"\r\n8.00000000002128,\"Through Hole\"\r\n"
+            "19.0000000000015,\"Pocket\"\r\n19.0000000000246,\"Pocket\"\r\n");
+
+  // 19 of the 58 circles lie on layer "0" in a fastener block placed on the fastener and the
+  // substrate layers: 15 fastener holes.
+  HoleList fasteners = Options({Column::kLayer});
+  fasteners.layers = LayerPatterns("*fastener*");
+  const Listed listed = ListHoles(read("dxf-parser__api-cw750-details.dxf"), fasteners);
+  EXPECT_EQ(listed.result.circles, 15u);
+}
+
+}  // namespace
+}  // namespace velunor
