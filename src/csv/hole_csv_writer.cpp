@@ -37,10 +37,14 @@ HoleCsvWriter::HoleCsvWriter(ByteSink& sink, char separator, std::vector<Column>
     : sink_(sink), separator_(separator), columns_(std::move(columns)), encoder_(encoding) {}
 
 void HoleCsvWriter::AppendText(std::string_view utf8) {
+  const std::string text = encoder_.Encode(utf8);
   line_ += '"';
-  for (const char c : encoder_.Encode(utf8)) {
-    if (c == '"') line_ += '"';
-    line_ += c;
+  for (std::size_t start = 0;;) {
+    const std::size_t quote = text.find('"', start);
+    line_.append(text, start, quote == std::string::npos ? std::string::npos : quote + 1 - start);
+    if (quote == std::string::npos) break;
+    line_ += '"';  // doubled
+    start = quote + 1;
   }
   line_ += '"';
 }

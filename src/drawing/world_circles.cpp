@@ -48,9 +48,14 @@ std::uint64_t CheckedCopyCount(const ArrayReference& placement) {
 }
 
 // What a hole shape other than CIRCLE places: its circle, a dot that is counted, or nothing.
-std::optional<BlockItem> ItemOfShape(const Entity& entity, const EntityStatus& status) {
+std::optional<BlockItem> ItemOfShape(Entity& entity, const EntityStatus& status) {
   ShapeHole hole;
-  if (const auto* arc = std::get_if<ArcEntity>(&entity)) hole = HoleOfArc(*arc);
+  if (auto* arc = std::get_if<ArcEntity>(&entity)) {
+    hole = HoleOfArc(*arc);
+    // Only the centre of a full arc is read at all.
+    if (hole.kind != ShapeHole::Kind::kNone && !ReadArcCircle(*arc)) return BeyondRangeEntity{};
+    hole = HoleOfArc(*arc);
+  }
   if (const auto* polyline = std::get_if<PolylineEntity>(&entity)) hole = HoleOfPolyline(*polyline);
   if (const auto* ellipse = std::get_if<EllipseEntity>(&entity)) hole = HoleOfEllipse(*ellipse);
   if (hole.kind == ShapeHole::Kind::kNone) return std::nullopt;
@@ -75,7 +80,7 @@ bool NeedsText(const HoleList& holes) {
 // What an entity read places, as a block holds it: nothing for a kind that places nothing, nor for
 // a circle of radius 0, which is never written. An entity that places a block gives its name in
 // `block_name`; the block is found by the caller.
-std::optional<BlockItem> ItemOf(const Entity& entity, const EntityStatus& status,
+std::optional<BlockItem> ItemOf(Entity& entity, const EntityStatus& status,
                                 std::string_view& block_name) {
   if (const auto* circle = std::get_if<CircleEntity>(&entity)) {
     if (status.beyond_range) return BeyondRangeEntity{};
@@ -387,7 +392,7 @@ class WorldScan {
                        {}});
       if (keeps_text_) {
         stack.back().layer = decoder_->Decode(text_.layer);
-        stack.back().handle = text_.handle;
+        stack.back().handle = decoder_->Decode(text_.handle);
       }
       on_path_[block.index] = true;
       PlaceFrames(stack);
@@ -419,7 +424,7 @@ class WorldScan {
           Frame inner{insert->block, blocks_.First(insert->block), 0, 0, child, {}, {}};
           if (keeps_text_) {
             inner.layer = LayerIn(text.layer, &frame);
-            inner.handle = frame.handle + "/" + std::string(text.handle);
+            inner.handle = frame.handle + "/" + decoder_->Decode(text.handle);
           }
           stack.push_back(std::move(inner));  // `frame` is not used after this
           continue;
@@ -495,9 +500,9 @@ class WorldScan {
     if (keeps_text_) {
       layer = LayerIn(own.layer, frame);
       if (!holes_->layers.empty() && !holes_->layers.Matches(layer)) return;
-      if (holes_->exclude_layers.Matches(layer)) return;
-      handle = frame == nullptr ? std::string(own.handle)
-                                : frame->handle + "/" + std::string(own.handle);
+      if (!holes_->exclude_layers.empty() && holes_->exclude_layers.Matches(layer)) return;
+      handle = frame == nullptr ? decoder_->Decode(own.handle)
+                                : frame->handle + "/" + decoder_->Decode(own.handle);
     }
     if (length_factor_) {
       for (double* length : {&row.x, &row.y, &row.z, &row.r}) *length *= *length_factor_;
@@ -506,7 +511,7 @@ class WorldScan {
         return void(++result_.omitted.out_of_range);
       }
     }
-    hole_csv_->Write({row, ShapeName(shape), layer, decoder_->Decode(handle)});
+    hole_csv_->Write({row, ShapeName(shape), layer, handle});
     ++result_.circles;
   }
 

@@ -2,6 +2,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstring>
 
 #include "numbers/coordinate.h"
 #include "reader/group_code.h"
@@ -16,6 +17,7 @@ namespace {
 struct Taken {
   bool in_range = true;
   bool ends_entity = false;
+  bool enough = false;  // the record needs no more of the entity: the rest is passed over
 };
 
 [[gnu::always_inline]] inline bool ReadNumber(std::string_view value, double& field) {
@@ -93,7 +95,28 @@ Taken TakeGroup(BlockStart& block, std::int32_t code, std::string_view value) {
 }
 
 // The groups of one entity into `record`, up to the next code-0 pair. One loop for each kind.
+// The slot of an arc's centre or radius group, or -1.
+int ArcCircleSlot(std::int32_t code) {
+  return code == 10 ? 0 : code == 20 ? 1 : code == 30 ? 2 : code == 40 ? 3 : -1;
+}
+
+double& ArcCircleField(CircleEntity& circle, int slot) {
+  double* fields[] = {&circle.centre.x, &circle.centre.y, &circle.centre.z, &circle.radius};
+  return *fields[slot];
+}
+
 Taken TakeGroup(ArcEntity& arc, std::int32_t code, std::string_view value) {
+  const int slot = ArcCircleSlot(code);
+  if (slot >= 0 && !value.empty()) {
+    NumberText& kept = arc.circle_texts[slot];
+    if (value.size() <= NumberText::kRoom) {
+      std::memcpy(kept.text, value.data(), value.size());
+      kept.size = static_cast<std::uint8_t>(value.size());
+      return {};
+    }
+    kept.size = 0;  // too long to keep: read now
+    return {ReadNumber(value, ArcCircleField(arc.circle, slot))};
+  }
   switch (code) {
     case 50: return {ReadNumber(value, arc.start_degrees)};
     case 51: return {ReadNumber(value, arc.end_degrees)};
@@ -126,7 +149,18 @@ double ReadFlags(std::string_view value) {
 }
 
 Taken TakeGroup(PolylineEntity& polyline, std::int32_t code, std::string_view value) {
-  if (polyline.lightweight && code == 10) ++polyline.vertex_count;
+  if (polyline.lightweight && code == 90) {
+    // The count of vertices comes before them: with more than are kept, the rest is passed over.
+    double count = 0;
+    const bool in_range = ReadNumber(value, count);
+    return {in_range, false, count > static_cast<double>(PolylineEntity::kMostVertices)};
+  }
+  if (polyline.lightweight && code == 10) {
+    // A polyline of more vertices than are kept is no hole: its other groups are not needed.
+    if (++polyline.vertex_count > static_cast<std::int64_t>(PolylineEntity::kMostVertices)) {
+      return {true, false, true};
+    }
+  }
   switch (code) {
     case 30: return {ReadNumber(value, polyline.elevation)};  // POLYLINE: its elevation
     case 38: return {ReadNumber(value, polyline.elevation)};  // LWPOLYLINE
@@ -175,8 +209,7 @@ Taken TakeGroup(EllipseEntity& ellipse, std::int32_t code, std::string_view valu
 // The layer and the handle, for a scan that writes them.
 void TakeText(EntityText* text, std::int32_t code, std::string_view value) {
   if (text == nullptr) return;
-  if (code == 8) text->layer = std::string(value);
-  if (code == 5) text->handle = std::string(value);
+  (code == 8 ? text->layer : text->handle).assign(value);
 }
 
 template <typename Record>
@@ -194,6 +227,7 @@ EntityStatus ReadGroupsInto(DxfTextReader& reader, GroupPair& pair, Record& reco
     if (code == 8 || code == 5) TakeText(text, code, pair.value);
     const Taken taken = code == 67 ? Taken{ReadNumber(pair.value, paper_space)}
                                    : TakeGroup(record, code, pair.value);
+    if (taken.enough) break;  // not at the next entity: the caller passes over the rest
     if (taken.in_range) continue;
     status.beyond_range = true;
     if (taken.ends_entity) break;
@@ -236,13 +270,27 @@ Entity EntityNamed(std::string_view type, bool with_shapes) {
   return OtherEntity{};
 }
 
+bool ReadArcCircle(ArcEntity& arc) {
+  bool in_range = true;
+  for (int slot = 0; slot < 4; ++slot) {
+    NumberText& kept = arc.circle_texts[slot];
+    if (kept.size == 0) continue;
+    in_range &= ReadNumber({kept.text, kept.size}, ArcCircleField(arc.circle, slot));
+    kept.size = 0;
+  }
+  return in_range;
+}
+
 EntityStatus ReadCircle(DxfTextReader& reader, GroupPair& pair, CircleEntity& circle) {
   return ReadGroupsInto(reader, pair, circle);
 }
 
 EntityStatus ReadEntityInto(DxfTextReader& reader, GroupPair& pair, Entity& entity,
                             EntityText* text) {
-  if (text != nullptr) *text = EntityText{};
+  if (text != nullptr) {  // the strings keep their room from one entity to the next
+    text->layer.assign("0");
+    text->handle.clear();
+  }
   return std::visit([&](auto& record) { return ReadGroupsInto(reader, pair, record, text); },
                     entity);
 }

@@ -34,13 +34,19 @@ Entity EntityNamed(std::string_view type, bool with_shapes = false);
 // it as it was. Group 67 sets the status's `paper_space`; the groups a record does not hold are
 // skipped. A value beyond the double range sets `beyond_range`, clears the floating-point state and
 // keeps the field as it was; in a circle's centre or radius it also ends the circle quietly, with
-// the pair of that value current (as the window's conversion reads a circle). A read error is not
-// quiet: it is thrown, and fails the conversion.
+// the pair of that value current (as the window's conversion reads a circle). An LWPOLYLINE of more
+// vertices than PolylineEntity keeps is read only up to the first vertex beyond them (then, as
+// after such a value, `at_next_entity` is false and the caller passes over the rest). A read error
+// is not quiet: it is thrown, and fails the conversion.
 EntityRead ReadEntity(DxfTextReader& reader, GroupPair& pair, Entity kind);
 // The same into `entity`, which holds the record of its kind, in place.
 // With `text`, also the entity's layer and handle into it.
 EntityStatus ReadEntityInto(DxfTextReader& reader, GroupPair& pair, Entity& entity,
                             EntityText* text = nullptr);
+
+// Reads the centre and the radius that an ARC keeps as text into its circle. False when one of
+// them is beyond the double range (the field keeps its value).
+bool ReadArcCircle(ArcEntity& arc);
 
 // The same for a circle, as the window's conversion reads every circle: with no variant to go
 // through.

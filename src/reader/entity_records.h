@@ -27,8 +27,19 @@ struct CircleEntity {
 };
 
 // An ARC: centre in its object coordinates, angles in degrees.
+// A number of a group kept as its text, to be read only if it is needed. A text too long for
+// the room is read at once.
+struct NumberText {
+  static constexpr std::size_t kRoom = 32;
+  char text[kRoom];
+  std::uint8_t size = 0;
+};
+
+// An ARC: centre in its object coordinates, angles in degrees. Most arcs are no holes, so the
+// centre and the radius (groups 10, 20, 30, 40) are kept as text until ReadArcCircle reads them.
 struct ArcEntity {
   CircleEntity circle{{}, 0, {0, 0, 1}, Shape::kArc};
+  NumberText circle_texts[4];  // 10, 20, 30, 40: the last of each, while not yet read
   double start_degrees = 0;
   double end_degrees = 0;
 };
@@ -46,9 +57,11 @@ struct PolylineVertex {
 // An LWPOLYLINE, or a POLYLINE with its VERTEX entities: vertices in object coordinates at the
 // elevation given. Only the first few vertices are kept: a round hole has two or three.
 struct PolylineEntity {
-  static constexpr std::size_t kMostVertices = 4;
+  static constexpr std::size_t kMostVertices = 3;
   PolylineVertex vertices[kMostVertices];
-  std::int64_t vertex_count = 0;  // all of them, also those not kept
+  // At most kMostVertices + 1 for an LWPOLYLINE, which is read no further (nor past a count in
+  // group 90 above kMostVertices): more vertices make no hole.
+  std::int64_t vertex_count = 0;
   double elevation = 0;
   double constant_width = 0;          // LWPOLYLINE 43
   double default_widths[2] = {0, 0};  // POLYLINE 40 and 41, for vertices that give none

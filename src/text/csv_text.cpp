@@ -1,5 +1,6 @@
 #include "text/csv_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 
@@ -49,7 +50,10 @@ CsvTextEncoder::~CsvTextEncoder() {
 }
 
 std::string CsvTextEncoder::Encode(std::string_view utf8) {
-  if (converter_ == kNoConverter) return std::string(utf8);
+  const auto is_ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+  if (converter_ == kNoConverter || std::all_of(utf8.begin(), utf8.end(), is_ascii)) {
+    return std::string(utf8);
+  }
   std::string out;
   for (std::size_t at = 0; at < utf8.size();) {
     const std::string_view character = CharacterAt(utf8, at);

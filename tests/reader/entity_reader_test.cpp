@@ -15,6 +15,7 @@ namespace velunor {
 namespace {
 
 using testing::Dxf;
+using testing::Groups;
 
 struct Read {
   EntityRead entity;
@@ -173,6 +174,37 @@ TEST(ReadEntity, BlockAndGraphicsTakeTheirNames) {
       ReadFrom(Dxf({{"  2", "*D1"}, {" 10", "1e999"}, {"  0", "CIRCLE"}}), GraphicsEntity{});
   EXPECT_EQ(std::get<GraphicsEntity>(graphics.entity.entity).block_name, "*D1");
   EXPECT_FALSE(graphics.entity.status.beyond_range) << "a dimension's points are not read";
+}
+
+// Shapes are read only as far as a hole could need: an arc's centre when it is asked for, a
+// polyline up to the vertex that shows it has too many.
+TEST(ReadEntity, ReadsShapesOnlyAsFarAsAHoleNeeds) {
+  Read arc = ReadFrom(Dxf({{" 10", "1e999"},
+                           {" 10", "2"},
+                           {" 20", ""},
+                           {" 40", "3"},
+                           {" 50", "0"},
+                           {" 51", "360"},
+                           {"  0", "LINE"}}),
+                      ArcEntity{});
+  auto& record = std::get<ArcEntity>(arc.entity.entity);
+  EXPECT_FALSE(arc.entity.status.beyond_range) << "the centre is not read yet";
+  EXPECT_EQ(record.end_degrees, 360);
+  EXPECT_TRUE(ReadArcCircle(record));
+  EXPECT_EQ(record.circle.centre.x, 2) << "the later group";
+  EXPECT_EQ(record.circle.radius, 3);
+  record.circle_texts[1] = {{'1', 'e', '9', '9', '9'}, 5};
+  EXPECT_FALSE(ReadArcCircle(record)) << "beyond the range";
+
+  for (const char* count : {"", "4"}) {
+    Groups groups{{" 70", "1"}, {" 10", "0"}, {" 20", "0"}, {" 10", "1"},
+                  {" 10", "2"}, {" 10", "3"}, {" 20", "9"}, {"  0", "LINE"}};
+    const std::string text = (*count ? Dxf({{" 90", count}}) : "") + Dxf(groups);
+    const Read polyline = ReadFrom(text, PolylineEntity{});
+    EXPECT_FALSE(polyline.entity.status.at_next_entity) << "read no further, count " << count;
+    // Stopped at the count, or at the fourth vertex.
+    EXPECT_EQ(std::get<PolylineEntity>(polyline.entity.entity).vertex_count, *count ? 0 : 4);
+  }
 }
 
 }  // namespace
