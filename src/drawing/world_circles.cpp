@@ -12,6 +12,7 @@
 #include "drawing/drawing_reader.h"
 #include "drawing/hole_shapes.h"
 #include "drawing/placement.h"
+#include "drawing/polyline_assembly.h"
 #include "text/drawing_text.h"
 #include "text/entity_names.h"
 
@@ -232,37 +233,6 @@ class WorldScan {
     status.at_next_entity = read.at_next_entity;
     return status;
   }
-
-  // A POLYLINE whose vertices are being read.
-  class PolylineBeingRead {
-   public:
-    PolylineBeingRead(const PolylineEntity& polyline, EntityStatus status, EntityText text)
-        : polyline_(polyline), status_(status), text_(std::move(text)) {}
-
-    void Add(const VertexEntity& vertex, const EntityStatus& status) {
-      status_.beyond_range |= status.beyond_range;
-      const auto at = polyline_.vertex_count++;
-      if (at >= static_cast<std::int64_t>(PolylineEntity::kMostVertices)) return;
-      PolylineVertex& kept = polyline_.vertices[at];
-      kept = vertex.vertex;
-      if (!vertex.has_widths) {
-        kept.start_width = polyline_.default_widths[0];
-        kept.end_width = polyline_.default_widths[1];
-      }
-    }
-
-    EntityStatus Finish(Entity& entity, EntityText& text, bool at_next_entity) {
-      entity = polyline_;
-      text = text_;
-      status_.at_next_entity = at_next_entity;
-      return status_;
-    }
-
-   private:
-    PolylineEntity polyline_;
-    EntityStatus status_;
-    EntityText text_;
-  };
 
   std::string KeyOf(std::string_view block_name) {
     return block_name.empty() ? std::string() : NameKey(decoder_->Decode(block_name));

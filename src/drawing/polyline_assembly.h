@@ -1,0 +1,45 @@
+#ifndef VELUNOR_DRAWING_POLYLINE_ASSEMBLY_H_
+#define VELUNOR_DRAWING_POLYLINE_ASSEMBLY_H_
+
+#include <cstdint>
+#include <utility>
+
+#include "reader/entity_reader.h"
+
+namespace velunor {
+
+// A POLYLINE whose VERTEX entities are being read, up to its SEQEND: a vertex without widths of
+// its own takes the polyline's, and a value beyond the range in any of them marks the whole.
+class PolylineBeingRead {
+ public:
+  PolylineBeingRead(const PolylineEntity& polyline, EntityStatus status, EntityText text)
+      : polyline_(polyline), status_(status), text_(std::move(text)) {}
+
+  void Add(const VertexEntity& vertex, const EntityStatus& status) {
+    status_.beyond_range |= status.beyond_range;
+    const auto at = polyline_.vertex_count++;
+    if (at >= static_cast<std::int64_t>(PolylineEntity::kMostVertices)) return;
+    PolylineVertex& kept = polyline_.vertices[at];
+    kept = vertex.vertex;
+    if (!vertex.has_widths) {
+      kept.start_width = polyline_.default_widths[0];
+      kept.end_width = polyline_.default_widths[1];
+    }
+  }
+
+  EntityStatus Finish(Entity& entity, EntityText& text, bool at_next_entity) {
+    entity = polyline_;
+    text = text_;
+    status_.at_next_entity = at_next_entity;
+    return status_;
+  }
+
+ private:
+  PolylineEntity polyline_;
+  EntityStatus status_;
+  EntityText text_;
+};
+
+}  // namespace velunor
+
+#endif  // VELUNOR_DRAWING_POLYLINE_ASSEMBLY_H_
