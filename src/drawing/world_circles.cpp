@@ -294,10 +294,9 @@ class WorldScan {
   }
 
   // Without `world`: a circle as written, and what is left out counted; references are not
-  // followed.
+  // followed, so the work grows with the text alone, as in the window's scan, and takes no steps.
   void PlaceAsWritten(const BlockItem& item) {
     if (const auto* circle = std::get_if<CircleEntity>(&item)) {
-      Step();
       const CircleRow row{circle->centre.x, circle->centre.y, circle->centre.z, circle->radius};
       return WriteHole(row, circle->shape, OwnText());
     }
