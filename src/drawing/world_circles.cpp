@@ -153,11 +153,6 @@ class WorldScan {
     std::string handle;  // the handles of the references down to the block, "/" between
   };
 
-  // What a hole list writes of a circle besides its numbers.
-  struct HoleText {
-    std::string_view layer;
-    std::string_view handle;
-  };
 
   // Reads up to the section's ENDSEC (true) or the drawing's end (false). After an entity that
   // ended at the next "0" pair, that pair is looked at next.
