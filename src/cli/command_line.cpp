@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,16 @@ Error TakeUnit(std::string_view name, CommandLine& command) {
   return std::nullopt;
 }
 
+Error TakeJobs(std::string_view value, CommandLine& command) {
+  unsigned jobs = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+  if (error != std::errc() || end != value.data() + value.size() || jobs == 0 || jobs > 1024) {
+    return "invalid number of jobs '" + std::string(value) + "': it must be 1 to 1024";
+  }
+  command.jobs = jobs;
+  return std::nullopt;
+}
+
 Error TakeEncoding(std::string_view name, CommandLine& command) {
   if (name == "shift-jis") {
     Holes(command).encoding = CsvEncoding::kShiftJis;
@@ -95,6 +106,7 @@ enum LongOnly : int {
   kShapesOption,
   kUnitsOption,
   kEncodingOption,
+  kJobsOption,
   kHelpOption,
   kVersionOption
 };
@@ -110,6 +122,7 @@ constexpr struct option kOptions[] = {
     {"shapes", no_argument, nullptr, kShapesOption},
     {"units", required_argument, nullptr, kUnitsOption},
     {"encoding", required_argument, nullptr, kEncodingOption},
+    {"jobs", required_argument, nullptr, kJobsOption},
     {"help", no_argument, nullptr, kHelpOption},
     {"version", no_argument, nullptr, kVersionOption},
     {nullptr, 0, nullptr, 0},
@@ -128,6 +141,7 @@ Error TakeOption(int option, const char* value, CommandLine& command) {
     case kShapesOption: Holes(command).shapes = true; break;
     case kUnitsOption: return TakeUnit(value, command);
     case kEncodingOption: return TakeEncoding(value, command);
+    case kJobsOption: return TakeJobs(value, command);
     case kHelpOption: command.action = CommandLine::Action::kHelp; break;
     case kVersionOption: command.action = CommandLine::Action::kVersion; break;
     default: return std::string();  // getopt_long has said what is wrong
@@ -177,6 +191,9 @@ std::string HelpText() {
          "      --world                write every circle the drawing shows in model space,\n"
          "                             in world coordinates: those of block references too\n"
          "  -q, --quiet                do not report each conversion\n"
+         "      --jobs=N               convert N SOURCEs at a time (default: one for each\n"
+         "                             processor); reports and exit status stay those of\n"
+         "                             one after the other, in SOURCE order\n"
          "      --help                 display this help and exit\n"
          "      --version              output version information and exit\n"
          "\n"

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <set>
 #include <string>
 #include <system_error>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/jobs.h"
 #include "conversion/convert_dxf_to_csv.h"
 #include "platform/decimal_separator.h"
 #include "platform/replacing_file.h"
@@ -143,6 +147,41 @@ bool ConvertOne(const std::string& source, const CommandLine& command, char sepa
   }
 }
 
+// Where a destination will be written, for telling two SOURCEs apart that would write one file:
+// the file it names, or while none exists its folder and its name, letters without case (a
+// folder may not tell them apart).
+std::string PlaceOf(const std::string& destination) {
+  struct stat info {};
+  if (::stat(destination.c_str(), &info) == 0) {
+    return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+  }
+  const std::string folder = FolderPart(destination).empty() ? "." : FolderPart(destination);
+  std::string name = NamePart(destination);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (::stat(folder.c_str(), &info) != 0) return "path " + destination;
+  return "in " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + " " + name;
+}
+
+// Converts every SOURCE, several at a time, each in a process of its own; SOURCEs whose CSVs would
+// go to one place are converted one after the other, in order, as without jobs.
+bool ConvertInJobs(const CommandLine& command, unsigned jobs, char separator,
+                   WrittenFiles& written) {
+  const std::vector<std::string>& sources = command.sources;
+  std::vector<std::size_t> keys;
+  std::map<std::string, std::size_t> first_of_place;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    keys.push_back(
+        first_of_place.emplace(PlaceOf(DestinationOf(sources[i], command)), i).first->second);
+  }
+  return RunJobs(
+      sources.size(), jobs, keys,
+      [&](std::size_t i) { return ConvertOne(sources[i], command, separator, written); },
+      [&](std::size_t i, bool converted, int signal) {
+        if (converted) written.Add(DestinationOf(sources[i], command));
+        if (signal != 0) Say(sources[i], std::string("conversion ended by ") + strsignal(signal));
+      });
+}
+
 // Writes `text` to standard output; false, having said why, when it cannot be written.
 bool WriteInformation(const std::string& text) {
   std::fputs(text.c_str(), stdout);
@@ -169,6 +208,15 @@ int Run(const std::vector<std::string>& arguments) {
   ::signal(SIGPIPE, SIG_IGN);
   const char separator = command.separator.value_or(DecimalSeparator());
   WrittenFiles written;
+  const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
+  const unsigned jobs =
+      command.jobs != 0 ? command.jobs : static_cast<unsigned>(std::max(1L, processors));
+  // Standard input and output are one stream each: conversions that use them go one by one.
+  const bool streams = command.output || std::find(command.sources.begin(), command.sources.end(),
+                                                   kStandardStream) != command.sources.end();
+  if (jobs > 1 && command.sources.size() > 1 && !streams) {
+    return ConvertInJobs(command, jobs, separator, written) ? 0 : 1;
+  }
   bool all_converted = true;
   for (const auto& source : command.sources) {
     all_converted &= ConvertOne(source, command, separator, written);

@@ -101,6 +101,8 @@ const UsageCase kUsageCases[] = {
     {{"--columns=", "a.dxf"}, 2, "invalid column ''"},
     {{"--units=inch", "a.dxf"}, 2, "invalid unit 'inch': choose from mm, cm, m, in, ft"},
     {{"--encoding=latin1", "a.dxf"}, 2, "invalid encoding 'latin1': choose from shift-jis, utf-8"},
+    {{"--jobs=0", "a.dxf"}, 2, "invalid number of jobs '0': it must be 1 to 1024"},
+    {{"--jobs=2x", "a.dxf"}, 2, "invalid number of jobs '2x'"},
     {{"--layers=,", "a.dxf"}, 2, "--layers needs at least one pattern"},
     {{"--exclude-layers=", "a.dxf"}, 2, "--exclude-layers needs at least one pattern"},
     {{"--help"}, 0, "      --units=UNIT"},
@@ -320,6 +322,39 @@ TEST(VelunorConvert, ReportsEachFailureAndGoesOn) {
             "velunor-convert: plan.csv: Invalid argument\n");
   EXPECT_EQ(ReadFile(dir.File("plan.csv")), kDrawing) << "a source is never written over";
   EXPECT_EQ(dir.Listing(), "good.csv good.dxf plan.csv");
+}
+
+// With jobs, conversions run side by side, and what reaches the terminal is exactly what one after
+// the other gives: the messages in SOURCE order (a large drawing first finishes last), failures
+// among them, the exit status, and one destination written once only.
+TEST(VelunorConvert, ConvertsSeveralAtATimeAsIfOneAfterTheOther) {
+  TempDir dir;
+  std::string large = testing::Dxf({{"  0", "SECTION"}, {"  2", "ENTITIES"}});
+  for (int i = 0; i < 40000; ++i) large += testing::Circle("1", "2", "3", "4");
+  WriteFile(dir.File("large.dxf"), large + testing::Dxf({{"  0", "EOF"}}));
+  for (const char* name : {"a.dxf", "a.DXF", "b.dxf", "c.dxf", "d.dxf"}) {
+    WriteFile(dir.File(name), kDrawing);
+  }
+  WriteFile(dir.File("binary.dxf"), std::string("AutoCAD Binary DXF\r\n\x1A\0", 22));
+  const std::vector<std::string> sources = {"large.dxf", "a.dxf",   "missing.dxf", "a.DXF",
+                                            "b.dxf",     "binary.dxf", "c.dxf",     "d.dxf"};
+  std::vector<std::string> one_by_one{"--jobs=1"}, four_at_a_time{"--jobs=4"};
+  one_by_one.insert(one_by_one.end(), sources.begin(), sources.end());
+  four_at_a_time.insert(four_at_a_time.end(), sources.begin(), sources.end());
+  const Outcome sequential = RunConverter(dir, one_by_one);
+  for (const char* csv : {"large.csv", "a.csv", "b.csv", "c.csv", "d.csv"}) {
+    std::filesystem::remove(dir.File(csv));
+  }
+  const Outcome parallel = RunConverter(dir, four_at_a_time);
+  EXPECT_EQ(parallel.status, 1);
+  EXPECT_EQ(parallel.status, sequential.status);
+  EXPECT_EQ(parallel.err, sequential.err);
+  EXPECT_NE(parallel.err.find("large.dxf -> large.csv: 40000 circles\na.dxf -> a.csv"),
+            std::string::npos)
+      << parallel.err;
+  EXPECT_NE(parallel.err.find("velunor-convert: a.csv: already written by this command"),
+            std::string::npos)
+      << parallel.err;
 }
 
 // Each message names the file it is about, the destination as well as the source, and a name

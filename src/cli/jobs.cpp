@@ -1,0 +1,111 @@
+#include "cli/jobs.h"
+
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "platform/system_calls.h"
+#include "platform/system_error.h"
+#include "platform/unique_fd.h"
+
+namespace velunor {
+namespace {
+
+struct Job {
+  pid_t pid = -1;
+  UniqueFd messages;  // the child's standard error
+  bool done = false;
+  bool succeeded = false;
+  int signal = 0;  // that ended the child, when it did not exit
+};
+
+// Copies what a child wrote to its standard error to this process's.
+void CopyMessages(int fd) {
+  char buffer[4096];
+  ::lseek(fd, 0, SEEK_SET);
+  for (;;) {
+    const ssize_t got = RetryOnInterrupt([&] { return ::read(fd, buffer, sizeof buffer); });
+    if (got <= 0) return;
+    std::fwrite(buffer, 1, static_cast<std::size_t>(got), stderr);
+  }
+}
+
+// Starts task `index` in a child whose standard error goes to a file of its own.
+Job Start(std::size_t index, const std::function<bool(std::size_t)>& task) {
+  Job job;
+  job.messages = UniqueFd(::memfd_create("velunor-messages", MFD_CLOEXEC));
+  if (job.messages.get() < 0) ThrowSystemError("cannot keep the messages of a conversion", "");
+  std::fflush(stderr);
+  const pid_t parent = ::getpid();
+  job.pid = ::fork();
+  if (job.pid < 0) ThrowSystemError("cannot start a conversion", "");
+  if (job.pid == 0) {
+    // A conversion does not outlive the command: it ends as if it had been sent SIGTERM, which
+    // removes its temporary file.
+    if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent) ::_exit(1);
+    ::dup2(job.messages.get(), STDERR_FILENO);
+    const bool succeeded = task(index);
+    std::fflush(stderr);
+    std::fflush(stdout);
+    ::_exit(succeeded ? 0 : 1);
+  }
+  return job;
+}
+
+// Waits for one child to end and marks its job done.
+void WaitForOne(std::map<pid_t, std::size_t>& running, std::vector<Job>& jobs) {
+  int status = 0;
+  const pid_t pid = RetryOnInterrupt([&] { return ::waitpid(-1, &status, 0); });
+  if (pid < 0) ThrowSystemError("cannot wait for a conversion", "");
+  const auto found = running.find(pid);
+  if (found == running.end()) return;
+  Job& job = jobs[found->second];
+  job.done = true;
+  job.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  job.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  running.erase(found);
+}
+
+}  // namespace
+
+bool RunJobs(std::size_t count, unsigned jobs, const std::vector<std::size_t>& keys,
+             const std::function<bool(std::size_t)>& task,
+             const std::function<void(std::size_t, bool, int)>& finished) {
+  std::vector<Job> all(count);
+  std::map<pid_t, std::size_t> running;
+  std::map<std::size_t, std::size_t> unreported_of_key;  // tasks started and not yet reported
+  std::size_t next_to_start = 0, next_to_report = 0;
+  bool all_succeeded = true;
+  while (next_to_report < count) {
+    // Start tasks in order while there is room and the next one's key is free.
+    while (next_to_start < count && running.size() < jobs &&
+           unreported_of_key[keys[next_to_start]] == 0) {
+      ++unreported_of_key[keys[next_to_start]];
+      all[next_to_start] = Start(next_to_start, task);
+      running[all[next_to_start].pid] = next_to_start;
+      ++next_to_start;
+    }
+    // Report the finished ones in order.
+    while (next_to_report < next_to_start && all[next_to_report].done) {
+      Job& job = all[next_to_report];
+      CopyMessages(job.messages.get());
+      job.messages.Reset();
+      finished(next_to_report, job.succeeded, job.signal);
+      all_succeeded &= job.succeeded;
+      --unreported_of_key[keys[next_to_report]];
+      ++next_to_report;
+    }
+    if (next_to_report < count && !running.empty()) WaitForOne(running, all);
+  }
+  return all_succeeded;
+}
+
+}  // namespace velunor
