@@ -1,11 +1,8 @@
 #include "conversion/convert_dxf_to_csv.h"
 
 #include <exception>
-#include <optional>
 #include <string_view>
-#include <system_error>
 
-#include "conversion/read_ahead.h"
 #include "platform/decimal_separator.h"
 #include "platform/file_sink.h"
 #include "platform/replacing_file.h"
@@ -31,13 +28,6 @@ void RefuseFormsWeCannotRead(DxfTextReader& reader) {
 
 Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string& name,
                                 char separator, CircleScan scan, const HoleList* holes) {
-  // A large file is read on a second thread while this one scans it (see ReadAhead); where no
-  // thread can be started, on this one.
-  std::optional<ReadAhead> ahead;
-  try {
-    if (ReadAhead::Pays(reader)) ahead.emplace(reader);
-  } catch (const std::system_error&) {
-  }
   RefuseFormsWeCannotRead(reader);
   FileSink sink(fd, name);
   Conversion result;

@@ -201,9 +201,7 @@ void DxfTextReader::MakeRoom(Views views) {
 
 void DxfTextReader::ReadFromFile() {
   for (;;) {
-    char* const into = active_.data() + end_;
-    const std::size_t room = active_.capacity - end_;
-    const ssize_t got = read_ ? read_(into, room) : System().read(file_.get(), into, room);
+    const ssize_t got = System().read(file_.get(), active_.data() + end_, active_.capacity - end_);
     if (got > 0) {
       // Every byte before end_ has been looked at already: the search goes on with the new ones.
       block_ = end_;

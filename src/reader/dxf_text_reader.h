@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,14 +85,6 @@ class DxfTextReader {
   void Open(UniqueFd file, std::string name);
   // Releases the file. Reading after Close is not allowed.
   void Close();
-
-  // Takes the bytes of the file from `read` instead of reading the descriptor: from another part
-  // of the program that reads the descriptor ahead, from where it stands. `read` answers as
-  // read(2) on the descriptor would: bytes, 0 at the end, or -1 with errno. Everything else (the
-  // checks at the end, the count of lines for a message) still looks at the descriptor. Only
-  // before the first read; an empty function reads the descriptor again.
-  using ByteReader = std::function<ssize_t(void* into, std::size_t count)>;
-  void ReadThrough(ByteReader read) { read_ = std::move(read); }
 
   // The descriptor being read, for comparing the file with another.
   int fd() const { return file_.get(); }
@@ -261,7 +252,6 @@ class DxfTextReader {
   std::size_t block_ = 0;
   std::uint64_t mask_ = 0;
   bool file_ended_ = false;
-  ByteReader read_;  // empty: the descriptor is read
   // For a regular file: its size when it was opened and the offset read up to; -1 otherwise.
   std::int64_t size_at_open_ = -1;
   std::int64_t offset_ = 0;
