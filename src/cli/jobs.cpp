@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <system_error>
 
 #include "platform/system_calls.h"
 #include "platform/system_error.h"
@@ -84,14 +85,28 @@ bool RunJobs(std::size_t count, unsigned jobs, const std::vector<std::size_t>& k
   std::map<std::size_t, std::size_t> unreported_of_key;  // tasks started and not yet reported
   std::size_t next_to_start = 0, next_to_report = 0;
   bool all_succeeded = true;
+  unsigned room = jobs;  // 0 once no child can be started: the rest run here
   while (next_to_report < count) {
     // Start tasks in order while there is room and the next one's key is free.
-    while (next_to_start < count && running.size() < jobs &&
+    while (next_to_start < count && running.size() < room &&
            unreported_of_key[keys[next_to_start]] == 0) {
+      try {
+        all[next_to_start] = Start(next_to_start, task);
+      } catch (const std::system_error&) {
+        room = 0;
+        break;
+      }
       ++unreported_of_key[keys[next_to_start]];
-      all[next_to_start] = Start(next_to_start, task);
       running[all[next_to_start].pid] = next_to_start;
       ++next_to_start;
+    }
+    if (room == 0 && running.empty() && next_to_report == next_to_start) {
+      const bool succeeded = task(next_to_start);  // in this process, after all before it
+      finished(next_to_start, succeeded, 0);
+      all_succeeded &= succeeded;
+      ++next_to_start;
+      ++next_to_report;
+      continue;
     }
     // Report the finished ones in order.
     while (next_to_report < next_to_start && all[next_to_report].done) {

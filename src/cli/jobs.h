@@ -14,8 +14,9 @@ namespace velunor {
 // that ended the task's child, 0 when it exited). Tasks of the same key never overlap: a task
 // waits until every earlier task of its key has finished and been reported, so that it sees in
 // this process's state what the earlier ones did. A task succeeds when `task(i)` returns true in
-// its child. A child gets SIGTERM when this process ends first. Returns whether every task
-// succeeded. This process must have no other threads.
+// its child. A child gets SIGTERM when this process ends first. Where no child can be started,
+// the tasks left run in this process, one after the other. Returns whether every task succeeded.
+// This process must have no other threads.
 bool RunJobs(std::size_t count, unsigned jobs, const std::vector<std::size_t>& keys,
              const std::function<bool(std::size_t)>& task,
              const std::function<void(std::size_t, bool, int)>& finished);

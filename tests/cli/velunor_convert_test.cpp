@@ -36,7 +36,8 @@ struct Outcome {
 // root). Standard input is the file .stdin of the folder when there is one. A converter that hangs
 // is ended after ten seconds (status -1).
 Outcome RunConverter(const TempDir& folder, const std::vector<std::string>& arguments,
-                     const char* locale = "C", rlim_t address_space = 0, uid_t user = 0) {
+                     const char* locale = "C", rlim_t address_space = 0, uid_t user = 0,
+                     rlim_t processes = 0) {
   const std::string out_path = folder.File(".stdout"), err_path = folder.File(".stderr");
   const pid_t child = ::fork();
   if (child == 0) {
@@ -50,6 +51,10 @@ Outcome RunConverter(const TempDir& folder, const std::vector<std::string>& argu
       address_space, address_space
     };
     if (address_space != 0) ::setrlimit(RLIMIT_AS, &limit);
+    const struct rlimit process_limit {
+      processes, processes
+    };
+    if (processes != 0) ::setrlimit(RLIMIT_NPROC, &process_limit);
     if (user != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)) {
       ::_exit(126);
     }
@@ -355,6 +360,24 @@ TEST(VelunorConvert, ConvertsSeveralAtATimeAsIfOneAfterTheOther) {
   EXPECT_NE(parallel.err.find("velunor-convert: a.csv: already written by this command"),
             std::string::npos)
       << parallel.err;
+}
+
+// Where no process can be started for a conversion, the conversions run one after the other in
+// the command's own, with the same reports.
+TEST(VelunorConvert, ConvertsOneAfterTheOtherWhereNoProcessCanStart) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as a user limited to one process";
+  constexpr uid_t kUser = 40002;
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0777);
+  for (const char* name : {"a.dxf", "b.dxf", "c.dxf"}) WriteFile(dir.File(name), kDrawing);
+  const Outcome run =
+      RunConverter(dir, {"--jobs=3", "a.dxf", "missing.dxf", "b.dxf", "c.dxf"}, "C", 0, kUser, 1);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "a.dxf -> a.csv: 1 circles\n"
+            "velunor-convert: missing.dxf: No such file or directory\n"
+            "b.dxf -> b.csv: 1 circles\nc.dxf -> c.csv: 1 circles\n");
+  EXPECT_EQ(ReadFile(dir.File("c.csv")), kCsv);
 }
 
 // Each message names the file it is about, the destination as well as the source, and a name
