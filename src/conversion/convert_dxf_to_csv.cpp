@@ -3,6 +3,7 @@
 #include <exception>
 #include <string_view>
 
+#include "conversion/two_core_scan.h"
 #include "platform/decimal_separator.h"
 #include "platform/file_sink.h"
 #include "platform/replacing_file.h"
@@ -38,7 +39,8 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
     const WorldConversion world = WriteWorldCirclesAsCsv(reader, sink, separator);
     result = {world.circles, world.omitted, world.found_entities, 0};
   } else {
-    const FlatCircles flat = WriteCirclesAsCsv(reader, sink, separator);
+    const FlatCircles flat = TwoCoreScan::Pays(reader) ? TwoCoreScan::Write(reader, sink, separator)
+                                                       : WriteCirclesAsCsv(reader, sink, separator);
     result = {flat.circles, {}, flat.found_entities, 0};
   }
   sink.Flush();

@@ -22,13 +22,9 @@ bool SkipToEntities(DxfTextReader& reader, GroupPair& pair) {
 
 }  // namespace
 
-FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator) {
-  CsvWriter csv(sink, separator);
-  csv.WriteHeader();
+bool ScanCircles(DxfTextReader& reader, const std::function<void(GroupPair&)>& read_circle) {
   GroupPair pair;
   const bool found_entities = SkipToEntities(reader, pair);
-
-  std::uint64_t written = 0;
   bool read_next = true;
   const auto is_code_zero = [](const GroupPair& p) { return IsGroupCodeZero(p.code); };
   while (!reader.AtEnd()) {
@@ -42,16 +38,26 @@ FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separa
     read_next = true;
     const bool last = ValueHasKeyword(pair.value, "EOF");
     if (ValueHasKeyword(pair.value, "CIRCLE")) {
-      CircleEntity circle;
-      ReadCircle(reader, pair, circle);
-      if (circle.radius != 0) {
-        csv.WriteCircle({circle.centre.x, circle.centre.y, circle.centre.z, circle.radius});
-        ++written;
-      }
+      read_circle(pair);
       read_next = false;
     }
     if (last) break;
   }
+  return found_entities;
+}
+
+FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator) {
+  CsvWriter csv(sink, separator);
+  csv.WriteHeader();
+  std::uint64_t written = 0;
+  const bool found_entities = ScanCircles(reader, [&](GroupPair& pair) {
+    CircleEntity circle;
+    ReadCircle(reader, pair, circle);
+    if (circle.radius != 0) {
+      csv.WriteCircle({circle.centre.x, circle.centre.y, circle.centre.z, circle.radius});
+      ++written;
+    }
+  });
   return {written, found_entities};
 }
 

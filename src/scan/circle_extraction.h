@@ -2,6 +2,7 @@
 #define VELUNOR_SCAN_CIRCLE_EXTRACTION_H_
 
 #include <cstdint>
+#include <functional>
 
 #include "reader/dxf_text_reader.h"
 #include "text/byte_sink.h"
@@ -21,6 +22,11 @@ struct FlatCircles {
   bool found_entities = false;  // whether the search found the entities' group
 };
 FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator);
+
+// The scan of WriteCirclesAsCsv without the writing: `read_circle(pair)` is called with each
+// circle's "0" pair current, and reads the circle's groups (ReadCircle, ReadCircleTexts), leaving
+// current the pair that ended it. Returns whether the search found the entities' group.
+bool ScanCircles(DxfTextReader& reader, const std::function<void(GroupPair&)>& read_circle);
 
 }  // namespace velunor
 
