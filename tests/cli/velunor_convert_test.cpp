@@ -362,16 +362,17 @@ TEST(VelunorConvert, ConvertsSeveralAtATimeAsIfOneAfterTheOther) {
       << parallel.err;
 }
 
-// Where no process can be started for a conversion, the conversions run one after the other in
-// the command's own, with the same reports.
+// Where no more processes can be started for conversions, the conversions left run one after the
+// other in the command's own, with the same reports. The user may have two processes: the command
+// and one conversion (or, at the end, what a sanitizer starts).
 TEST(VelunorConvert, ConvertsOneAfterTheOtherWhereNoProcessCanStart) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as a user limited to one process";
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as a user limited to two processes";
   constexpr uid_t kUser = 40002;
   TempDir dir;
   ::chmod(dir.path().c_str(), 0777);
   for (const char* name : {"a.dxf", "b.dxf", "c.dxf"}) WriteFile(dir.File(name), kDrawing);
   const Outcome run =
-      RunConverter(dir, {"--jobs=3", "a.dxf", "missing.dxf", "b.dxf", "c.dxf"}, "C", 0, kUser, 1);
+      RunConverter(dir, {"--jobs=3", "a.dxf", "missing.dxf", "b.dxf", "c.dxf"}, "C", 0, kUser, 2);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "a.dxf -> a.csv: 1 circles\n"
