@@ -18,7 +18,7 @@ struct CommandLine {
   std::optional<char> separator;      // --decimal-separator=C
   bool quiet = false;
   bool world = false;  // --world: every circle shown, in world coordinates
-  unsigned jobs = 0;   // --jobs=N: SOURCEs converted at a time; 0: as many as processors
+  unsigned jobs = 0;   // --jobs=N: processors to use (SOURCEs at a time); 0: all there are
   // --columns, --layers, --exclude-layers, --shapes, --units, --encoding: a hole list
   std::optional<HoleList> holes;
 };

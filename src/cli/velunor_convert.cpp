@@ -72,7 +72,7 @@ std::string DestinationOf(const std::string& source, const CommandLine& command)
 }
 
 Conversion Convert(const std::string& source, const std::string& destination, char separator,
-                   CircleScan scan, const HoleList* holes) {
+                   CircleScan scan, const HoleList* holes, bool second_core) {
   DxfTextReader reader;
   if (source == kStandardStream) {
     reader.Open(UniqueFd(::dup(STDIN_FILENO)), "standard input");
@@ -80,9 +80,10 @@ Conversion Convert(const std::string& source, const std::string& destination, ch
     reader.Open(source);
   }
   if (destination == kStandardStream) {
-    return WriteCsvToDescriptor(reader, STDOUT_FILENO, "standard output", separator, scan, holes);
+    return WriteCsvToDescriptor(reader, STDOUT_FILENO, "standard output", separator, scan, holes,
+                                second_core);
   }
-  return ConvertDxfFile(reader, destination, separator, scan, holes);
+  return ConvertDxfFile(reader, destination, separator, scan, holes, second_core);
 }
 
 // What a hole list says of its unit: the drawing's, and the one it was converted to.
@@ -135,9 +136,10 @@ bool ConvertOne(const std::string& source, const CommandLine& command, char sepa
     return false;
   }
   try {
+    // One job is one processor: then a large drawing is converted on one thread too.
     const Conversion result = Convert(source, destination, separator,
                                       command.world ? CircleScan::kWorld : CircleScan::kFlat,
-                                      command.holes ? &*command.holes : nullptr);
+                                      command.holes ? &*command.holes : nullptr, command.jobs > 1);
     written.Add(destination);
     if (!command.quiet) ReportSuccess(source, destination, result, command);
     return true;
@@ -209,8 +211,8 @@ int Run(const std::vector<std::string>& arguments) {
   const char separator = command.separator.value_or(DecimalSeparator());
   WrittenFiles written;
   const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
-  const unsigned jobs =
-      command.jobs != 0 ? command.jobs : static_cast<unsigned>(std::max(1L, processors));
+  if (command.jobs == 0) command.jobs = static_cast<unsigned>(std::max(1L, processors));
+  const unsigned jobs = command.jobs;
   // Standard input and output are one stream each: conversions that use them go one by one.
   const bool streams = command.output || std::find(command.sources.begin(), command.sources.end(),
                                                    kStandardStream) != command.sources.end();

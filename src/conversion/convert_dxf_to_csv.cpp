@@ -28,7 +28,8 @@ void RefuseFormsWeCannotRead(DxfTextReader& reader) {
 }  // namespace
 
 Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string& name,
-                                char separator, CircleScan scan, const HoleList* holes) {
+                                char separator, CircleScan scan, const HoleList* holes,
+                                bool second_core) {
   RefuseFormsWeCannotRead(reader);
   FileSink sink(fd, name);
   Conversion result;
@@ -39,8 +40,9 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
     const WorldConversion world = WriteWorldCirclesAsCsv(reader, sink, separator);
     result = {world.circles, world.omitted, world.found_entities, 0};
   } else {
-    const FlatCircles flat = TwoCoreScan::Pays(reader) ? TwoCoreScan::Write(reader, sink, separator)
-                                                       : WriteCirclesAsCsv(reader, sink, separator);
+    const FlatCircles flat = second_core && TwoCoreScan::Pays(reader)
+                                 ? TwoCoreScan::Write(reader, sink, separator)
+                                 : WriteCirclesAsCsv(reader, sink, separator);
     result = {flat.circles, {}, flat.found_entities, 0};
   }
   sink.Flush();
@@ -48,11 +50,11 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
 }
 
 Conversion ConvertDxfFile(DxfTextReader& reader, const std::string& csv_path, char separator,
-                          CircleScan scan, const HoleList* holes) {
+                          CircleScan scan, const HoleList* holes, bool second_core) {
   ReplacingFile destination(csv_path, reader.fd());
   try {
-    const Conversion result =
-        WriteCsvToDescriptor(reader, destination.fd(), csv_path, separator, scan, holes);
+    const Conversion result = WriteCsvToDescriptor(reader, destination.fd(), csv_path, separator,
+                                                   scan, holes, second_core);
     destination.Commit();
     return result;
   } catch (...) {

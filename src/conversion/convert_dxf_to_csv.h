@@ -37,8 +37,11 @@ class UnreadableDrawing : public FileProblem {
 // CoordinateOverflow is never thrown.
 // With `holes`, the CSV is that hole list, by the scan in world coordinates (see
 // WriteHoleListAsCsv; its `world` says whether blocks are placed).
+// With `second_core`, a large file converted by the flat scan uses a second thread (see
+// TwoCoreScan), with the same result.
 Conversion ConvertDxfFile(DxfTextReader& reader, const std::string& csv_path, char separator,
-                          CircleScan scan = CircleScan::kFlat, const HoleList* holes = nullptr);
+                          CircleScan scan = CircleScan::kFlat, const HoleList* holes = nullptr,
+                          bool second_core = true);
 
 // The same for the DXF file at `dxf_path`, which must be a regular file.
 Conversion ConvertDxfFile(const std::string& dxf_path, const std::string& csv_path, char separator,
@@ -49,7 +52,7 @@ Conversion ConvertDxfFile(const std::string& dxf_path, const std::string& csv_pa
 // does, when part of the CSV may have been written.
 Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string& name,
                                 char separator, CircleScan scan = CircleScan::kFlat,
-                                const HoleList* holes = nullptr);
+                                const HoleList* holes = nullptr, bool second_core = true);
 
 // Converts `dxfPath` into `csvBase` + ".csv" with the process's decimal separator. True when the
 // whole source was read and the destination written; false on any failure, after which an

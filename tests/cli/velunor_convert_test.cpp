@@ -362,6 +362,22 @@ TEST(VelunorConvert, ConvertsSeveralAtATimeAsIfOneAfterTheOther) {
       << parallel.err;
 }
 
+// A drawing large enough for two cores gives the bytes that one core gives (--jobs=1).
+TEST(VelunorConvert, ConvertsALargeDrawingOnTwoCoresAsOnOne) {
+  TempDir dir;
+  std::string large = testing::Dxf({{"  0", "SECTION"}, {"  2", "ENTITIES"}});
+  for (int i = 0; large.size() < (5u << 20); ++i) {
+    large += testing::Circle(std::to_string(i) + ".5", "-2e-3", "0", std::to_string(i % 7));
+  }
+  WriteFile(dir.File("large.dxf"), large);
+  const Outcome one = RunConverter(dir, {"-q", "--jobs=1", "-o", "one.csv", "large.dxf"});
+  const Outcome two = RunConverter(dir, {"-q", "--jobs=2", "-o", "two.csv", "large.dxf"});
+  EXPECT_EQ(one.status, 0) << one.err;
+  EXPECT_EQ(two.status, 0) << two.err;
+  EXPECT_EQ(ReadFile(dir.File("two.csv")), ReadFile(dir.File("one.csv")));
+  EXPECT_GT(ReadFile(dir.File("one.csv")).size(), 1000000u);
+}
+
 // Where no more processes can be started for conversions, the conversions left run one after the
 // other in the command's own, with the same reports. The user may have two processes: the command
 // and one conversion (or, at the end, what a sanitizer starts).
