@@ -7,16 +7,20 @@
 #include <vector>
 
 #include "csv/csv_writer.h"
+#include "reader/entity_records.h"
 
 namespace velunor {
 
 // The circles of a stretch of a drawing as texts not yet read (see ReadCircleTexts): the values
-// of each circle's centre and radius groups, in file order.
+// of each circle's centre and radius groups, in file order. A circle keeps at most one text of
+// each group: when a group comes again, the texts kept so far are read at once, in order, as
+// ReadCircle would have read them (so a circle of endless groups takes no more memory than one
+// of four).
 class CircleTextBatch {
  public:
   void Add(std::int32_t code, std::string_view value);
   // Ends the circle whose values were added since the last end.
-  void EndCircle() { circle_ends_.push_back(static_cast<std::uint32_t>(groups_.size())); }
+  void EndCircle();
   void Clear();
   std::size_t bytes() const { return text_.size(); }
 
@@ -29,9 +33,21 @@ class CircleTextBatch {
     std::uint32_t end;  // of its value in text_
     std::int32_t code;
   };
+  // What a circle's texts start from: the values read already, and whether a value beyond the
+  // range ended the reading.
+  struct Circle {
+    CircleEntity read;
+    bool ended = false;
+    std::uint32_t groups_end = 0;  // in groups_
+  };
+  // Reads the texts of the current circle kept so far into its values.
+  void ReadKept();
+
   std::string text_;
   std::vector<Group> groups_;
-  std::vector<std::uint32_t> circle_ends_;  // in groups_
+  std::vector<Circle> circles_;       // the last one is being added to
+  std::uint32_t current_groups_ = 0;  // where the current circle's texts start in groups_
+  std::uint32_t current_text_ = 0;    // and in text_
 };
 
 }  // namespace velunor

@@ -102,6 +102,27 @@ TEST(TwoCoreScan, WritesWhatOneCoreWrites) {
       {"LF", ManyCircles(300, "\n")},
       {"CR", ManyCircles(300, "\r")},
       {"values beyond the range", ManyCircles(3, "\r\n").insert(29, beyond)},
+      // A group that comes again: the values before it count, up to one beyond the range.
+      {"groups that come again", ManyCircles(2, "\r\n").insert(29, Dxf({{"  0", "CIRCLE"},
+                                                                        {" 40", "2"},
+                                                                        {" 10", "5"},
+                                                                        {" 40", "1e999"},
+                                                                        {" 10", "6"},
+                                                                        {"  0", "CIRCLE"},
+                                                                        {" 10", "1"},
+                                                                        {" 10", "2"},
+                                                                        {" 20", "3"},
+                                                                        {" 10", "4"},
+                                                                        {" 40", "5"},
+                                                                        {" 40", ""}}))},
+      {"a circle of endless groups",
+       ManyCircles(2, "\r\n").insert(29,
+                                     [] {
+                                       std::string groups = Dxf({{"  0", "CIRCLE"}, {" 40", "1"}});
+                                       for (int i = 0; i < 20000; ++i)
+                                         groups += Dxf({{" 10", std::to_string(i)}});
+                                       return groups;
+                                     }())},
       {"Ctrl-Z in the middle", ManyCircles(100, "\r\n") + "\x1A" + ManyCircles(5, "\r\n")},
       {"a line longer than 1 MiB",
        ManyCircles(50, "\n") + Dxf({{"999", std::string((1 << 20) + 5, 'x')}}, "\n")},
