@@ -14,18 +14,18 @@ void ReadValue(CircleEntity& circle, bool& ended, std::int32_t code, std::string
 }  // namespace
 
 void CircleTextBatch::Add(std::int32_t code, std::string_view value) {
-  if (circles_.size() == 0 || circles_.back().groups_end != UINT32_MAX) {
-    circles_.push_back({{}, false, UINT32_MAX});  // a circle being added to
+  if (circles_.empty() || circles_.back().groups_end != kOpen) {
+    circles_.push_back({kOpen, -1});
     current_groups_ = static_cast<std::uint32_t>(groups_.size());
     current_text_ = static_cast<std::uint32_t>(text_.size());
   }
-  if (circles_.back().ended) return;
+  const std::int32_t read = circles_.back().read_already;
+  if (read >= 0 && read_already_[read].ended) return;
   for (std::uint32_t group = current_groups_; group < groups_.size(); ++group) {
-    if (groups_[group].code == code) {
-      ReadKept();
-      if (circles_.back().ended) return;
-      break;
-    }
+    if (groups_[group].code != code) continue;
+    ReadKept();
+    if (read_already_[circles_.back().read_already].ended) return;
+    break;
   }
   text_.append(value);
   groups_.push_back({static_cast<std::uint32_t>(text_.size()), code});
@@ -33,19 +33,24 @@ void CircleTextBatch::Add(std::int32_t code, std::string_view value) {
 
 void CircleTextBatch::ReadKept() {
   Circle& circle = circles_.back();
+  if (circle.read_already < 0) {
+    circle.read_already = static_cast<std::int32_t>(read_already_.size());
+    read_already_.push_back({});
+  }
+  ReadAlready& read = read_already_[circle.read_already];
   std::uint32_t at = current_text_;
   for (std::uint32_t group = current_groups_; group < groups_.size(); ++group) {
     const std::string_view value(text_.data() + at, groups_[group].end - at);
     at = groups_[group].end;
-    ReadValue(circle.read, circle.ended, groups_[group].code, value);
+    ReadValue(read.read, read.ended, groups_[group].code, value);
   }
   groups_.resize(current_groups_);
   text_.resize(current_text_);
 }
 
 void CircleTextBatch::EndCircle() {
-  if (circles_.size() == 0 || circles_.back().groups_end != UINT32_MAX) {
-    circles_.push_back({});  // a circle without a centre or radius value
+  if (circles_.empty() || circles_.back().groups_end != kOpen) {
+    circles_.push_back({kOpen, -1});  // a circle without a centre or radius value
   }
   circles_.back().groups_end = static_cast<std::uint32_t>(groups_.size());
   current_groups_ = static_cast<std::uint32_t>(groups_.size());
@@ -56,6 +61,7 @@ void CircleTextBatch::Clear() {
   text_.clear();
   groups_.clear();
   circles_.clear();
+  read_already_.clear();
   current_groups_ = current_text_ = 0;
 }
 
@@ -63,9 +69,13 @@ std::uint64_t CircleTextBatch::Write(CsvWriter& csv) const {
   std::uint64_t written = 0;
   std::uint32_t group = 0, at = 0;
   for (const Circle& kept : circles_) {
-    if (kept.groups_end == UINT32_MAX) break;  // cut off: never ended
-    CircleEntity circle = kept.read;
-    bool ended = kept.ended;
+    if (kept.groups_end == kOpen) break;  // cut off: never ended
+    CircleEntity circle;
+    bool ended = false;
+    if (kept.read_already >= 0) {
+      circle = read_already_[kept.read_already].read;
+      ended = read_already_[kept.read_already].ended;
+    }
     for (; group < kept.groups_end; ++group) {
       const std::string_view value(text_.data() + at, groups_[group].end - at);
       at = groups_[group].end;

@@ -33,19 +33,24 @@ class CircleTextBatch {
     std::uint32_t end;  // of its value in text_
     std::int32_t code;
   };
-  // What a circle's texts start from: the values read already, and whether a value beyond the
-  // range ended the reading.
-  struct Circle {
+  // What a circle's texts start from where a group came again: the values read already, and
+  // whether a value beyond the range ended the reading.
+  struct ReadAlready {
     CircleEntity read;
     bool ended = false;
-    std::uint32_t groups_end = 0;  // in groups_
   };
+  struct Circle {
+    std::uint32_t groups_end;   // in groups_; kOpen while it is being added to
+    std::int32_t read_already;  // in read_already_, or -1
+  };
+  static constexpr std::uint32_t kOpen = UINT32_MAX;
   // Reads the texts of the current circle kept so far into its values.
   void ReadKept();
 
   std::string text_;
   std::vector<Group> groups_;
-  std::vector<Circle> circles_;       // the last one is being added to
+  std::vector<Circle> circles_;  // the last one may be being added to
+  std::vector<ReadAlready> read_already_;
   std::uint32_t current_groups_ = 0;  // where the current circle's texts start in groups_
   std::uint32_t current_text_ = 0;    // and in text_
 };
