@@ -63,7 +63,7 @@ class BlockTable {
   // With `keeps_text`, each entity's layer and handle are kept too.
   explicit BlockTable(bool keeps_text = false) : keeps_text_(keeps_text) {}
 
-  // Starts the definition of a block, under the key of its name (see NameKeys); entities added
+  // Starts the definition of a block, under the key of its name (see NameKey); entities added
   // from now on belong to it. A later block of the same key takes the place of the earlier one.
   // A block whose base point was beyond the double range places nothing; its references are
   // counted as such.

@@ -54,8 +54,10 @@ std::optional<BlockItem> ItemOfShape(Entity& entity, const EntityStatus& status)
   if (auto* arc = std::get_if<ArcEntity>(&entity)) {
     hole = HoleOfArc(*arc);
     // Only the centre of a full arc is read at all.
-    if (hole.kind != ShapeHole::Kind::kNone && !ReadArcCircle(*arc)) return BeyondRangeEntity{};
-    hole = HoleOfArc(*arc);
+    if (hole.kind != ShapeHole::Kind::kNone) {
+      if (!ReadArcCircle(*arc)) return BeyondRangeEntity{};
+      hole.circle = arc->circle;
+    }
   }
   if (const auto* polyline = std::get_if<PolylineEntity>(&entity)) hole = HoleOfPolyline(*polyline);
   if (const auto* ellipse = std::get_if<EllipseEntity>(&entity)) hole = HoleOfEllipse(*ellipse);
@@ -152,7 +154,6 @@ class WorldScan {
     std::string layer;   // of the reference that placed the block, for its entities on layer "0"
     std::string handle;  // the handles of the references down to the block, "/" between
   };
-
 
   // Reads up to the section's ENDSEC (true) or the drawing's end (false). After an entity that
   // ended at the next "0" pair, that pair is looked at next.

@@ -316,10 +316,4 @@ EntityStatus ReadEntityInto(DxfTextReader& reader, GroupPair& pair, Entity& enti
                     entity);
 }
 
-EntityRead ReadEntity(DxfTextReader& reader, GroupPair& pair, Entity kind) {
-  EntityRead read{std::move(kind), {}};
-  read.status = ReadEntityInto(reader, pair, read.entity);
-  return read;
-}
-
 }  // namespace velunor

@@ -16,32 +16,24 @@ struct EntityStatus {
   bool at_next_entity = false;  // the pair left current is the next entity's code-0 pair
 };
 
-// An entity as read.
-struct EntityRead {
-  Entity entity;
-  EntityStatus status;
-};
-
 // The record of the entity kind that the value of a "0" pair names (ASCII letters in any case,
 // blanks around it ignored): CIRCLE, INSERT and MINSERT, DIMENSION, ARC_DIMENSION,
 // LARGE_RADIAL_DIMENSION and ACAD_TABLE, BLOCK, ENDBLK; OtherEntity for any other.
 // With `with_shapes`, also ARC, LWPOLYLINE, POLYLINE with its VERTEX and SEQEND, and ELLIPSE.
 Entity EntityNamed(std::string_view type, bool with_shapes = false);
 
-// Reads the groups of one entity into `kind` (a record of its kind, as EntityNamed gives it), from
-// the pair after its code-0 pair up to the next code-0 pair or the end of the text, and leaves the
-// pair that ended it in `pair`. Numbers are read with CoordinateOf: a non-empty value sets its
-// field (a later group overwrites an earlier one; a malformed value gives 0), an empty one leaves
-// it as it was. Group 67 sets the status's `paper_space`; the groups a record does not hold are
-// skipped. A value beyond the double range sets `beyond_range`, clears the floating-point state and
-// keeps the field as it was; in a circle's centre or radius it also ends the circle quietly, with
-// the pair of that value current (as the window's conversion reads a circle). An LWPOLYLINE of more
-// vertices than PolylineEntity keeps is read only up to the first vertex beyond them (then, as
-// after such a value, `at_next_entity` is false and the caller passes over the rest). A read error
-// is not quiet: it is thrown, and fails the conversion.
-EntityRead ReadEntity(DxfTextReader& reader, GroupPair& pair, Entity kind);
-// The same into `entity`, which holds the record of its kind, in place.
-// With `text`, also the entity's layer and handle into it.
+// Reads the groups of one entity into `entity`, which holds the record of its kind (as EntityNamed
+// gives it), in place, from the pair after its code-0 pair up to the next code-0 pair or the end of
+// the text, and leaves the pair that ended it in `pair`. Numbers are read with CoordinateOf: a
+// non-empty value sets its field (a later group overwrites an earlier one; a malformed value gives
+// 0), an empty one leaves it as it was. Group 67 sets the status's `paper_space`; the groups a
+// record does not hold are skipped. A value beyond the double range sets `beyond_range`, clears the
+// floating-point state and keeps the field as it was; in a circle's centre or radius it also ends
+// the circle quietly, with the pair of that value current (as the window's conversion reads a
+// circle). An LWPOLYLINE of more vertices than PolylineEntity keeps is read only up to the first
+// vertex beyond them (then, as after such a value, `at_next_entity` is false and the caller passes
+// over the rest). A read error is not quiet: it is thrown, and fails the conversion. With `text`,
+// also the entity's layer and handle into it.
 EntityStatus ReadEntityInto(DxfTextReader& reader, GroupPair& pair, Entity& entity,
                             EntityText* text = nullptr);
 

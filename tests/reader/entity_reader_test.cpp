@@ -17,6 +17,11 @@ namespace {
 using testing::Dxf;
 using testing::Groups;
 
+struct EntityRead {
+  Entity entity;
+  EntityStatus status;
+};
+
 struct Read {
   EntityRead entity;
   std::string current;  // the value of the pair left current
@@ -29,7 +34,8 @@ Read ReadFrom(const std::string& groups, Entity kind) {
   DxfTextReader reader;
   reader.Open(dir.File("e.dxf"));
   GroupPair pair;
-  EntityRead entity = ReadEntity(reader, pair, std::move(kind));
+  EntityRead entity{std::move(kind), {}};
+  entity.status = ReadEntityInto(reader, pair, entity.entity);
   return {std::move(entity), std::string(pair.value)};
 }
 
