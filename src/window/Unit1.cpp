@@ -6,6 +6,7 @@
 #include "conversion/convert_dxf_to_csv.h"
 #include "platform/decimal_separator.h"
 #include "platform/file_exists.h"
+#include "text/path_parts.h"
 #include "ui_Unit1.h"
 #include "window/application.h"
 #include "window/file_dialogs.h"
@@ -22,6 +23,17 @@ void RejectInput(QLineEdit* box, const QString& warning) {
   velunor::ShowWarning(warning);
   box->setFocus(Qt::OtherFocusReason);
   box->selectAll();
+}
+
+// What the open dialog starts from for the drawing `source` that the box's `base` names: the
+// name as the box holds it, without ".dxf", where the dialog adds ".dxf" back when the name is
+// confirmed (a name without any "."); the whole name where the extension on disk is spelt
+// otherwise (PLAN.DXF) or the name holds a "." of its own, so that confirming at once still
+// chooses that very file.
+std::string OpenDialogStart(const std::string& base, const std::string& source) {
+  const bool dialog_adds_extension =
+      source == base + ".dxf" && velunor::NamePart(base).find('.') == std::string::npos;
+  return dialog_adds_extension ? base : source;
 }
 
 }  // namespace
@@ -64,9 +76,10 @@ void TForm1::Button4Click() {
 // with that file, whatever the spelling of its extension.
 void TForm1::Button1Click() {
   velunor::RunHandler([this] {
-    const std::optional<std::string> source =
-        velunor::ExistingDrawing(velunor::ToFileSystem(Edit1->text()));
-    const QString start = source ? velunor::FromFileSystem(*source) : QString();
+    const std::string base = velunor::ToFileSystem(Edit1->text());
+    const std::optional<std::string> source = velunor::ExistingDrawing(base);
+    const QString start =
+        source ? velunor::FromFileSystem(OpenDialogStart(base, *source)) : QString();
     if (const auto chosen = velunor::BrowseFrom(OpenDialog1, start)) Edit1->setText(*chosen);
   });
 }

@@ -1,8 +1,13 @@
 #include "window/application.h"
 
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTranslator>
+
+#include "window/dialog_frames.h"
 
 namespace velunor {
 namespace {
@@ -37,12 +42,25 @@ Application::Application(int, char** argv)
     : ProgramNameOnly(argv[0]), QApplication(count_, arguments_) {
   setApplicationName(ApplicationTitle(QString::fromLocal8Bit(argv[0])));
   StoreNoSettings();
+  ShowDialogsWithCloseBoxAlone(this);
+  InstallQtTranslation(QLocale::system());
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   bool handled = false;
   RunHandler([&] { handled = QApplication::notify(receiver, event); });
   return handled;
+}
+
+QTranslator* InstallQtTranslation(const QLocale& locale) {
+  auto* translation = new QTranslator(QCoreApplication::instance());
+  if (!translation->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+      !QCoreApplication::installTranslator(translation)) {
+    delete translation;
+    return nullptr;
+  }
+  return translation;
 }
 
 void ShowErrorBox(const QString& message) {

@@ -5,6 +5,9 @@
 #include <QString>
 #include <exception>
 
+class QLocale;
+class QTranslator;
+
 namespace velunor {
 
 // The application's title, formed from the executable's file name: without its folder, cut at
@@ -29,13 +32,19 @@ class ProgramNameOnly {
 // The application object. An error that leaves an event handler is shown in a modal box, with
 // the application title as caption, the critical icon and one OK button, and the event loop
 // goes on. Qt's own settings (the file dialogs' history, last folder and view) are neither read
-// nor written: the program stores nothing between runs.
+// nor written: the program stores nothing between runs. Qt's texts are in the user's language.
 class Application : private ProgramNameOnly, public QApplication {
  public:
   Application(int argc, char** argv);
 
   bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// Installs Qt's own translation for `locale`, where Qt has one: the texts of the file dialogs, of
+// their questions and of the standard buttons are the desktop's, in the user's language. The
+// window's own texts are Japanese whatever the locale. Returns the translation, owned by the
+// application, or nothing when there is none.
+QTranslator* InstallQtTranslation(const QLocale& locale);
 
 // The error box for `message`, with the application title as caption.
 void ShowErrorBox(const QString& message);

@@ -1,14 +1,13 @@
 #include "window/file_dialogs.h"
 
 #include <QDir>
-#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
-#include <QScreen>
 
 #include "text/path_parts.h"
+#include "window/dialog_frames.h"
 #include "window/file_names.h"
 
 namespace velunor {
@@ -37,31 +36,6 @@ constexpr DialogSettings kOpenDialog1{
 constexpr DialogSettings kSaveDialog1{QFileDialog::AcceptSave, "CSV Files(*.csv)|*.csv", "csv",
                                       kOverwritePrompt | kHideReadOnly | kEnableSizing};
 
-// Places a dialog each time it is shown, when it has the size it opens with: centred across
-// the screen of its owner's window, with a third of the free height above it.
-class PlaceOnOwnersScreen : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    auto* dialog = qobject_cast<QWidget*>(watched);
-    if (event->type() != QEvent::Show || dialog == nullptr || dialog->parentWidget() == nullptr) {
-      return false;
-    }
-    const QWidget* owner = dialog->parentWidget()->window();
-    const QScreen* screen = owner->screen();
-    if (screen == nullptr) return false;
-    const QRect area = screen->availableGeometry();
-    QSize size = dialog->frameGeometry().size();
-    // Before its first showing a window has no frame yet: the owner's frame stands in for it.
-    if (size == dialog->size()) size += owner->frameGeometry().size() - owner->size();
-    dialog->move(area.x() + (area.width() - size.width()) / 2,
-                 area.y() + (area.height() - size.height()) / 3);
-    return false;
-  }
-};
-
 QFileDialog* CreateDialog(QWidget* owner, const DialogSettings& settings) {
   auto* dialog = new QFileDialog(owner);
   // Qt's own dialog, the same on every desktop. Its name filters ignore letter case, so the
@@ -75,7 +49,7 @@ QFileDialog* CreateDialog(QWidget* owner, const DialogSettings& settings) {
   dialog->setNameFilter(QString::fromLatin1(settings.filter).section(QLatin1Char('|'), 0, 0));
   dialog->setDefaultSuffix(QString::fromLatin1(settings.default_ext));
   dialog->setWindowModality(Qt::ApplicationModal);
-  dialog->installEventFilter(new PlaceOnOwnersScreen(dialog));
+  PlaceWhenShown(dialog, ScreenPlace::kThirdDown);
   return dialog;
 }
 
@@ -102,7 +76,8 @@ std::optional<QString> BrowseFrom(QFileDialog* dialog, const QString& start) {
   const std::string path = ToFileSystem(start);
   const QString folder = FromFileSystem(StartingFolder(FolderPart(path)));
   const bool folder_usable = !folder.isEmpty() && QFileInfo(folder).isDir();
-  dialog->setDirectory(folder_usable ? folder : QDir::currentPath());
+  // A relative folder would make the chosen path relative too.
+  dialog->setDirectory(folder_usable ? QDir(folder).absolutePath() : QDir::currentPath());
   ShowInNameBox(dialog, FromFileSystem(NamePart(path)));
   QWidget* window = dialog->parentWidget()->window();
   const bool confirmed = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();

@@ -2,11 +2,11 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QWidget>
+
+#include "window/dialog_frames.h"
 
 namespace velunor {
 namespace {
@@ -23,9 +23,8 @@ void ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& 
   // The button centred below the text, whatever the style would do.
   if (auto* buttons = box.findChild<QDialogButtonBox*>()) buttons->setCenterButtons(true);
   // Centred on the screen, not on the window.
-  QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
   box.adjustSize();
-  if (screen != nullptr) box.move(screen->availableGeometry().center() - box.rect().center());
+  PlaceWhenShown(&box, ScreenPlace::kCentre);
   box.exec();
   if (owner != nullptr) owner->activateWindow();
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
@@ -12,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -57,6 +59,8 @@ class FileSelectionTest : public QObject {
   void PathPartsOfTheBoxStartTheDialog_data();
   void PathPartsOfTheBoxStartTheDialog();
   void ConfirmingAtOnceGivesThePathWithoutExtension();
+  void ChosenFileGivesItsFullPath_data();
+  void ChosenFileGivesItsFullPath();
   void CancelLeavesTheBoxAlone();
   void SaveDialogAsksBeforeReplacing();
   void UpperCaseDrawingIsListedChosenAndConverted();
@@ -65,6 +69,7 @@ class FileSelectionTest : public QObject {
   void NothingCarriesOverFromAnEarlierOpening();
   void DialogStandsCentredOnTheScreen();
   void StoresNothingBetweenRuns();
+  void DialogsSpeakTheUsersLanguage();
   void AnySpellingOfTheExtensionIsChosenAtOnce_data();
   void AnySpellingOfTheExtensionIsChosenAtOnce();
 
@@ -131,7 +136,10 @@ void FileSelectionTest::PathPartsOfTheBoxStartTheDialog_data() {
   QTest::addColumn<QString>("name");
   QTest::newRow("existing source") << true << "@/drawings/plan"
                                    << "@/drawings"
-                                   << "plan.dxf";
+                                   << "plan";
+  QTest::newRow("existing source with a dot in its name") << true << "@/drawings/site.plan"
+                                                          << "@/drawings"
+                                                          << "site.plan.dxf";
   QTest::newRow("missing source") << true << "@/drawings/none"
                                   << "@"
                                   << "";
@@ -158,6 +166,7 @@ void FileSelectionTest::PathPartsOfTheBoxStartTheDialog() {
   QFETCH(QString, folder);
   QFETCH(QString, name);
   Touch(path_ + "/drawings/plan.dxf");
+  Touch(path_ + "/drawings/site.plan.dxf");
   QLineEdit* edit = source ? form_->Edit1 : form_->Edit2;
   edit->setText(box.replace(QLatin1Char('@'), path_));
   const Opened opened = Browse(source ? form_->Button1 : form_->Button3, PressEscape);
@@ -179,8 +188,43 @@ void FileSelectionTest::ConfirmingAtOnceGivesThePathWithoutExtension() {
   QCOMPARE(form_->focusWidget(), form_->Button1);
   const Opened again = Browse(form_->Button1, PressEscape);
   QCOMPARE(again.folder, path_ + "/drawings");
-  QCOMPARE(again.name, QStringLiteral("plan.dxf"));
+  QCOMPARE(again.name, QStringLiteral("plan"));
   QCOMPARE(again.selected, QStringList{QStringLiteral("plan.dxf")});
+}
+
+// Whatever the box held, relative or not, a confirmed name comes back as the full path.
+void FileSelectionTest::ChosenFileGivesItsFullPath_data() {
+  QTest::addColumn<bool>("source");
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("chosen");  // "@" stands for the temporary folder
+  QTest::newRow("save dialog, relative folder") << false << "out/result"
+                                                << "zzz"
+                                                << "@/out/zzz";
+  QTest::newRow("save dialog, folder with ..") << false << "drawings/../out/result"
+                                               << "zzz"
+                                               << "@/out/zzz";
+  QTest::newRow("open dialog, relative folder") << true << "drawings/plan"
+                                                << ""
+                                                << "@/drawings/plan";
+}
+
+void FileSelectionTest::ChosenFileGivesItsFullPath() {
+  QFETCH(bool, source);
+  QFETCH(QString, box);
+  QFETCH(QString, typed);
+  QFETCH(QString, chosen);
+  Touch(path_ + "/drawings/plan.dxf");
+  QLineEdit* edit = source ? form_->Edit1 : form_->Edit2;
+  edit->setText(box);
+  QVERIFY(Browse(source ? form_->Button1 : form_->Button3, [&typed](QFileDialog* dialog) {
+            if (!typed.isEmpty()) {
+              NameBox(dialog)->clear();
+              QTest::keyClicks(NameBox(dialog), typed);
+            }
+            PressEnter(dialog);
+          }).opened);
+  QCOMPARE(edit->text(), chosen.replace(QLatin1Char('@'), path_));
 }
 
 // Whatever an earlier opening showed or the user typed, the next opening starts from the box
@@ -253,6 +297,24 @@ void FileSelectionTest::StoresNothingBetweenRuns() {
   QVERIFY(QFile::exists(path_ + "/out/plan.csv"));
   form_.reset();  // the dialogs go with the window: Qt's dialog would write its settings now
   QCOMPARE(snapshot(), before);
+}
+
+// Qt's texts in the dialogs are in the user's language; English has no translation to load.
+void FileSelectionTest::DialogsSpeakTheUsersLanguage() {
+  QCOMPARE(velunor::InstallQtTranslation(QLocale::c()), nullptr);
+  std::unique_ptr<QTranslator> japanese(
+      velunor::InstallQtTranslation(QLocale(QLocale::Japanese, QLocale::Japan)));
+  QVERIFY(japanese != nullptr);
+  form_ = std::make_unique<TForm1>();
+  form_->show();
+  QString label;
+  const Opened opened = Browse(form_->Button1, [&label](QFileDialog* dialog) {
+    label = dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel"))->text();
+    PressEscape(dialog);
+  });
+  japanese.reset();
+  QCOMPARE(opened.title, QStringLiteral("開く"));
+  QCOMPARE(label, QStringLiteral("ファイル名(&N):"));
 }
 
 void FileSelectionTest::CancelLeavesTheBoxAlone() {

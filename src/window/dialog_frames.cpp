@@ -1,0 +1,129 @@
+#include "window/dialog_frames.h"
+
+#include <xcb/xcb.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <cstring>
+
+namespace velunor {
+namespace {
+
+xcb_atom_t AtomNamed(xcb_connection_t* connection, const char* name) {
+  const auto cookie = xcb_intern_atom(connection, 0, std::strlen(name), name);
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+  const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return atom;
+}
+
+// The window manager draws the title bar. The Motif hints that Qt sets already ask for a close
+// box alone, but some window managers (openbox among them) take the buttons from the window's
+// type only, and keep minimise on every dialog: minimising a modal box there hides the main
+// window with it, and the program looks gone. A tool bar is the one type that every window
+// manager gives neither minimise nor maximise; the dialog type stays behind it in the list, and
+// the box stays modal and bound to its owner. Under another platform nothing is told.
+void TellWithoutMinimise(QWidget* dialog) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return;
+  xcb_connection_t* connection = x11->connection();
+  const xcb_atom_t types[] = {AtomNamed(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+                              AtomNamed(connection, "_NET_WM_WINDOW_TYPE_DIALOG")};
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(dialog->winId()),
+                      AtomNamed(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 2, types);
+  xcb_flush(connection);
+}
+
+bool HasFrame(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
+
+// The frame's margins around the inner area. Before its first showing a window has no frame
+// yet: the owner's margins stand in for them, which the window manager gives alike.
+QMargins FrameMargins(const QWidget* dialog, const QWidget* owner) {
+  const QWidget* framed = HasFrame(dialog) || owner == nullptr ? dialog : owner;
+  const QRect frame = framed->frameGeometry();
+  const QRect inner = framed->geometry();
+  return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+          frame.bottom() - inner.bottom()};
+}
+
+void Place(QWidget* dialog, ScreenPlace place) {
+  const QWidget* owner =
+      dialog->parentWidget() != nullptr ? dialog->parentWidget()->window() : nullptr;
+  const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const QMargins margins = FrameMargins(dialog, owner);
+  const QSize frame = dialog->size().grownBy(margins);
+  const int share = place == ScreenPlace::kCentre ? 2 : 3;
+  const QPoint frame_corner(area.x() + (area.width() - frame.width()) / 2,
+                            area.y() + (area.height() - frame.height()) / share);
+  // `move` places the frame of a framed window, and the inner area of one without a frame yet.
+  dialog->move(HasFrame(dialog) ? frame_corner
+                                : frame_corner + QPoint(margins.left(), margins.top()));
+}
+
+// Places a dialog each time it is shown. Shown for the first time, it has no frame yet, and the
+// owner's margins stand in for its own; but a resizable dialog's frame is taller by the handle
+// below it. The window manager tells the frame without an event of its own: by the first
+// painting the frame is known, and the dialog is placed again, by a pixel or two.
+class Placement : public QObject {
+ public:
+  Placement(QObject* parent, ScreenPlace place) : QObject(parent), place_(place) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* dialog = static_cast<QWidget*>(watched);
+    if (event->type() == QEvent::Show) {
+      Place(dialog, place_);
+      frame_estimated_ = !HasFrame(dialog);
+    } else if (event->type() == QEvent::Paint && frame_estimated_ && HasFrame(dialog)) {
+      frame_estimated_ = false;
+      Place(dialog, place_);
+    }
+    return false;
+  }
+
+ private:
+  ScreenPlace place_;
+  bool frame_estimated_ = false;
+};
+
+// Runs `act` on a widget each time it is about to be shown, before the window manager sees it.
+template <typename Act>
+class BeforeShowing : public QObject {
+ public:
+  BeforeShowing(QObject* parent, Act act) : QObject(parent), act_(act) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+      act_(static_cast<QWidget*>(watched));
+    }
+    return false;
+  }
+
+ private:
+  Act act_;
+};
+
+template <typename Act>
+void WatchShowing(QObject* watched, Act act) {
+  watched->installEventFilter(new BeforeShowing<Act>(watched, act));
+}
+
+}  // namespace
+
+void ShowDialogsWithCloseBoxAlone(QCoreApplication* application) {
+  WatchShowing(application, [](QWidget* widget) {
+    if (widget->windowType() == Qt::Dialog) TellWithoutMinimise(widget);
+  });
+}
+
+void PlaceWhenShown(QWidget* dialog, ScreenPlace place) {
+  dialog->installEventFilter(new Placement(dialog, place));
+}
+
+}  // namespace velunor
