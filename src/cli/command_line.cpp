@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "drawing/world_circles.h"
+#include "text/translation.h"
 
 namespace velunor {
 namespace {
@@ -25,15 +26,16 @@ bool IsValidDecimalSeparator(std::string_view value) {
 
 Error TakeSeparator(std::string_view value, CommandLine& command) {
   if (!IsValidDecimalSeparator(value)) {
-    return "invalid decimal separator '" + std::string(value) +
-           "': it must be one printable character other than a digit, +, -, E, e or \"";
+    return Formatted(Translated("invalid decimal separator '%s': it must be one printable "
+                                "character other than a digit, +, -, E, e or \""),
+                     value);
   }
   command.separator = value[0];
   return std::nullopt;
 }
 
 Error TakeOutput(std::string_view value, CommandLine& command) {
-  if (value.empty()) return std::string("the destination given with -o is empty");
+  if (value.empty()) return std::string(Translated("the destination given with -o is empty"));
   command.output = std::string(value);
   return std::nullopt;
 }
@@ -52,8 +54,8 @@ Error TakeColumns(std::string_view list, CommandLine& command) {
     const std::string_view name = list.substr(start, end - start);
     const std::optional<Column> column = ColumnNamed(name);
     if (!column) {
-      return "invalid column '" + std::string(name) +
-             "': choose from x, y, z, r, d, layer, shape, handle";
+      return Formatted(
+          Translated("invalid column '%s': choose from x, y, z, r, d, layer, shape, handle"), name);
     }
     columns.push_back(*column);
     start = end + 1;
@@ -64,13 +66,13 @@ Error TakeColumns(std::string_view list, CommandLine& command) {
 
 Error TakeLayers(std::string_view patterns, const char* option, LayerPatterns& layers) {
   layers = LayerPatterns(patterns);
-  if (layers.empty()) return "--" + std::string(option) + " needs at least one pattern";
+  if (layers.empty()) return Formatted(Translated("--%s needs at least one pattern"), option);
   return std::nullopt;
 }
 
 Error TakeUnit(std::string_view name, CommandLine& command) {
   const std::optional<LengthUnit> unit = UnitNamed(name);
-  if (!unit) return "invalid unit '" + std::string(name) + "': choose from mm, cm, m, in, ft";
+  if (!unit) return Formatted(Translated("invalid unit '%s': choose from mm, cm, m, in, ft"), name);
   Holes(command).unit = unit;
   return std::nullopt;
 }
@@ -79,7 +81,7 @@ Error TakeJobs(std::string_view value, CommandLine& command) {
   unsigned jobs = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
   if (error != std::errc() || end != value.data() + value.size() || jobs == 0 || jobs > 1024) {
-    return "invalid number of jobs '" + std::string(value) + "': it must be 1 to 1024";
+    return Formatted(Translated("invalid number of jobs '%s': it must be 1 to 1024"), value);
   }
   command.jobs = jobs;
   return std::nullopt;
@@ -91,7 +93,7 @@ Error TakeEncoding(std::string_view name, CommandLine& command) {
   } else if (name == "utf-8") {
     Holes(command).encoding = CsvEncoding::kUtf8;
   } else {
-    return "invalid encoding '" + std::string(name) + "': choose from shift-jis, utf-8";
+    return Formatted(Translated("invalid encoding '%s': choose from shift-jis, utf-8"), name);
   }
   return std::nullopt;
 }
@@ -167,75 +169,99 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& argu
   command.sources.assign(argv.begin() + optind, argv.begin() + argc);
   if (command.holes) command.holes->world = command.world;
   if (command.action != CommandLine::Action::kConvert) return std::nullopt;
-  if (command.sources.empty()) return std::string("no SOURCE given");
-  if (command.output && command.sources.size() > 1) return std::string("-o takes one SOURCE only");
+  if (command.sources.empty()) return std::string(Translated("no SOURCE given"));
+  if (command.output && command.sources.size() > 1) {
+    return std::string(Translated("-o takes one SOURCE only"));
+  }
   return std::nullopt;
 }
 
+// The help, a paragraph at a time, so that a translation can be checked and kept up to date
+// paragraph by paragraph.
 std::string HelpText() {
-  return "Usage: velunor-convert [OPTION]... SOURCE...\n"
-         "Write the centre (X, Y, Z) and the radius of every circle of each ASCII DXF\n"
-         "drawing SOURCE into a CSV file.\n"
-         "\n"
-         "The CSV goes beside its SOURCE, with the last extension replaced by .csv\n"
-         "(plan.dxf gives plan.csv). An existing CSV file is replaced only when the\n"
-         "conversion succeeds. SOURCE '-' reads standard input and writes the CSV to\n"
-         "standard output, unless -o says otherwise. A SOURCE must be a regular file.\n"
-         "\n"
-         "  -o, --output=DEST          write the CSV to DEST (one SOURCE only);\n"
-         "                             DEST '-' is standard output; any other DEST must\n"
-         "                             be a regular file or not exist yet\n"
-         "      --decimal-separator=C  write C as the decimal separator (default: the\n"
-         "                             radix character of the numeric locale); C is one\n"
-         "                             printable character, not a digit, +, -, E, e or \"\n"
-         "      --world                write every circle the drawing shows in model space,\n"
-         "                             in world coordinates: those of block references too\n"
-         "  -q, --quiet                do not report each conversion\n"
-         "      --jobs=N               use N processors (default: all): N SOURCEs at a\n"
-         "                             time, and with 1 a large drawing on one thread;\n"
-         "                             reports and exit status stay those of one after\n"
-         "                             the other, in SOURCE order\n"
-         "      --help                 display this help and exit\n"
-         "      --version              output version information and exit\n"
-         "\n"
-         "A hole list (without --world: the entities as written, without their blocks):\n"
-         "      --columns=LIST         the columns, in this order, from x, y, z, r (radius),\n"
-         "                             d (diameter), layer, shape (the entity that drew\n"
-         "                             the hole) and handle; default x,y,z,r\n"
-         "      --layers=PATTERNS      only holes on a layer that matches one of the\n"
-         "                             comma-separated shell patterns (*, ?, [...]);\n"
-         "                             letters match without case; inside a block, an\n"
-         "                             entity on layer 0 is on its reference's layer\n"
-         "      --exclude-layers=PATTERNS  no holes on a layer that matches\n"
-         "      --shapes               also holes drawn as a full ARC, a round closed\n"
-         "                             polyline of two vertices (LWPOLYLINE, POLYLINE) or a\n"
-         "                             round full ELLIPSE; those drawn with a width are\n"
-         "                             dots, left out and counted\n"
-         "      --units=UNIT           convert every length from the drawing's unit\n"
-         "                             ($INSUNITS) into mm, cm, m, in or ft; a drawing that\n"
-         "                             states no unit fails\n"
-         "      --encoding=ENCODING    the CSV's text in shift-jis (default) or utf-8\n"
-         "\n"
-         "Each conversion is reported on standard error as 'SOURCE -> DEST: N circles',\n"
-         "with a hole list followed by the drawing's unit. With --world or a hole list,\n"
-         "so is each kind of circle, entity or block reference left out: circles scaled\n"
-         "unequally into ellipses or to nothing, placed beyond the range of numbers, or\n"
-         "in the graphics of dimensions and tables; entities with a value beyond that\n"
-         "range; references to blocks not defined or placed inside themselves; round\n"
-         "polylines drawn with a width.\n"
-         "A drawing that would place more than " +
-         std::to_string(kMostPlacements) +
-         " circles and block references\n"
-         "fails. A failure names the file it is about.\n"
-         "\n"
-         "Examples: velunor-convert --world -o holes.csv plan.dxf\n"
-         "          velunor-convert --world --shapes --layers='*hole*' --units=mm \\\n"
-         "                          --columns=x,y,d,layer plan.dxf\n"
-         "\n"
-         "Exit status:\n"
-         " 0  if every SOURCE was converted,\n"
-         " 1  if a SOURCE could not be converted (the others still are),\n"
-         " 2  if the command line is wrong.\n";
+  return std::string(Translated("Usage: velunor-convert [OPTION]... SOURCE...\n"
+                                "Write the centre (X, Y, Z) and the radius of every circle of "
+                                "each ASCII DXF\n"
+                                "drawing SOURCE into a CSV file.\n")) +
+         "\n" +
+         Translated(
+             "The CSV goes beside its SOURCE, with the last extension replaced by .csv\n"
+             "(plan.dxf gives plan.csv). An existing CSV file is replaced only when the\n"
+             "conversion succeeds. SOURCE '-' reads standard input and writes the CSV to\n"
+             "standard output, unless -o says otherwise. A SOURCE must be a regular "
+             "file.\n") +
+         "\n" +
+         Translated(
+             "  -o, --output=DEST          write the CSV to DEST (one SOURCE only);\n"
+             "                             DEST '-' is standard output; any other DEST must\n"
+             "                             be a regular file or not exist yet\n"
+             "      --decimal-separator=C  write C as the decimal separator (default: the\n"
+             "                             radix character of the numeric locale); C is one\n"
+             "                             printable character, not a digit, +, -, E, e or "
+             "\"\n"
+             "      --world                write every circle the drawing shows in model "
+             "space,\n"
+             "                             in world coordinates: those of block references "
+             "too\n"
+             "  -q, --quiet                do not report each conversion\n"
+             "      --jobs=N               use N processors (default: all): N SOURCEs at a\n"
+             "                             time, and with 1 a large drawing on one thread;\n"
+             "                             reports and exit status stay those of one after\n"
+             "                             the other, in SOURCE order\n"
+             "      --help                 display this help and exit\n"
+             "      --version              output version information and exit\n") +
+         "\n" +
+         Translated(
+             "A hole list (without --world: the entities as written, without their "
+             "blocks):\n"
+             "      --columns=LIST         the columns, in this order, from x, y, z, r "
+             "(radius),\n"
+             "                             d (diameter), layer, shape (the entity that drew\n"
+             "                             the hole) and handle; default x,y,z,r\n"
+             "      --layers=PATTERNS      only holes on a layer that matches one of the\n"
+             "                             comma-separated shell patterns (*, ?, [...]);\n"
+             "                             letters match without case; inside a block, an\n"
+             "                             entity on layer 0 is on its reference's layer\n"
+             "      --exclude-layers=PATTERNS  no holes on a layer that matches\n"
+             "      --shapes               also holes drawn as a full ARC, a round closed\n"
+             "                             polyline of two vertices (LWPOLYLINE, POLYLINE) "
+             "or a\n"
+             "                             round full ELLIPSE; those drawn with a width are\n"
+             "                             dots, left out and counted\n"
+             "      --units=UNIT           convert every length from the drawing's unit\n"
+             "                             ($INSUNITS) into mm, cm, m, in or ft; a drawing "
+             "that\n"
+             "                             states no unit fails\n"
+             "      --encoding=ENCODING    the CSV's text in shift-jis (default) or utf-8\n") +
+         "\n" +
+         Formatted(
+             Translated("Each conversion is reported on standard error as 'SOURCE -> DEST: N "
+                        "circles',\n"
+                        "with a hole list followed by the drawing's unit. With --world or a hole "
+                        "list,\n"
+                        "so is each kind of circle, entity or block reference left out: circles "
+                        "scaled\n"
+                        "unequally into ellipses or to nothing, placed beyond the range of "
+                        "numbers, or\n"
+                        "in the graphics of dimensions and tables; entities with a value beyond "
+                        "that\n"
+                        "range; references to blocks not defined or placed inside themselves; "
+                        "round\n"
+                        "polylines drawn with a width.\n"
+                        "A drawing that would place more than %s circles and block references\n"
+                        "fails. A failure names the file it is about.\n"),
+             kMostPlacements) +
+         "\n" +
+         Translated(
+             "Examples: velunor-convert --world -o holes.csv plan.dxf\n"
+             "          velunor-convert --world --shapes --layers='*hole*' --units=mm \\\n"
+             "                          --columns=x,y,d,layer plan.dxf\n") +
+         "\n" +
+         Translated(
+             "Exit status:\n"
+             " 0  if every SOURCE was converted,\n"
+             " 1  if a SOURCE could not be converted (the others still are),\n"
+             " 2  if the command line is wrong.\n");
 }
 
 }  // namespace velunor

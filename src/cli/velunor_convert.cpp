@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,13 +18,16 @@
 
 #include "cli/command_line.h"
 #include "cli/jobs.h"
+#include "cli/user_language.h"
 #include "conversion/convert_dxf_to_csv.h"
 #include "platform/decimal_separator.h"
 #include "platform/replacing_file.h"
 #include "platform/system_error.h"
 #include "reader/dxf_text_reader.h"
+#include "text/ascii_case.h"
 #include "text/path_parts.h"
 #include "text/quoted_name.h"
+#include "text/translation.h"
 
 namespace velunor {
 namespace {
@@ -42,11 +44,12 @@ std::string ReasonOf(const std::exception& error, const CommandLine& command) {
   if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
     return system->code().message();
   }
-  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return "Cannot allocate memory";
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return std::strerror(ENOMEM);
   if (const auto* not_regular = dynamic_cast<const NotRegularFile*>(&error)) {
     const bool is_output = command.output && not_regular->path() == *command.output;
-    return is_output ? not_regular->reason() + "; use -o - for standard output"
-                     : not_regular->reason();
+    return is_output
+               ? Formatted(Translated("%s; use -o - for standard output"), not_regular->reason())
+               : not_regular->reason();
   }
   if (const auto* problem = dynamic_cast<const FileProblem*>(&error)) return problem->reason();
   return error.what();
@@ -59,7 +62,8 @@ void ReportFailure(const std::exception_ptr& failure, const std::string& source,
     std::rethrow_exception(failure);
   } catch (const TemporaryFileLeft& left) {
     ReportFailure(left.cause(), source, command);
-    Say(left.path(), "cannot remove temporary file: " + left.code().message());
+    Say(left.path(),
+        Formatted(Translated("cannot remove temporary file: %s"), left.code().message()));
   } catch (const std::exception& error) {
     const auto* about = dynamic_cast<const AboutFile*>(&error);
     Say(about != nullptr ? about->path() : source, ReasonOf(error, command));
@@ -88,21 +92,25 @@ Conversion Convert(const std::string& source, const std::string& destination, ch
 
 // What a hole list says of its unit: the drawing's, and the one it was converted to.
 std::string UnitNote(const Conversion& result, const HoleList& holes) {
-  std::string note = ", " + std::string(DescribeUnitCode(result.insunits));
+  const std::string_view drawing_unit = DescribeUnitCode(result.insunits);
   if (holes.unit && holes.unit->insunits != result.insunits) {
-    note += " converted to " + std::string(holes.unit->name);
+    return Formatted(Translated(", %s converted to %s"), drawing_unit,
+                     Translated(holes.unit->name));
   }
-  return note;
+  return Formatted(Translated(", %s"), drawing_unit);
 }
 
 void ReportSuccess(const std::string& source, const std::string& destination,
                    const Conversion& result, const CommandLine& command) {
   const std::string unit = command.holes ? UnitNote(result, *command.holes) : "";
-  std::fprintf(stderr, "%s -> %s: %llu circles%s\n", QuotedName(source).c_str(),
-               QuotedName(destination).c_str(), static_cast<unsigned long long>(result.circles),
-               unit.c_str());
+  std::fprintf(stderr, "%s\n",
+               Formatted(Translated("%s -> %s: %s circles%s"), QuotedName(source),
+                         QuotedName(destination), result.circles, unit)
+                   .c_str());
   for (const std::string& omission : DescribeOmissions(result.omitted)) Say(source, omission);
-  if (!result.found_entities) Say(source, "no ENTITIES section: is this a DXF drawing?");
+  if (!result.found_entities) {
+    Say(source, Translated("no ENTITIES section: is this a DXF drawing?"));
+  }
 }
 
 // The files this call has written, by device and inode: one call never replaces its own result.
@@ -132,7 +140,8 @@ bool ConvertOne(const std::string& source, const CommandLine& command, char sepa
   const std::string destination = DestinationOf(source, command);
   if (written.Contains(destination)) {
     Say(destination,
-        "already written by this command; not replaced with the CSV of " + QuotedName(source));
+        Formatted(Translated("already written by this command; not replaced with the CSV of %s"),
+                  QuotedName(source)));
     return false;
   }
   try {
@@ -159,7 +168,7 @@ std::string PlaceOf(const std::string& destination) {
   }
   const std::string folder = FolderPart(destination).empty() ? "." : FolderPart(destination);
   std::string name = NamePart(destination);
-  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (char& c : name) c = UpperAscii(c);  // the user's character set may not be ASCII's
   if (::stat(folder.c_str(), &info) != 0) return "path " + destination;
   return "in " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + " " + name;
 }
@@ -180,7 +189,9 @@ bool ConvertInJobs(const CommandLine& command, unsigned jobs, char separator,
       [&](std::size_t i) { return ConvertOne(sources[i], command, separator, written); },
       [&](std::size_t i, bool converted, int signal) {
         if (converted) written.Add(DestinationOf(sources[i], command));
-        if (signal != 0) Say(sources[i], std::string("conversion ended by ") + strsignal(signal));
+        if (signal != 0) {
+          Say(sources[i], Formatted(Translated("conversion ended by %s"), strsignal(signal)));
+        }
       });
 }
 
@@ -188,7 +199,9 @@ bool ConvertInJobs(const CommandLine& command, unsigned jobs, char separator,
 bool WriteInformation(const std::string& text) {
   std::fputs(text.c_str(), stdout);
   if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
-  std::fprintf(stderr, "%s: write error: %s\n", kProgram, std::strerror(errno));
+  const std::string reason = std::strerror(errno);
+  std::fprintf(stderr, "%s: %s\n", kProgram,
+               Formatted(Translated("write error: %s"), reason).c_str());
   return false;
 }
 
@@ -196,13 +209,14 @@ int Run(const std::vector<std::string>& arguments) {
   CommandLine command;
   if (const auto error = ParseCommandLine(arguments, command)) {
     if (!error->empty()) std::fprintf(stderr, "%s: %s\n", kProgram, error->c_str());
-    std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
+    std::fprintf(stderr, "%s\n",
+                 Formatted(Translated("Try '%s --help' for more information."), kProgram).c_str());
     return 2;
   }
   if (command.action == CommandLine::Action::kHelp) return WriteInformation(HelpText()) ? 0 : 1;
   if (command.action == CommandLine::Action::kVersion) {
-    return WriteInformation(std::string(kProgram) + " (VELUNOR) " + VELUNOR_VERSION +
-                            "\nWritten by the VELUNOR developers.\n")
+    return WriteInformation(std::string(kProgram) + " (VELUNOR) " + VELUNOR_VERSION + "\n" +
+                            Translated("Written by the VELUNOR developers.") + "\n")
                ? 0
                : 1;
   }
@@ -230,5 +244,6 @@ int Run(const std::vector<std::string>& arguments) {
 }  // namespace velunor
 
 int main(int argc, char** argv) {
+  velunor::SpeakTheUsersLanguage();
   return velunor::Run(std::vector<std::string>(argv + 1, argv + argc));
 }

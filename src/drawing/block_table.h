@@ -11,6 +11,7 @@
 
 #include "drawing/growing_bytes.h"
 #include "reader/entity_records.h"
+#include "text/translation.h"
 
 namespace velunor {
 
@@ -43,7 +44,8 @@ BlockId BlockOf(const BlockItem& item);
 // The block definitions would take more memory than a drawing may have them take.
 class TooLargeBlocks : public std::runtime_error {
  public:
-  TooLargeBlocks() : std::runtime_error("the block definitions take more than 2 GiB of memory") {}
+  TooLargeBlocks()
+      : std::runtime_error(Translated("the block definitions take more than 2 GiB of memory")) {}
 };
 
 // The block definitions of a drawing, with only what places circles: each block's base point and

@@ -1,40 +1,43 @@
 #include "drawing/units.h"
 
+#include "text/translation.h"
+
 namespace velunor {
 namespace {
 
 constexpr LengthUnit kUnits[] = {
-    {"in", 1, 25.4, "inches"},    {"ft", 2, 304.8, "feet"}, {"mm", 4, 1, "millimetres"},
-    {"cm", 5, 10, "centimetres"}, {"m", 6, 1000, "metres"},
+    {"in", 1, 25.4, Translatable("inches")},   {"ft", 2, 304.8, Translatable("feet")},
+    {"mm", 4, 1, Translatable("millimetres")}, {"cm", 5, 10, Translatable("centimetres")},
+    {"m", 6, 1000, Translatable("metres")},
 };
 
-// The names of the codes of $INSUNITS that the table does not hold, for messages.
-constexpr std::string_view kOtherUnits[] = {
-    "no unit stated",
-    "inches",
-    "feet",
-    "miles",
-    "millimetres",
-    "centimetres",
-    "metres",
-    "kilometres",
-    "microinches",
-    "mils",
-    "yards",
-    "angstroms",
-    "nanometres",
-    "microns",
-    "decimetres",
-    "decametres",
-    "hectometres",
-    "gigametres",
-    "astronomical units",
-    "light years",
-    "parsecs",
-    "US survey feet",
-    "US survey inches",
-    "US survey yards",
-    "US survey miles",
+// The names of the codes of $INSUNITS, for messages.
+constexpr const char* kUnitNames[] = {
+    Translatable("no unit stated"),
+    Translatable("inches"),
+    Translatable("feet"),
+    Translatable("miles"),
+    Translatable("millimetres"),
+    Translatable("centimetres"),
+    Translatable("metres"),
+    Translatable("kilometres"),
+    Translatable("microinches"),
+    Translatable("mils"),
+    Translatable("yards"),
+    Translatable("angstroms"),
+    Translatable("nanometres"),
+    Translatable("microns"),
+    Translatable("decimetres"),
+    Translatable("decametres"),
+    Translatable("hectometres"),
+    Translatable("gigametres"),
+    Translatable("astronomical units"),
+    Translatable("light years"),
+    Translatable("parsecs"),
+    Translatable("US survey feet"),
+    Translatable("US survey inches"),
+    Translatable("US survey yards"),
+    Translatable("US survey miles"),
 };
 
 }  // namespace
@@ -54,8 +57,10 @@ std::optional<LengthUnit> UnitOfDrawing(int code) {
 }
 
 std::string_view DescribeUnitCode(int code) {
-  if (code >= 0 && code < static_cast<int>(std::size(kOtherUnits))) return kOtherUnits[code];
-  return "an unknown unit";
+  if (code >= 0 && code < static_cast<int>(std::size(kUnitNames))) {
+    return Translated(kUnitNames[code]);
+  }
+  return Translated("an unknown unit");
 }
 
 double LengthFactor(const LengthUnit& from, const LengthUnit& to) {

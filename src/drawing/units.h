@@ -11,14 +11,15 @@ struct LengthUnit {
   std::string_view option;  // as --units names it: mm, cm, m, in, ft
   int insunits;             // its code in the HEADER's $INSUNITS
   double millimetres;       // its length
-  std::string_view name;    // in messages: "millimetres"
+  const char* name;         // in messages, translated where used: "millimetres"
 };
 
 std::optional<LengthUnit> UnitNamed(std::string_view option);
 // The unit of a drawing whose $INSUNITS is `code`; none for 0 (no unit stated) and for the codes
 // that the table does not hold (miles, microinches, ...).
 std::optional<LengthUnit> UnitOfDrawing(int code);
-// What a code says in a message: the unit's name, "no unit stated", or "unit code N".
+// What a code says in a message, in the user's language: the unit's name, "no unit stated",
+// or "an unknown unit".
 std::string_view DescribeUnitCode(int code);
 
 // The factor that takes a length from one unit to another: exactly 1 for the same unit.

@@ -15,6 +15,7 @@
 #include "drawing/polyline_assembly.h"
 #include "text/drawing_text.h"
 #include "text/entity_names.h"
+#include "text/translation.h"
 
 namespace velunor {
 namespace {
@@ -44,7 +45,8 @@ bool ArePerpendicular(const Vector3& a, const Vector3& b, double length_a, doubl
 // once, before the count could grow any further.
 std::uint64_t CheckedCopyCount(const ArrayReference& placement) {
   const std::uint64_t copies = CopyCount(placement);
-  if (copies > kMostPlacements) throw TooManyPlacements("block copies");
+  if (copies > kMostPlacements)
+    throw TooManyPlacements(Translatable("the drawing places more than %s block copies"));
   return copies;
 }
 
@@ -310,7 +312,9 @@ class WorldScan {
 
   // Counts one circle placed or one reference visited toward the limit.
   void Step() {
-    if (++steps_ > kMostPlacements) throw TooManyPlacements("circles and block references");
+    if (++steps_ > kMostPlacements)
+      throw TooManyPlacements(
+          Translatable("the drawing places more than %s circles and block references"));
   }
 
   // Counts a reference that is not followed, one step each. True for a reference to follow, with
@@ -343,7 +347,8 @@ class WorldScan {
     // Where the count of what the reference places passes the limit, nothing of it is written.
     const std::uint64_t steps = SaturatingMultiply(copies, SaturatingAdd(work_->Steps(block), 1));
     if (steps > kMostPlacements - std::min(steps_, kMostPlacements)) {
-      throw TooManyPlacements("circles and block references");
+      throw TooManyPlacements(
+          Translatable("the drawing places more than %s circles and block references"));
     }
     std::vector<Frame> stack;
     for (std::uint64_t copy = 0; copy < copies; ++copy) {
@@ -508,18 +513,20 @@ std::vector<std::string> DescribeOmissions(const WorldOmissions& omitted) {
     std::uint64_t count;
     const char* what;
   } kinds[] = {
-      {omitted.ellipses, "circles left out: scaled unequally into ellipses"},
-      {omitted.flattened, "circles left out: scaled to nothing"},
-      {omitted.out_of_range, "circles left out: placed beyond the range of numbers"},
-      {omitted.beyond_range, "entities left out: a value beyond the range of numbers"},
-      {omitted.missing_blocks, "block references left out: block not defined"},
-      {omitted.cycles, "block references left out: block placed inside itself"},
-      {omitted.in_graphics, "circles left out: in dimension or table graphics"},
-      {omitted.with_width, "round polylines left out: drawn with a width"},
+      {omitted.ellipses, Translatable("%s circles left out: scaled unequally into ellipses")},
+      {omitted.flattened, Translatable("%s circles left out: scaled to nothing")},
+      {omitted.out_of_range,
+       Translatable("%s circles left out: placed beyond the range of numbers")},
+      {omitted.beyond_range,
+       Translatable("%s entities left out: a value beyond the range of numbers")},
+      {omitted.missing_blocks, Translatable("%s block references left out: block not defined")},
+      {omitted.cycles, Translatable("%s block references left out: block placed inside itself")},
+      {omitted.in_graphics, Translatable("%s circles left out: in dimension or table graphics")},
+      {omitted.with_width, Translatable("%s round polylines left out: drawn with a width")},
   };
   std::vector<std::string> lines;
   for (const auto& kind : kinds) {
-    if (kind.count > 0) lines.push_back(std::to_string(kind.count) + " " + kind.what);
+    if (kind.count > 0) lines.push_back(Formatted(Translated(kind.what), kind.count));
   }
   return lines;
 }
@@ -534,8 +541,9 @@ WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, ByteSink& sink, char s
 }
 
 UnitNotKnown::UnitNotKnown(int insunits)
-    : std::runtime_error("the drawing's unit is not known ($INSUNITS " + std::to_string(insunits) +
-                         ": " + std::string(DescribeUnitCode(insunits)) +
-                         "), so its lengths cannot be converted") {}
+    : std::runtime_error(Formatted(
+          Translated("the drawing's unit is not known ($INSUNITS %s: %s), so its lengths cannot "
+                     "be converted"),
+          insunits, DescribeUnitCode(insunits))) {}
 
 }  // namespace velunor

@@ -12,6 +12,7 @@
 #include "text/byte_sink.h"
 #include "text/csv_text.h"
 #include "text/layer_patterns.h"
+#include "text/translation.h"
 
 namespace velunor {
 
@@ -38,9 +39,9 @@ inline constexpr std::uint64_t kMostPlacements = 100'000'000;
 // A drawing whose references would place more than kMostPlacements circles and references.
 class TooManyPlacements : public std::runtime_error {
  public:
-  explicit TooManyPlacements(const char* what_is_placed)
-      : std::runtime_error("the drawing places more than " + std::to_string(kMostPlacements) + " " +
-                           what_is_placed) {}
+  // `message`: a text with one %s for the limit, translated here.
+  explicit TooManyPlacements(const char* message)
+      : std::runtime_error(Formatted(Translated(message), kMostPlacements)) {}
 };
 
 struct WorldConversion {

@@ -9,6 +9,7 @@
 
 #include "platform/system_error.h"
 #include "platform/unique_fd.h"
+#include "text/translation.h"
 
 namespace velunor {
 
@@ -17,7 +18,7 @@ namespace velunor {
 class DestinationChanged : public FileProblem {
  public:
   explicit DestinationChanged(const std::string& path)
-      : FileProblem(path, "changed by another program during the conversion") {}
+      : FileProblem(path, Translated("changed by another program during the conversion")) {}
 };
 
 // A destination reached through a symbolic link that the kernel would not follow for this user
@@ -27,7 +28,7 @@ class DestinationChanged : public FileProblem {
 class LinkInSharedFolder : public FileProblem {
  public:
   explicit LinkInSharedFolder(const std::string& path)
-      : FileProblem(path, "a link in a shared folder that someone else owns") {}
+      : FileProblem(path, Translated("a link in a shared folder that someone else owns")) {}
 };
 
 // The temporary file of a failed conversion could not be removed: it stays behind under its own

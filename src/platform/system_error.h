@@ -7,6 +7,8 @@
 #include <system_error>
 #include <utility>
 
+#include "text/translation.h"
+
 namespace velunor {
 
 // The file that an error is about: a message names it, whether it is the source, the
@@ -58,7 +60,8 @@ class FileProblem : public std::runtime_error, public AboutFile {
 // do: reading one could block or never end, and replacing one would not write a file.
 class NotRegularFile : public FileProblem {
  public:
-  explicit NotRegularFile(const std::string& path) : FileProblem(path, "not a regular file") {}
+  explicit NotRegularFile(const std::string& path)
+      : FileProblem(path, Translated("not a regular file")) {}
 };
 
 // A source that ended before the size it had when it was opened: another program cut it short
@@ -66,7 +69,7 @@ class NotRegularFile : public FileProblem {
 class SourceShrank : public FileProblem {
  public:
   explicit SourceShrank(const std::string& path)
-      : FileProblem(path, "became shorter while it was read") {}
+      : FileProblem(path, Translated("became shorter while it was read")) {}
 };
 
 // A source that another program wrote to while it was read: its size, modification time or
@@ -74,7 +77,7 @@ class SourceShrank : public FileProblem {
 class SourceChanged : public FileProblem {
  public:
   explicit SourceChanged(const std::string& path)
-      : FileProblem(path, "changed while it was read") {}
+      : FileProblem(path, Translated("changed while it was read")) {}
 };
 
 }  // namespace velunor

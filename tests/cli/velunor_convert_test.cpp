@@ -31,10 +31,10 @@ struct Outcome {
   std::string err;
 };
 
-// Runs the converter in `folder` with LC_ALL set to `locale`, with at most `address_space` bytes
-// of memory when it is not 0, and as the user `user` when it is not 0 (the test then runs as
-// root). Standard input is the file .stdin of the folder when there is one. A converter that hangs
-// is ended after ten seconds (status -1).
+// Runs the converter in `folder` with LC_ALL set to `locale` (and no LANGUAGE), with at most
+// `address_space` bytes of memory when it is not 0, and as the user `user` when it is not 0 (the
+// test then runs as root). Standard input is the file .stdin of the folder when there is one. A
+// converter that hangs is ended after ten seconds (status -1).
 Outcome RunConverter(const TempDir& folder, const std::vector<std::string>& arguments,
                      const char* locale = "C", rlim_t address_space = 0, uid_t user = 0,
                      rlim_t processes = 0) {
@@ -47,6 +47,7 @@ Outcome RunConverter(const TempDir& folder, const std::vector<std::string>& argu
     ::dup2(::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
     ::dup2(::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
     ::setenv("LC_ALL", locale, 1);
+    ::unsetenv("LANGUAGE");  // it would take the place of the locale's language
     const struct rlimit limit {
       address_space, address_space
     };
@@ -183,6 +184,59 @@ TEST(VelunorConvert, WritesAHoleListInTheUnitAskedFor) {
   EXPECT_EQ(ReadFile(dir.File("none.csv")), "old\r\n");
   EXPECT_EQ(RunConverter(dir, {"--shapes", "-o", "-", "none.dxf"}).err,
             "none.dxf -> -: 1 circles, no unit stated\n");
+}
+
+// Under a Japanese locale the converter speaks Japanese: its usage, its own reasons, its
+// reports and the system's reasons. The CSV stays byte for byte the same.
+TEST(VelunorConvert, SpeaksJapaneseUnderAJapaneseLocale) {
+  TempDir dir;
+  WriteFile(dir.File("plan.dxf"), kDrawing);
+  WriteFile(dir.File("inch.dxf"), testing::Dxf({{"  0", "SECTION"},
+                                                {"  2", "HEADER"},
+                                                {"  9", "$INSUNITS"},
+                                                {" 70", "1"},
+                                                {"  0", "ENDSEC"}}) +
+                                      kDrawing);
+  WriteFile(dir.File("binary.dxf"), std::string("AutoCAD Binary DXF\r\n\x1A\0", 22));
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    bool on_output;  // the text is expected in standard output, else in standard error
+    const char* text;
+  };
+  const Case cases[] = {
+      {{},
+       2,
+       false,
+       "velunor-convert: SOURCE が指定されていません\n"
+       "詳しくは 'velunor-convert --help' を実行してください。\n"},
+      {{"--help"}, 0, true, "使い方: velunor-convert [オプション]... SOURCE...\n"},
+      {{"--help"}, 0, true, "円とブロック参照を 100000000 個より多く配置する図面は失敗します。"},
+      {{"--units=inch", "plan.dxf"},
+       2,
+       false,
+       "無効な単位 'inch': mm, cm, m, in, ft から選んでください"},
+      {{"plan.dxf"}, 0, false, "plan.dxf -> plan.csv: 円 1 個\n"},
+      {{"--units=mm", "inch.dxf"},
+       0,
+       false,
+       "inch.dxf -> inch.csv: 円 1 個、インチをミリメートルに変換\n"},
+      {{"binary.dxf"},
+       1,
+       false,
+       "velunor-convert: binary.dxf: バイナリ DXF ファイルです: ASCII DXF で保存してください\n"},
+      {{"none.dxf"},
+       1,
+       false,
+       "velunor-convert: none.dxf: そのようなファイルやディレクトリはありません\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = RunConverter(dir, c.arguments, "ja_JP.UTF-8");
+    const std::string& stream = c.on_output ? run.out : run.err;
+    EXPECT_EQ(run.status, c.status) << run.err;
+    EXPECT_NE(stream.find(c.text), std::string::npos) << stream;
+  }
+  EXPECT_EQ(ReadFile(dir.File("plan.csv")), kCsv);
 }
 
 TEST(VelunorConvert, WritesTheSameBytesAsTheWindowsConversion) {
@@ -341,8 +395,8 @@ TEST(VelunorConvert, ConvertsSeveralAtATimeAsIfOneAfterTheOther) {
     WriteFile(dir.File(name), kDrawing);
   }
   WriteFile(dir.File("binary.dxf"), std::string("AutoCAD Binary DXF\r\n\x1A\0", 22));
-  const std::vector<std::string> sources = {"large.dxf", "a.dxf",   "missing.dxf", "a.DXF",
-                                            "b.dxf",     "binary.dxf", "c.dxf",     "d.dxf"};
+  const std::vector<std::string> sources = {"large.dxf", "a.dxf",      "missing.dxf", "a.DXF",
+                                            "b.dxf",     "binary.dxf", "c.dxf",       "d.dxf"};
   std::vector<std::string> one_by_one{"--jobs=1"}, four_at_a_time{"--jobs=4"};
   one_by_one.insert(one_by_one.end(), sources.begin(), sources.end());
   four_at_a_time.insert(four_at_a_time.end(), sources.begin(), sources.end());

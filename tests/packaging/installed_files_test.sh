@@ -3,6 +3,7 @@
 # desktop entry, the AppStream metadata, and the manual page against --help.
 #   installed_files_test.sh BUILD_DIR
 set -euo pipefail
+export LC_ALL=C.UTF-8 LANGUAGE=  # the programs' English texts, unless a check asks for Japanese
 build=$1
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
@@ -18,6 +19,9 @@ usr/share/doc/velunor/copyright
 usr/share/icons/hicolor/32x32/apps/velunor.png
 usr/share/icons/hicolor/scalable/apps/velunor.svg
 usr/share/lintian/overrides/velunor
+usr/share/locale/ja/LC_MESSAGES/velunor.mo
+usr/share/man/ja/man1/velunor-convert.1.gz
+usr/share/man/ja/man1/velunor.1.gz
 usr/share/man/man1/velunor-convert.1.gz
 usr/share/man/man1/velunor.1.gz
 usr/share/metainfo/org.velunor.velunor.metainfo.xml"
@@ -44,6 +48,21 @@ grep -qF "VELUNOR ${version##* }" <<<"$manual" || fail "the manual page is not o
 window_manual=$(MANWIDTH=100 man -l "$root/usr/share/man/man1/velunor.1.gz" 2>/dev/null | col -b)
 grep -q 'velunor - window that writes the circles of a DXF drawing into a CSV file' <<<"$window_manual" ||
   fail "the manual page of velunor does not render"
+
+# In Japanese: the installed converter finds its installed messages, and the Japanese manual pages
+# render and name every option of the Japanese help.
+help_ja=$(LC_ALL=ja_JP.UTF-8 "$root/usr/bin/velunor-convert" --help)
+grep -q '^使い方: velunor-convert' <<<"$help_ja" || fail "the installed converter does not speak Japanese"
+manual_ja=$(MANWIDTH=100 man -l "$root/usr/share/man/ja/man1/velunor-convert.1.gz" 2>/dev/null | col -b)
+grep -q 'velunor-convert - DXF 図面の円を CSV ファイルに書き出す' <<<"$manual_ja" ||
+  fail "the Japanese manual page does not render"
+for option in $(grep -oE -- '--?[a-z][a-z-]*' <<<"$help_ja" | sort -u); do
+  grep -qF -- "$option" <<<"$manual_ja" || fail "the Japanese manual page does not mention $option"
+done
+grep -qF "VELUNOR ${version##* }" <<<"$manual_ja" || fail "the Japanese manual page is not of version ${version##* }"
+window_manual_ja=$(MANWIDTH=100 man -l "$root/usr/share/man/ja/man1/velunor.1.gz" 2>/dev/null | col -b)
+grep -q 'velunor - DXF 図面の円を CSV ファイルに書き出すウィンドウ' <<<"$window_manual_ja" ||
+  fail "the Japanese manual page of velunor does not render"
 zcat "$root/usr/share/doc/velunor/changelog.gz" | head -n 1 | grep -qF "velunor (${version##* })" ||
   fail "the changelog is not of version ${version##* }"
 
