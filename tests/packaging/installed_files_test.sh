@@ -18,7 +18,6 @@ usr/share/doc/velunor/changelog.gz
 usr/share/doc/velunor/copyright
 usr/share/icons/hicolor/32x32/apps/velunor.png
 usr/share/icons/hicolor/scalable/apps/velunor.svg
-usr/share/lintian/overrides/velunor
 usr/share/locale/ja/LC_MESSAGES/velunor.mo
 usr/share/man/ja/man1/velunor-convert.1.gz
 usr/share/man/ja/man1/velunor.1.gz
