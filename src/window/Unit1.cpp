@@ -54,7 +54,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), form_(std::make_unique<Ui::TF
   SaveDialog1 = velunor::CreateSaveDialog1(this);
 
   // What the form description cannot hold. A dialog frame of fixed size: a title bar with the
-  // close box alone.
+  // close box alone, as the Motif hints tell it. The window stays of the normal type, which
+  // keeps its task-bar entry and its place in Alt+Tab; a window manager that takes the buttons
+  // from the type alone (openbox) then still shows minimise, and a maximise button that it
+  // refuses for a window of fixed size.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
   setBackgroundRole(QPalette::Button);

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <cstdlib>
 #include <cstring>
 
 namespace velunor {
@@ -23,9 +24,10 @@ xcb_atom_t AtomNamed(xcb_connection_t* connection, const char* name) {
 // The window manager draws the title bar. The Motif hints that Qt sets already ask for a close
 // box alone, but some window managers (openbox among them) take the buttons from the window's
 // type only, and keep minimise on every dialog: minimising a modal box there hides the main
-// window with it, and the program looks gone. A tool bar is the one type that every window
-// manager gives neither minimise nor maximise; the dialog type stays behind it in the list, and
-// the box stays modal and bound to its owner. Under another platform nothing is told.
+// window with it, and the program looks gone. Window managers give a tool bar neither minimise
+// nor maximise; the dialog type follows in the list for one that knows no tool bars, and Qt
+// keeps the box modal and bound to its owner. A box has no task-bar entry of its own to lose.
+// Under another platform nothing is told.
 void TellWithoutMinimise(QWidget* dialog) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 == nullptr || x11->connection() == nullptr) return;
