@@ -93,35 +93,26 @@ class Placement : public QObject {
   bool frame_estimated_ = false;
 };
 
-// Runs `act` on a widget each time it is about to be shown, before the window manager sees it.
-template <typename Act>
-class BeforeShowing : public QObject {
+// Tells the window manager of each dialog, as it is about to be shown, that it has a close box
+// alone.
+class CloseBoxAlone : public QObject {
  public:
-  BeforeShowing(QObject* parent, Act act) : QObject(parent), act_(act) {}
+  using QObject::QObject;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
-      act_(static_cast<QWidget*>(watched));
+      auto* widget = static_cast<QWidget*>(watched);
+      if (widget->windowType() == Qt::Dialog) TellWithoutMinimise(widget);
     }
     return false;
   }
-
- private:
-  Act act_;
 };
-
-template <typename Act>
-void WatchShowing(QObject* watched, Act act) {
-  watched->installEventFilter(new BeforeShowing<Act>(watched, act));
-}
 
 }  // namespace
 
 void ShowDialogsWithCloseBoxAlone(QCoreApplication* application) {
-  WatchShowing(application, [](QWidget* widget) {
-    if (widget->windowType() == Qt::Dialog) TellWithoutMinimise(widget);
-  });
+  application->installEventFilter(new CloseBoxAlone(application));
 }
 
 void PlaceWhenShown(QWidget* dialog, ScreenPlace place) {
