@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <string>
 #include <system_error>
@@ -39,8 +40,26 @@ void CopyMessages(int fd) {
   }
 }
 
-// Starts task `index` in a child whose standard error goes to a file of its own.
-Job Start(std::size_t index, const std::function<bool(std::size_t)>& task) {
+// The end of a child: its own status, whatever the task throws, so that it never returns into
+// the loop that its parent runs.
+[[noreturn]] void RunInChild(std::size_t index, const std::function<bool(std::size_t)>& task) {
+  bool succeeded = false;
+  try {
+    succeeded = task(index);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "velunor-convert: %s\n", error.what());
+  } catch (...) {
+  }
+  std::fflush(stderr);
+  std::fflush(stdout);
+  ::_exit(succeeded ? 0 : 1);
+}
+
+// Starts task `index` in a child whose standard error goes to a file of its own. The child keeps
+// none of the other jobs' files: a thousand waiting reports would otherwise leave it no room to
+// open its own.
+Job Start(std::size_t index, const std::function<bool(std::size_t)>& task,
+          const std::vector<Job>& others) {
   Job job;
   job.messages = UniqueFd(::memfd_create("velunor-messages", MFD_CLOEXEC));
   if (job.messages.get() < 0) ThrowSystemError("cannot keep the messages of a conversion", "");
@@ -53,13 +72,31 @@ Job Start(std::size_t index, const std::function<bool(std::size_t)>& task) {
     // removes its temporary file.
     if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent) ::_exit(1);
     ::dup2(job.messages.get(), STDERR_FILENO);
-    const bool succeeded = task(index);
-    std::fflush(stderr);
-    std::fflush(stdout);
-    ::_exit(succeeded ? 0 : 1);
+    for (const Job& other : others) {
+      if (other.messages.get() >= 0) ::close(other.messages.get());
+    }
+    RunInChild(index, task);
   }
   return job;
 }
+
+// While it lives, the children's ends are kept to be waited for: with SIGCHLD ignored, as a
+// shell's `trap '' CHLD` leaves it to its commands, the kernel would reap them unseen.
+class ChildrenAwaited {
+ public:
+  ChildrenAwaited() {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    ::sigemptyset(&standard.sa_mask);
+    ::sigaction(SIGCHLD, &standard, &before_);
+  }
+  ~ChildrenAwaited() { ::sigaction(SIGCHLD, &before_, nullptr); }
+  ChildrenAwaited(const ChildrenAwaited&) = delete;
+  ChildrenAwaited& operator=(const ChildrenAwaited&) = delete;
+
+ private:
+  struct sigaction before_ {};
+};
 
 // Waits for one child to end and marks its job done.
 void WaitForOne(std::map<pid_t, std::size_t>& running, std::vector<Job>& jobs) {
@@ -80,6 +117,7 @@ void WaitForOne(std::map<pid_t, std::size_t>& running, std::vector<Job>& jobs) {
 bool RunJobs(std::size_t count, unsigned jobs, const std::vector<std::size_t>& keys,
              const std::function<bool(std::size_t)>& task,
              const std::function<void(std::size_t, bool, int)>& finished) {
+  const ChildrenAwaited awaited;
   std::vector<Job> all(count);
   std::map<pid_t, std::size_t> running;
   std::map<std::size_t, std::size_t> unreported_of_key;  // tasks started and not yet reported
@@ -91,7 +129,7 @@ bool RunJobs(std::size_t count, unsigned jobs, const std::vector<std::size_t>& k
     while (next_to_start < count && running.size() < room &&
            unreported_of_key[keys[next_to_start]] == 0) {
       try {
-        all[next_to_start] = Start(next_to_start, task);
+        all[next_to_start] = Start(next_to_start, task, all);
       } catch (const std::system_error&) {
         room = 0;
         break;

@@ -46,6 +46,8 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
                                  : WriteCirclesAsCsv(reader, sink, separator);
     result = {flat.circles, {}, flat.found_entities, 0};
   }
+  // The scans stop at the drawing's EOF, mostly before the reading has seen the file's end.
+  reader.CheckUnchanged();
   sink.Flush();
   return result;
 }

@@ -6,6 +6,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -90,6 +91,28 @@ void WriteBatches(BatchQueue& queue, CsvWriter& csv, std::uint64_t& written) {
   }
 }
 
+// The second thread, joined on every way out of the scope that owns it, throws included: a thread
+// left joinable would end the program.
+class WriterThread {
+ public:
+  WriterThread(BatchQueue& queue, CsvWriter& csv, std::uint64_t& written)
+      : queue_(queue), thread_(WriteBatches, std::ref(queue), std::ref(csv), std::ref(written)) {}
+  ~WriterThread() { Join(); }
+  WriterThread(const WriterThread&) = delete;
+  WriterThread& operator=(const WriterThread&) = delete;
+
+  // Tells the thread that no batch will come, and waits for it to write those that did.
+  void Join() {
+    if (!thread_.joinable()) return;
+    queue_.Finished();
+    thread_.join();
+  }
+
+ private:
+  BatchQueue& queue_;
+  std::thread thread_;
+};
+
 }  // namespace
 
 bool TwoCoreScan::Pays(const DxfTextReader& reader) {
@@ -102,9 +125,9 @@ FlatCircles TwoCoreScan::Write(DxfTextReader& reader, ByteSink& sink, char separ
   CsvWriter csv(sink, separator);
   BatchQueue queue(kBatches);
   std::uint64_t written = 0;
-  std::thread writer;
+  std::optional<WriterThread> writer;
   try {
-    writer = std::thread(WriteBatches, std::ref(queue), std::ref(csv), std::ref(written));
+    writer.emplace(queue, csv, written);
   } catch (const std::system_error&) {
     return WriteCirclesAsCsv(reader, sink, separator);  // no second thread: all on this one
   }
@@ -131,8 +154,7 @@ FlatCircles TwoCoreScan::Write(DxfTextReader& reader, ByteSink& sink, char separ
   }
   // The circles ended before a failure are written, as on one thread; one cut off is not.
   if (filling) queue.Full(std::move(batch));
-  queue.Finished();
-  writer.join();
+  writer->Join();
   // The second thread fails only on circles before this one's failure: its failure came first.
   if (const std::exception_ptr writer_failure = queue.writer_failure()) {
     std::rethrow_exception(writer_failure);

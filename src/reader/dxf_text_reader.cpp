@@ -220,8 +220,12 @@ void DxfTextReader::ReadFromFile() {
 }
 
 void DxfTextReader::CheckUnchangedAtEnd() const {
+  if (size_at_open_ >= 0 && offset_ < size_at_open_) throw SourceShrank(path_);
+  CheckUnchanged();
+}
+
+void DxfTextReader::CheckUnchanged() const {
   if (size_at_open_ < 0) return;
-  if (offset_ < size_at_open_) throw SourceShrank(path_);
   struct stat info {};
   if (::fstat(file_.get(), &info) != 0) ThrowSystemError("cannot read file", path_);
   if (info.st_size != size_at_open_ || !SameTime(info.st_mtim, modified_at_open_) ||

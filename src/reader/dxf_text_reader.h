@@ -84,6 +84,10 @@ class DxfTextReader {
   // Reads an already open descriptor instead, from its current offset; `name` names it in
   // error messages. Standard input comes this way, and may be a pipe.
   void Open(UniqueFd file, std::string name);
+  // Throws SourceChanged when the file's size or times are no longer those of the opening: a
+  // scan that stops before the file's end (at the drawing's EOF) calls it, as the reading does at
+  // the end. Does nothing for a stream.
+  void CheckUnchanged() const;
   // Releases the file. Reading after Close is not allowed.
   void Close();
 
@@ -224,7 +228,8 @@ class DxfTextReader {
   // and the buffer grows in place when they fill more than half of it.
   void MakeRoom(Views views);
   void ReadFromFile();
-  // Throws SourceShrank or SourceChanged when the file is no longer what it was at the opening.
+  // Throws SourceShrank or SourceChanged when the file ended before its size at the opening, or
+  // is no longer what it was then.
   void CheckUnchangedAtEnd() const;
   // Throws LineTooLong for the line that starts at `line_start` in the active buffer.
   [[noreturn]] void ThrowLineTooLong(std::size_t line_start) const;

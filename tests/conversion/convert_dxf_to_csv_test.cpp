@@ -243,6 +243,55 @@ TEST(ConvertDxfToCsv, FailureLeavesEveryFileAsItWas) {
   }
 }
 
+// What another program does to the source while it is read: run after the first read.
+std::function<void()> g_while_read;
+ssize_t ReadThenAnotherProgram(int fd, void* bytes, std::size_t count) {
+  const ssize_t got = ::read(fd, bytes, count);
+  if (g_while_read) std::exchange(g_while_read, nullptr)();
+  return got;
+}
+
+// A source changed while it is read fails the conversion, also where every scan stops at the
+// drawing's EOF before the reading reaches the file's end.
+TEST(ConvertDxfToCsv, RefusesASourceChangedWhileItIsRead) {
+  HoleList holes;
+  holes.world = false;
+  const struct {
+    const char* name;
+    CircleScan scan;
+    const HoleList* holes;
+  } scans[] = {{"flat", CircleScan::kFlat, nullptr},
+               {"world", CircleScan::kWorld, nullptr},
+               {"hole list", CircleScan::kFlat, &holes}};
+  const struct {
+    const char* name;
+    std::function<void(const std::string&)> change;
+  } changes[] = {
+      {"touched",
+       [](const std::string& path) {
+         const struct timespec later[2] = {{0, UTIME_OMIT}, {2'000'000'000, 0}};
+         ::utimensat(AT_FDCWD, path.c_str(), later, 0);
+       }},
+      {"appended to", [](const std::string& path) { WriteFile(path, Drawing(3) + "999\r\nx\r\n"); }},
+  };
+  for (const auto& scan : scans) {
+    for (const auto& change : changes) {
+      TempDir dir;
+      WriteFile(dir.File("plan.dxf"), Drawing(3));
+      WriteFile(dir.File("out.csv"), kOld);
+      ScopedSystemCalls restore;
+      System().read = ReadThenAnotherProgram;
+      g_while_read = [&] { change.change(dir.File("plan.dxf")); };
+      DxfTextReader reader;
+      reader.Open(dir.File("plan.dxf"));
+      EXPECT_THROW(ConvertDxfFile(reader, dir.File("out.csv"), '.', scan.scan, scan.holes),
+                   SourceChanged)
+          << scan.name << ", " << change.name;
+      EXPECT_EQ(ReadFile(dir.File("out.csv")), kOld) << scan.name << ", " << change.name;
+    }
+  }
+}
+
 // Without unnamed files a named temporary file stands in. It is gone after a success, and after a
 // signal that ends the process in the middle of the writing.
 TEST(ConvertDxfToCsv, NamedTemporaryFileLeavesNothingBehind) {

@@ -176,6 +176,8 @@ TEST(TwoCoreScan, FailsAsOneCoreDoes) {
       {"written to", [&] { testing::WriteFile(dir.File("d.dxf"), drawing + "999\r\nlonger\r\n"); },
        SIZE_MAX, "changed"},
       {"full disk", {}, 20000, "No space left on device"},
+      // Before the second thread has anything to write: it is still joined.
+      {"full disk at the header", {}, 10, "No space left on device"},
   };
   for (const auto& c : cases) {
     for (const std::size_t batch : {std::size_t{1000}, std::size_t{65536}}) {
@@ -188,7 +190,9 @@ TEST(TwoCoreScan, FailsAsOneCoreDoes) {
       System() = saved;
       EXPECT_NE(one.error.find(c.error), std::string::npos) << c.name << ": " << one.error;
       ExpectSame(two, one, std::string(c.name) + ", batch " + std::to_string(batch));
-      EXPECT_GT(two.csv.size(), 1000u) << c.name << ": circles before the failure";
+      if (c.room > 1000) {
+        EXPECT_GT(two.csv.size(), 1000u) << c.name << ": circles before the failure";
+      }
     }
   }
 }

@@ -1,0 +1,244 @@
+#include "cli/convert_command.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <set>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/jobs.h"
+#include "conversion/convert_dxf_to_csv.h"
+#include "platform/decimal_separator.h"
+#include "platform/replacing_file.h"
+#include "platform/system_error.h"
+#include "reader/dxf_text_reader.h"
+#include "text/ascii_case.h"
+#include "text/path_parts.h"
+#include "text/quoted_name.h"
+#include "text/translation.h"
+
+namespace velunor {
+namespace {
+
+constexpr char kProgram[] = "velunor-convert";
+constexpr char kStandardStream[] = "-";
+
+void Say(const std::string& file, const std::string& text) {
+  std::fprintf(stderr, "%s: %s: %s\n", kProgram, QuotedName(file).c_str(), text.c_str());
+}
+
+// The reason a conversion failed, as the operating system words it where it can.
+std::string ReasonOf(const std::exception& error, const CommandLine& command) {
+  if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
+    return system->code().message();
+  }
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return std::strerror(ENOMEM);
+  if (const auto* not_regular = dynamic_cast<const NotRegularFile*>(&error)) {
+    const bool is_output = command.output && not_regular->path() == *command.output;
+    return is_output
+               ? Formatted(Translated("%s; use -o - for standard output"), not_regular->reason())
+               : not_regular->reason();
+  }
+  if (const auto* problem = dynamic_cast<const FileProblem*>(&error)) return problem->reason();
+  return error.what();
+}
+
+// Says why the conversion of `source` failed, naming the file the error is about.
+void ReportFailure(const std::exception_ptr& failure, const std::string& source,
+                   const CommandLine& command) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const TemporaryFileLeft& left) {
+    ReportFailure(left.cause(), source, command);
+    Say(left.path(),
+        Formatted(Translated("cannot remove temporary file: %s"), left.code().message()));
+  } catch (const std::exception& error) {
+    const auto* about = dynamic_cast<const AboutFile*>(&error);
+    Say(about != nullptr ? about->path() : source, ReasonOf(error, command));
+  }
+}
+
+std::string DestinationOf(const std::string& source, const CommandLine& command) {
+  if (command.output) return *command.output;
+  return source == kStandardStream ? kStandardStream : PathWithoutExtension(source) + ".csv";
+}
+
+Conversion Convert(const std::string& source, const std::string& destination, char separator,
+                   CircleScan scan, const HoleList* holes, bool second_core) {
+  DxfTextReader reader;
+  if (source == kStandardStream) {
+    reader.Open(UniqueFd(::dup(STDIN_FILENO)), "standard input");
+  } else {
+    reader.Open(source);
+  }
+  if (destination == kStandardStream) {
+    return WriteCsvToDescriptor(reader, STDOUT_FILENO, "standard output", separator, scan, holes,
+                                second_core);
+  }
+  return ConvertDxfFile(reader, destination, separator, scan, holes, second_core);
+}
+
+// What a hole list says of its unit: the drawing's, and the one it was converted to.
+std::string UnitNote(const Conversion& result, const HoleList& holes) {
+  const std::string_view drawing_unit = DescribeUnitCode(result.insunits);
+  if (holes.unit && holes.unit->insunits != result.insunits) {
+    return Formatted(Translated(", %s converted to %s"), drawing_unit,
+                     Translated(holes.unit->name));
+  }
+  return Formatted(Translated(", %s"), drawing_unit);
+}
+
+void ReportSuccess(const std::string& source, const std::string& destination,
+                   const Conversion& result, const CommandLine& command) {
+  const std::string unit = command.holes ? UnitNote(result, *command.holes) : "";
+  std::fprintf(stderr, "%s\n",
+               Formatted(Translated("%s -> %s: %s circles%s"), QuotedName(source),
+                         QuotedName(destination), result.circles, unit)
+                   .c_str());
+  for (const std::string& omission : DescribeOmissions(result.omitted)) Say(source, omission);
+  if (!result.found_entities) {
+    Say(source, Translated("no ENTITIES section: is this a DXF drawing?"));
+  }
+}
+
+// The files this call has written, by device and inode: one call never replaces its own result.
+class WrittenFiles {
+ public:
+  bool Contains(const std::string& path) const {
+    const auto identity = IdentityOf(path);
+    return identity && written_.contains(*identity);
+  }
+  void Add(const std::string& path) {
+    if (const auto identity = IdentityOf(path)) written_.insert(*identity);
+  }
+
+ private:
+  // The identity of the file at `path`, when there is one.
+  static std::optional<std::pair<dev_t, ino_t>> IdentityOf(const std::string& path) {
+    struct stat info {};
+    if (path == kStandardStream || ::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return std::pair{info.st_dev, info.st_ino};
+  }
+
+  std::set<std::pair<dev_t, ino_t>> written_;
+};
+
+bool ConvertOne(const std::string& source, const CommandLine& command, char separator,
+                WrittenFiles& written) {
+  const std::string destination = DestinationOf(source, command);
+  if (written.Contains(destination)) {
+    Say(destination,
+        Formatted(Translated("already written by this command; not replaced with the CSV of %s"),
+                  QuotedName(source)));
+    return false;
+  }
+  try {
+    // One job is one processor: then a large drawing is converted on one thread too.
+    const Conversion result = Convert(source, destination, separator,
+                                      command.world ? CircleScan::kWorld : CircleScan::kFlat,
+                                      command.holes ? &*command.holes : nullptr, command.jobs > 1);
+    written.Add(destination);
+    if (!command.quiet) ReportSuccess(source, destination, result, command);
+    return true;
+  } catch (...) {
+    ReportFailure(std::current_exception(), source, command);
+    return false;
+  }
+}
+
+// Where a destination will be written, for telling two SOURCEs apart that would write one file:
+// the file it names, or while none exists its folder and its name, letters without case (a
+// folder may not tell them apart).
+std::string PlaceOf(const std::string& destination) {
+  struct stat info {};
+  if (::stat(destination.c_str(), &info) == 0) {
+    return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+  }
+  const std::string folder = FolderPart(destination).empty() ? "." : FolderPart(destination);
+  std::string name = NamePart(destination);
+  for (char& c : name) c = UpperAscii(c);  // the user's character set may not be ASCII's
+  if (::stat(folder.c_str(), &info) != 0) return "path " + destination;
+  return "in " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + " " + name;
+}
+
+// Converts every SOURCE, several at a time, each in a process of its own; SOURCEs whose CSVs would
+// go to one place are converted one after the other, in order, as without jobs.
+bool ConvertInJobs(const CommandLine& command, unsigned jobs, char separator,
+                   WrittenFiles& written) {
+  const std::vector<std::string>& sources = command.sources;
+  std::vector<std::size_t> keys;
+  std::map<std::string, std::size_t> first_of_place;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    keys.push_back(
+        first_of_place.emplace(PlaceOf(DestinationOf(sources[i], command)), i).first->second);
+  }
+  return RunJobs(
+      sources.size(), jobs, keys,
+      [&](std::size_t i) { return ConvertOne(sources[i], command, separator, written); },
+      [&](std::size_t i, bool converted, int signal) {
+        if (converted) written.Add(DestinationOf(sources[i], command));
+        if (signal != 0) {
+          Say(sources[i], Formatted(Translated("conversion ended by %s"), strsignal(signal)));
+        }
+      });
+}
+
+// Writes `text` to standard output; false, having said why, when it cannot be written.
+bool WriteInformation(const std::string& text) {
+  std::fputs(text.c_str(), stdout);
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  const std::string reason = std::strerror(errno);
+  std::fprintf(stderr, "%s: %s\n", kProgram,
+               Formatted(Translated("write error: %s"), reason).c_str());
+  return false;
+}
+
+}  // namespace
+
+int RunConvertCommand(const std::vector<std::string>& arguments) {
+  CommandLine command;
+  if (const auto error = ParseCommandLine(arguments, command)) {
+    if (!error->empty()) std::fprintf(stderr, "%s: %s\n", kProgram, error->c_str());
+    std::fprintf(stderr, "%s\n",
+                 Formatted(Translated("Try '%s --help' for more information."), kProgram).c_str());
+    return 2;
+  }
+  if (command.action == CommandLine::Action::kHelp) return WriteInformation(HelpText()) ? 0 : 1;
+  if (command.action == CommandLine::Action::kVersion) {
+    return WriteInformation(std::string(kProgram) + " (VELUNOR) " + VELUNOR_VERSION + "\n" +
+                            Translated("Written by the VELUNOR developers.") + "\n")
+               ? 0
+               : 1;
+  }
+  // A closed pipe on standard output is a write error of that conversion, not a silent death.
+  ::signal(SIGPIPE, SIG_IGN);
+  const char separator = command.separator.value_or(DecimalSeparator());
+  WrittenFiles written;
+  const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
+  if (command.jobs == 0) command.jobs = static_cast<unsigned>(std::max(1L, processors));
+  const unsigned jobs = command.jobs;
+  // Standard input and output are one stream each: conversions that use them go one by one.
+  const bool streams = command.output || std::find(command.sources.begin(), command.sources.end(),
+                                                   kStandardStream) != command.sources.end();
+  if (jobs > 1 && command.sources.size() > 1 && !streams) {
+    return ConvertInJobs(command, jobs, separator, written) ? 0 : 1;
+  }
+  bool all_converted = true;
+  for (const auto& source : command.sources) {
+    all_converted &= ConvertOne(source, command, separator, written);
+  }
+  return all_converted ? 0 : 1;
+}
+
+}  // namespace velunor
