@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <optional>
 #include <random>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/removal_on_signal.h"
 #include "platform/system_calls.h"
@@ -47,26 +49,59 @@ bool MayFollowLink(const std::string& link, const struct stat& link_info) {
   return !shared || link_info.st_uid == ::geteuid() || link_info.st_uid == folder.st_uid;
 }
 
-// The file that writing through `path` reaches: the path itself, or the final target of its
-// symbolic links, which need not exist yet.
-std::string ResolveLinks(const std::string& path) {
-  std::string current = path;
-  for (int hop = 0; hop < kSymbolicLinkHops; ++hop) {
-    struct stat info {};
-    if (::lstat(current.c_str(), &info) != 0) {
-      if (errno == ENOENT) return current;
-      ThrowSystemError(kReplace, path);
-    }
-    if (!S_ISLNK(info.st_mode)) return current;
-    if (IsInProc(current)) throw NotRegularFile(path);
-    if (!MayFollowLink(current, info)) throw LinkInSharedFolder(path);
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(current.c_str(), target, sizeof target - 1);
-    if (length < 0) ThrowSystemError("cannot read link", current);
-    const std::string link_target(target, static_cast<std::size_t>(length));
-    current = link_target.starts_with('/') ? link_target : FolderPart(current) + link_target;
+// `folder` and the name `name` inside it, as one path.
+std::string Joined(const std::string& folder, std::string_view name) {
+  if (folder.empty()) return std::string(name);
+  return folder.ends_with('/') ? folder + std::string(name) : folder + "/" + std::string(name);
+}
+
+// Puts the names of `path` on `names`, the first on top, so that they are walked in order.
+void PushNames(std::string_view path, std::vector<std::string>& names) {
+  std::vector<std::string> in_order;
+  for (std::size_t start = 0; start < path.size();) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) in_order.emplace_back(path.substr(start, end - start));
+    start = end + 1;
   }
-  throw SystemError(ELOOP, kReplace, path);
+  names.insert(names.end(), in_order.rbegin(), in_order.rend());
+}
+
+// The file that writing through `path` reaches: the path with every symbolic link of its folders
+// and of its last name resolved, which need not exist yet. Each link is followed only as the
+// kernel would follow it, on the way as at the end (MayFollowLink). Every prefix walked holds no
+// link, so a ".." after a link's target is taken from that target, as the kernel takes it.
+std::string ResolveLinks(const std::string& path) {
+  std::string walked = path.starts_with('/') ? "/" : "";
+  std::vector<std::string> names;  // still to walk, the next on top
+  PushNames(path, names);
+  for (int hops = 0; !names.empty();) {
+    const std::string name = std::move(names.back());
+    names.pop_back();
+    if (name == ".") continue;
+    const std::string next = Joined(walked, name);
+    struct stat info {};
+    if (::lstat(next.c_str(), &info) != 0) {
+      if (errno != ENOENT) ThrowSystemError(kReplace, path);
+      std::string rest = next;  // what does not exist yet is taken as written
+      for (auto later = names.rbegin(); later != names.rend(); ++later) rest = Joined(rest, *later);
+      return rest;
+    }
+    if (!S_ISLNK(info.st_mode)) {
+      walked = next;
+      continue;
+    }
+    if (++hops > kSymbolicLinkHops) throw SystemError(ELOOP, kReplace, path);
+    if (names.empty() && IsInProc(next)) throw NotRegularFile(path);
+    if (!MayFollowLink(next, info)) throw LinkInSharedFolder(path);
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(next.c_str(), target, sizeof target - 1);
+    if (length < 0) ThrowSystemError("cannot read link", next);
+    const std::string_view link_target(target, static_cast<std::size_t>(length));
+    if (link_target.starts_with('/')) walked = "/";
+    PushNames(link_target, names);
+  }
+  return walked.empty() ? "." : walked;
 }
 
 bool HeldForWritingByAnother(const std::string& path) {

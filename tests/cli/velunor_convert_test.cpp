@@ -549,35 +549,52 @@ TEST(VelunorConvert, NeverOpensAFifoSource) {
 }
 
 // In a sticky, world-writable folder such as /tmp, a link that another user planted is not
-// followed: the kernel would not follow it either. A link of the user's own is.
+// followed, at the end of the path or on the way: the kernel would not follow it either. A link of
+// the user's own is.
 TEST(VelunorConvert, RefusesALinkThatAnotherUserPlantedInASharedFolder) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as two other users";
   constexpr uid_t kAttacker = 40001;
   constexpr uid_t kUser = 40002;
-  TempDir dir;
-  ::chmod(dir.path().c_str(), 0755);
-  std::filesystem::create_directory(dir.path() / "shared");
-  ::chmod(dir.File("shared").c_str(), 01777);
-  std::filesystem::create_directory(dir.path() / "home");
-  WriteFile(dir.File("home/app.conf"), "the user's settings\n");
-  WriteFile(dir.File("home/plan.dxf"), kDrawing);
-  for (const char* file : {"home", "home/app.conf", "home/plan.dxf"}) {
-    ASSERT_EQ(::chown(dir.File(file).c_str(), kUser, kUser), 0);
+  const std::string refused =
+      ": a link in a shared folder that someone else owns\n";
+  const struct {
+    const char* link;
+    uid_t owner;
+    const char* target;       // in the user's home
+    const char* destination;  // given with -o
+    const char* error;        // empty: converted, through the link
+  } cases[] = {
+      {"shared/r.csv", kAttacker, "app.conf", "shared/r.csv", "shared/r.csv"},
+      {"shared/own.csv", kUser, "app.conf", "shared/own.csv", ""},
+      {"shared/dirlink", kAttacker, "", "shared/dirlink/app.conf", "shared/dirlink/app.conf"},
+      {"shared/dirlink", kAttacker, "", "shared/./dirlink/../dirlink/app.conf",
+       "shared/./dirlink/../dirlink/app.conf"},
+      {"shared/owndir", kUser, "", "shared/owndir/app.conf", ""},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0755);
+    std::filesystem::create_directory(dir.path() / "shared");
+    ::chmod(dir.File("shared").c_str(), 01777);
+    std::filesystem::create_directory(dir.path() / "home");
+    WriteFile(dir.File("home/app.conf"), "the user's settings\n");
+    WriteFile(dir.File("home/plan.dxf"), kDrawing);
+    for (const char* file : {"home", "home/app.conf", "home/plan.dxf"}) {
+      ASSERT_EQ(::chown(dir.File(file).c_str(), kUser, kUser), 0);
+    }
+    std::filesystem::create_symlink(dir.path() / "home" / c.target, dir.path() / c.link);
+    ASSERT_EQ(::lchown(dir.File(c.link).c_str(), c.owner, c.owner), 0);
+    const Outcome run =
+        RunConverter(dir, {"-q", "-o", c.destination, "home/plan.dxf"}, "C", 0, kUser);
+    if (*c.error != '\0') {
+      EXPECT_EQ(run.status, 1) << c.destination;
+      EXPECT_EQ(run.err, std::string("velunor-convert: ") + c.error + refused);
+      EXPECT_EQ(ReadFile(dir.File("home/app.conf")), "the user's settings\n") << c.destination;
+    } else {
+      EXPECT_EQ(run.status, 0) << c.destination << ": " << run.err;
+      EXPECT_EQ(ReadFile(dir.File("home/app.conf")), kCsv) << c.destination;
+    }
   }
-  for (const auto& [link, owner] :
-       {std::pair{"shared/r.csv", kAttacker}, std::pair{"shared/own.csv", kUser}}) {
-    std::filesystem::create_symlink(dir.File("home/app.conf"), dir.path() / link);
-    ASSERT_EQ(::lchown(dir.File(link).c_str(), owner, owner), 0);
-  }
-  const Outcome planted = RunConverter(dir, {"-o", "shared/r.csv", "home/plan.dxf"}, "C", 0, kUser);
-  EXPECT_EQ(planted.status, 1);
-  EXPECT_EQ(planted.err,
-            "velunor-convert: shared/r.csv: a link in a shared folder that someone else owns\n");
-  EXPECT_EQ(ReadFile(dir.File("home/app.conf")), "the user's settings\n");
-  const Outcome own =
-      RunConverter(dir, {"-q", "-o", "shared/own.csv", "home/plan.dxf"}, "C", 0, kUser);
-  EXPECT_EQ(own.status, 0) << own.err;
-  EXPECT_EQ(ReadFile(dir.File("home/app.conf")), kCsv) << "the user's own link is followed";
 }
 
 // --world writes the circles of block references too, and says what it left out.
