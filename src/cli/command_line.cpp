@@ -67,6 +67,11 @@ Error TakeColumns(std::string_view list, CommandLine& command) {
 Error TakeLayers(std::string_view patterns, const char* option, LayerPatterns& layers) {
   layers = LayerPatterns(patterns);
   if (layers.empty()) return Formatted(Translated("--%s needs at least one pattern"), option);
+  if (const std::string_view malformed = layers.Malformed(); !malformed.empty()) {
+    return Formatted(Translated("invalid pattern '%s' in --%s: a [ without its ], a class "
+                                "that is not one, or a \\ at the end"),
+                     malformed, option);
+  }
   return std::nullopt;
 }
 

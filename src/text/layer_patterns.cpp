@@ -2,16 +2,51 @@
 
 #include <fnmatch.h>
 #include <locale.h>
-
-#include "text/ascii_case.h"
+#include <wctype.h>
 
 namespace velunor {
 namespace {
 
-std::string UpperCased(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = UpperAscii(c);
-  return upper;
+// The end of the bracket expression that starts at `open` (its `]`), or npos when it is not
+// closed or names a class that does not exist. As POSIX reads it: a `]` first (after `!` or `^`)
+// stands for itself, and `[:`, `[=` and `[.` open an item that only `:]`, `=]` and `.]` close.
+std::size_t BracketEnd(std::string_view pattern, std::size_t open) {
+  std::size_t at = open + 1;
+  if (at < pattern.size() && (pattern[at] == '!' || pattern[at] == '^')) ++at;
+  if (at < pattern.size() && pattern[at] == ']') ++at;
+  for (; at < pattern.size(); ++at) {
+    if (pattern[at] == ']') return at;
+    const bool item = pattern[at] == '[' && at + 1 < pattern.size() &&
+                      (pattern[at + 1] == ':' || pattern[at + 1] == '=' || pattern[at + 1] == '.');
+    if (!item) continue;
+    const char kind = pattern[at + 1];
+    const std::size_t close = pattern.find(std::string{kind, ']'}, at + 2);
+    if (close == std::string_view::npos) return std::string_view::npos;
+    const std::string name(pattern.substr(at + 2, close - (at + 2)));
+    if (kind == ':' && ::wctype(name.c_str()) == 0) return std::string_view::npos;
+    at = close + 1;
+  }
+  return std::string_view::npos;
+}
+
+bool IsWellFormed(std::string_view pattern) {
+  for (std::size_t at = 0; at < pattern.size(); ++at) {
+    if (pattern[at] == '\\') {
+      if (++at == pattern.size()) return false;
+      continue;  // the next character stands for itself
+    }
+    if (pattern[at] == '[' && (at = BracketEnd(pattern, at)) == std::string_view::npos) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Names are UTF-8 whatever the user's locale: "?" matches one character, not one byte, and the
+// letters' cases are Unicode's.
+locale_t Utf8() {
+  static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
+  return utf8;
 }
 
 }  // namespace
@@ -20,22 +55,30 @@ LayerPatterns::LayerPatterns(std::string_view comma_separated) {
   for (std::size_t start = 0; start <= comma_separated.size();) {
     std::size_t end = comma_separated.find(',', start);
     if (end == std::string_view::npos) end = comma_separated.size();
-    if (end > start) patterns_.push_back(UpperCased(comma_separated.substr(start, end - start)));
+    if (end > start) patterns_.emplace_back(comma_separated.substr(start, end - start));
     start = end + 1;
   }
 }
 
 bool LayerPatterns::Matches(std::string_view layer) const {
-  // Names are UTF-8 whatever the user's locale: "?" matches one character, not one byte.
-  static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-  const locale_t before = utf8 != static_cast<locale_t>(0) ? ::uselocale(utf8) : nullptr;
-  const std::string name = UpperCased(layer);
+  const locale_t before = Utf8() != static_cast<locale_t>(0) ? ::uselocale(Utf8()) : nullptr;
+  const std::string name(layer);
   bool matches = false;
   for (const std::string& pattern : patterns_) {
-    matches = matches || ::fnmatch(pattern.c_str(), name.c_str(), 0) == 0;
+    matches = matches || ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
   }
   if (before != nullptr) ::uselocale(before);
   return matches;
+}
+
+std::string_view LayerPatterns::Malformed() const {
+  const locale_t before = Utf8() != static_cast<locale_t>(0) ? ::uselocale(Utf8()) : nullptr;
+  std::string_view malformed;
+  for (const std::string& pattern : patterns_) {
+    if (malformed.empty() && !IsWellFormed(pattern)) malformed = pattern;
+  }
+  if (before != nullptr) ::uselocale(before);
+  return malformed;
 }
 
 }  // namespace velunor

@@ -8,8 +8,8 @@
 namespace velunor {
 
 // Shell patterns for layer names (`*`, `?`, `[...]`, as fnmatch takes them), separated by commas.
-// A name matches when one pattern does; ASCII letters match without case, as DXF compares layer
-// names. Names and patterns are UTF-8 text.
+// A name matches when one pattern does; letters match without case, as DXF compares layer names,
+// and classes such as `[[:digit:]]` keep their meaning. Names and patterns are UTF-8 text.
 class LayerPatterns {
  public:
   LayerPatterns() = default;
@@ -17,9 +17,12 @@ class LayerPatterns {
 
   bool empty() const { return patterns_.empty(); }
   bool Matches(std::string_view layer) const;
+  // The first pattern that fnmatch would not read as written: a `[` without its `]`, a class
+  // that is not one (`[[:digits:]]`), or a `\` at the end. Empty when there is none.
+  std::string_view Malformed() const;
 
  private:
-  std::vector<std::string> patterns_;  // upper-cased
+  std::vector<std::string> patterns_;
 };
 
 }  // namespace velunor

@@ -111,6 +111,11 @@ const UsageCase kUsageCases[] = {
     {{"--jobs=2x", "a.dxf"}, 2, "invalid number of jobs '2x'"},
     {{"--layers=,", "a.dxf"}, 2, "--layers needs at least one pattern"},
     {{"--exclude-layers=", "a.dxf"}, 2, "--exclude-layers needs at least one pattern"},
+    {{"--layers=hole*,[a-", "a.dxf"},
+     2,
+     "invalid pattern '[a-' in --layers: a [ without its ], a class that is not one, or a \\ at "
+     "the end\n"},
+    {{"--exclude-layers=x\\", "a.dxf"}, 2, "invalid pattern 'x\\' in --exclude-layers"},
     {{"--help"}, 0, "      --units=UNIT"},
     // Separators that would change a number's value or break a CSV field.
     {{"--decimal-separator=ab", "a.dxf"}, 2, "invalid decimal separator 'ab'"},

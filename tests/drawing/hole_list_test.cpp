@@ -80,14 +80,25 @@ TEST(HoleList, LayerZeroTakesTheLayerOfTheReferenceThroughEveryLevel) {
 TEST(HoleList, FiltersLayersByPatternsWithoutLetterCase) {
   const std::string dxf =
       Entities(CircleOn("Through Hole", "1", "1", "1") + CircleOn("POCKET", "2", "2", "1") +
-               CircleOn("Dim", "3", "3", "1") + CircleOn("Dom", "4", "4", "1"));
+               CircleOn("Dim", "3", "3", "1") + CircleOn("Dom", "4", "4", "1") +
+               CircleOn("Hole_M8", "5", "5", "1"));
   const struct {
     const char* layers;
     const char* exclude;
     const char* xs;
   } cases[] = {
-      {"through*", "", "1"}, {"through*,DIM", "", "1 3"}, {"", "d?m", "1 2"},
-      {"[pt]*", "", "1 2"},  {"*", "*o*", "3"},           {"through hole", "", "1"},
+      {"through*", "", "1"},
+      {"through*,DIM", "", "1 3"},
+      {"", "d?m", "1 2 5"},
+      {"[pt]*", "", "1 2"},
+      {"*", "*o*", "3"},
+      {"through hole", "", "1"},
+      // Classes keep their meaning; ranges and negations take letters without case too.
+      {"hole_m[[:digit:]]", "", "5"},
+      {"HOLE_M[0-9]", "", "5"},
+      {"[[:alpha:]]o*", "", "2 4 5"},
+      {"hole_[l-n]*", "", "5"},
+      {"*[!a-z0-9]*", "", "1 5"},
   };
   for (const auto& c : cases) {
     HoleList holes = Options({Column::kX});
