@@ -1,11 +1,23 @@
 #include "drawing/drawing_reader.h"
 
-#include <cstdlib>
+#include <charconv>
+
+#include "drawing/units.h"
 
 #include "reader/group_code.h"
 #include "text/entity_names.h"
 
 namespace velunor {
+namespace {
+
+// The code that `text` writes: an integer and nothing else, within the range of int.
+int UnitCodeOf(std::string_view text) {
+  int code = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), code);
+  return error == std::errc() && end == text.data() + text.size() ? code : kNotAUnitCode;
+}
+
+}  // namespace
 
 bool DrawingReader::Next() {
   if (reader_.AtEnd()) {
@@ -44,7 +56,8 @@ DrawingReader::HeaderVariables DrawingReader::ReadHeader() {
     } else if (code_ == 3 && NameIs(variable, "$DWGCODEPAGE")) {
       variables.dwgcodepage = std::string(pair_.value);
     } else if (code_ == 70 && NameIs(variable, "$INSUNITS")) {
-      variables.insunits = std::atoi(std::string(pair_.value).c_str());
+      variables.insunits_text = std::string(WithoutBlanks(pair_.value));
+      variables.insunits = UnitCodeOf(variables.insunits_text);
     }
   }
   return variables;

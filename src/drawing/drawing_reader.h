@@ -37,7 +37,8 @@ class DrawingReader {
   struct HeaderVariables {
     std::string acadver;      // $ACADVER, group 1
     std::string dwgcodepage;  // $DWGCODEPAGE, group 3
-    int insunits = 0;         // $INSUNITS, group 70
+    int insunits = 0;         // $INSUNITS, group 70; kNotAUnitCode when it holds no integer
+    std::string insunits_text;  // as written, without its blanks
   };
   HeaderVariables ReadHeader();
 

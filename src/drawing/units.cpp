@@ -60,6 +60,7 @@ std::string_view DescribeUnitCode(int code) {
   if (code >= 0 && code < static_cast<int>(std::size(kUnitNames))) {
     return Translated(kUnitNames[code]);
   }
+  if (code == kNotAUnitCode) return Translated("not a unit code");
   return Translated("an unknown unit");
 }
 

@@ -1,6 +1,7 @@
 #ifndef VELUNOR_DRAWING_UNITS_H_
 #define VELUNOR_DRAWING_UNITS_H_
 
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -14,12 +15,15 @@ struct LengthUnit {
   const char* name;         // in messages, translated where used: "millimetres"
 };
 
+// $INSUNITS holding something other than an integer ("1e1", "abc", "2147483648").
+inline constexpr int kNotAUnitCode = std::numeric_limits<int>::min();
+
 std::optional<LengthUnit> UnitNamed(std::string_view option);
 // The unit of a drawing whose $INSUNITS is `code`; none for 0 (no unit stated) and for the codes
 // that the table does not hold (miles, microinches, ...).
 std::optional<LengthUnit> UnitOfDrawing(int code);
 // What a code says in a message, in the user's language: the unit's name, "no unit stated",
-// or "an unknown unit".
+// "not a unit code" (kNotAUnitCode) or "an unknown unit".
 std::string_view DescribeUnitCode(int code);
 
 // The factor that takes a length from one unit to another: exactly 1 for the same unit.

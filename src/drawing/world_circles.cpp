@@ -177,6 +177,7 @@ class WorldScan {
     decoder_ = std::make_unique<DrawingTextDecoder>(
         DrawingCharset(variables.acadver, variables.dwgcodepage));
     result_.insunits = variables.insunits;
+    insunits_text_ = variables.insunits_text;
     return drawing_.At("ENDSEC");
   }
 
@@ -187,7 +188,7 @@ class WorldScan {
     started_ = true;
     if (holes_->unit) {
       const std::optional<LengthUnit> drawing_unit = UnitOfDrawing(result_.insunits);
-      if (!drawing_unit) throw UnitNotKnown(result_.insunits);
+      if (!drawing_unit) throw UnitNotKnown(result_.insunits, insunits_text_);
       length_factor_ = LengthFactor(*drawing_unit, *holes_->unit);
     }
     hole_csv_->WriteHeader();
@@ -476,11 +477,13 @@ class WorldScan {
     }
     if (length_factor_) {
       for (double* length : {&row.x, &row.y, &row.z, &row.r}) *length *= *length_factor_;
-      if (!std::isfinite(row.x) || !std::isfinite(row.y) || !std::isfinite(row.z) ||
-          !std::isfinite(2 * row.r)) {
-        return void(++result_.omitted.out_of_range);
-      }
     }
+    // One rule with and without a unit: every length written, the diameter too, is a number.
+    if (!std::isfinite(row.x) || !std::isfinite(row.y) || !std::isfinite(row.z) ||
+        !std::isfinite(2 * row.r)) {
+      return void(++result_.omitted.out_of_range);
+    }
+    if (row.r == 0) return void(++result_.omitted.flattened);  // a radius too small for the unit
     hole_csv_->Write({row, ShapeName(shape), layer, handle});
     ++result_.circles;
   }
@@ -496,6 +499,7 @@ class WorldScan {
   std::optional<HoleCsvWriter> hole_csv_;
   bool started_ = false;                 // the hole list's header is written
   std::optional<double> length_factor_;  // from the drawing's unit to the one wanted
+  std::string insunits_text_ = "0";       // $INSUNITS as written
   std::unique_ptr<DrawingTextDecoder> decoder_ =
       std::make_unique<DrawingTextDecoder>();  // as HEADER says
   BlockTable blocks_;
@@ -540,10 +544,10 @@ WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, ByteSink& sink, char s
   return WorldScan(reader, sink, separator, &holes).Run();
 }
 
-UnitNotKnown::UnitNotKnown(int insunits)
+UnitNotKnown::UnitNotKnown(int insunits, std::string_view written)
     : std::runtime_error(Formatted(
           Translated("the drawing's unit is not known ($INSUNITS %s: %s), so its lengths cannot "
                      "be converted"),
-          insunits, DescribeUnitCode(insunits))) {}
+          written, DescribeUnitCode(insunits))) {}
 
 }  // namespace velunor

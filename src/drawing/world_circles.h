@@ -66,7 +66,8 @@ struct HoleList {
 // does not hold.
 class UnitNotKnown : public std::runtime_error {
  public:
-  explicit UnitNotKnown(int insunits);
+  // `insunits`: its code; `written`: its value as the drawing writes it ("0" when absent).
+  UnitNotKnown(int insunits, std::string_view written);
 };
 
 // Writes the CSV of every circle that the drawing shows in model space, in world coordinates:

@@ -191,17 +191,57 @@ TEST(HoleList, ConvertsLengthsFromTheDrawingsUnit) {
     EXPECT_EQ(listed.csv, c.line) << c.insunits << " to " << c.unit;
     EXPECT_EQ(listed.result.insunits, std::atoi(c.insunits));
   }
-  for (const char* insunits : {"0", "3"}) {
+  // What is not a code is not taken for one, and is named as written.
+  const struct {
+    const char* insunits;
+    const char* said;
+  } unknown[] = {{"0", "$INSUNITS 0: no unit stated"},
+                 {"3", "$INSUNITS 3: miles"},
+                 {"1e1", "$INSUNITS 1e1: not a unit code"},
+                 {"abc", "$INSUNITS abc: not a unit code"},
+                 {"2147483648", "$INSUNITS 2147483648: not a unit code"},
+                 {"-4", "$INSUNITS -4: an unknown unit"}};
+  for (const auto& c : unknown) {
     HoleList holes = Options({Column::kX});
     holes.unit = UnitNamed("mm");
     try {
-      ListHoles(Header("AC1015", "ANSI_1252", insunits) + circle, holes);
-      ADD_FAILURE() << "converted from $INSUNITS " << insunits;
+      ListHoles(Header("AC1015", "ANSI_1252", c.insunits) + circle, holes);
+      ADD_FAILURE() << "converted from $INSUNITS " << c.insunits;
     } catch (const UnitNotKnown& error) {
-      EXPECT_NE(std::string(error.what()).find(std::string("$INSUNITS ") + insunits),
-                std::string::npos)
-          << error.what();
+      EXPECT_NE(std::string(error.what()).find(c.said), std::string::npos) << error.what();
     }
+  }
+}
+
+// A hole is written only where each of its lengths, the diameter too, is a number and its radius
+// is not 0, with or without a unit to convert into.
+TEST(HoleList, LeavesOutHolesWhoseLengthsAreNoNumbers) {
+  const auto circle = [](const char* x, const char* r) {
+    return Dxf({{"  0", "CIRCLE"}, {" 10", x}, {" 20", "0"}, {" 30", "0"}, {" 40", r}});
+  };
+  const struct {
+    const char* insunits;
+    const char* unit;  // nullptr: none asked for
+    const char* x;
+    const char* r;
+    const char* csv;
+    std::uint64_t out_of_range, flattened;
+  } cases[] = {
+      {"4", nullptr, "1", "9e307", "", 1, 0},
+      {"4", "mm", "1", "9e307", "", 1, 0},
+      {"4", nullptr, "1", "8e307", "1,1.6E308\r\n", 0, 0},
+      {"1", "mm", "1e307", "1", "", 1, 0},
+      {"4", "m", "1", "1e-323", "", 0, 1},
+      {"4", "m", "1", "1e-300", "0.001,2E-303\r\n", 0, 0},
+  };
+  for (const auto& c : cases) {
+    HoleList holes = Options({Column::kX, Column::kDiameter});
+    if (c.unit != nullptr) holes.unit = UnitNamed(c.unit);
+    const Listed listed =
+        ListHoles(Header("AC1015", "ANSI_1252", c.insunits) + Entities(circle(c.x, c.r)), holes);
+    EXPECT_EQ(listed.csv, c.csv) << c.r << " in " << (c.unit ? c.unit : "the drawing's unit");
+    EXPECT_EQ(listed.result.omitted.out_of_range, c.out_of_range) << c.r;
+    EXPECT_EQ(listed.result.omitted.flattened, c.flattened) << c.r;
   }
 }
 
