@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "drawing/world_circles.h"
 #include "text/translation.h"
 
 namespace velunor {
@@ -42,8 +41,8 @@ Error TakeOutput(std::string_view value, CommandLine& command) {
 
 // The hole list of the command, made when one of its options comes.
 HoleList& Holes(CommandLine& command) {
-  if (!command.holes) command.holes.emplace();
-  return *command.holes;
+  if (!command.request.holes) command.request.holes.emplace();
+  return *command.request.holes;
 }
 
 Error TakeColumns(std::string_view list, CommandLine& command) {
@@ -140,7 +139,7 @@ Error TakeOption(int option, const char* value, CommandLine& command) {
     case 'o': return TakeOutput(value, command);
     case 'q': command.quiet = true; break;
     case kSeparatorOption: return TakeSeparator(value, command);
-    case kWorldOption: command.world = true; break;
+    case kWorldOption: command.request.scan = CircleScan::kWorld; break;
     case kColumnsOption: return TakeColumns(value, command);
     case kLayersOption: return TakeLayers(value, "layers", Holes(command).layers);
     case kExcludeLayersOption:
@@ -172,7 +171,6 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& argu
     if (auto error = TakeOption(option, optarg, command)) return error;
   }
   command.sources.assign(argv.begin() + optind, argv.begin() + argc);
-  if (command.holes) command.holes->world = command.world;
   if (command.action != CommandLine::Action::kConvert) return std::nullopt;
   if (command.sources.empty()) return std::string(Translated("no SOURCE given"));
   if (command.output && command.sources.size() > 1) {

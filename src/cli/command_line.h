@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "drawing/world_circles.h"
+#include "conversion/conversion_request.h"
 
 namespace velunor {
 
@@ -17,10 +17,11 @@ struct CommandLine {
   std::optional<std::string> output;  // -o DEST; "-" is standard output
   std::optional<char> separator;      // --decimal-separator=C
   bool quiet = false;
-  bool world = false;  // --world: every circle shown, in world coordinates
-  unsigned jobs = 0;   // --jobs=N: processors to use (SOURCEs at a time); 0: all there are
-  // --columns, --layers, --exclude-layers, --shapes, --units, --encoding: a hole list
-  std::optional<HoleList> holes;
+  unsigned jobs = 0;  // --jobs=N: processors to use (SOURCEs at a time); 0: all there are
+  // What each conversion writes: --world (its scan) and the hole list's options (--columns,
+  // --layers, --exclude-layers, --shapes, --units, --encoding). Its separator and second core
+  // are set once the options are all read.
+  ConversionRequest request;
 };
 
 // Parses the arguments (argv[0] excluded) as GNU tools do, with getopt_long: abbreviations of

@@ -74,25 +74,24 @@ std::string DestinationOf(const std::string& source, const CommandLine& command)
   return source == kStandardStream ? kStandardStream : PathWithoutExtension(source) + ".csv";
 }
 
-Conversion Convert(const std::string& source, const std::string& destination, char separator,
-                   CircleScan scan, const HoleList* holes, bool second_core) {
+Conversion Convert(const std::string& source, const std::string& destination,
+                   const ConversionRequest& request) {
   DxfTextReader reader;
   if (source == kStandardStream) {
-    reader.Open(UniqueFd(::dup(STDIN_FILENO)), "standard input");
+    reader.Open(UniqueFd(::dup(STDIN_FILENO)), Translated("standard input"));
   } else {
     reader.Open(source);
   }
   if (destination == kStandardStream) {
-    return WriteCsvToDescriptor(reader, STDOUT_FILENO, "standard output", separator, scan, holes,
-                                second_core);
+    return WriteCsvToDescriptor(reader, STDOUT_FILENO, Translated("standard output"), request);
   }
-  return ConvertDxfFile(reader, destination, separator, scan, holes, second_core);
+  return ConvertDxfFile(reader, destination, request);
 }
 
 // What a hole list says of its unit: the drawing's, and the one it was converted to.
-std::string UnitNote(const Conversion& result, const HoleList& holes) {
-  const std::string_view drawing_unit = DescribeUnitCode(result.insunits);
-  if (holes.unit && holes.unit->insunits != result.insunits) {
+std::string UnitNote(int insunits, const HoleList& holes) {
+  const std::string_view drawing_unit = DescribeUnitCode(insunits);
+  if (holes.unit && holes.unit->insunits != insunits) {
     return Formatted(Translated(", %s converted to %s"), drawing_unit,
                      Translated(holes.unit->name));
   }
@@ -101,7 +100,8 @@ std::string UnitNote(const Conversion& result, const HoleList& holes) {
 
 void ReportSuccess(const std::string& source, const std::string& destination,
                    const Conversion& result, const CommandLine& command) {
-  const std::string unit = command.holes ? UnitNote(result, *command.holes) : "";
+  const std::optional<HoleList>& holes = command.request.holes;
+  const std::string unit = holes && result.insunits ? UnitNote(*result.insunits, *holes) : "";
   std::fprintf(stderr, "%s\n",
                Formatted(Translated("%s -> %s: %s circles%s"), QuotedName(source),
                          QuotedName(destination), result.circles, unit)
@@ -134,8 +134,7 @@ class WrittenFiles {
   std::set<std::pair<dev_t, ino_t>> written_;
 };
 
-bool ConvertOne(const std::string& source, const CommandLine& command, char separator,
-                WrittenFiles& written) {
+bool ConvertOne(const std::string& source, const CommandLine& command, WrittenFiles& written) {
   const std::string destination = DestinationOf(source, command);
   if (written.Contains(destination)) {
     Say(destination,
@@ -144,10 +143,7 @@ bool ConvertOne(const std::string& source, const CommandLine& command, char sepa
     return false;
   }
   try {
-    // One job is one processor: then a large drawing is converted on one thread too.
-    const Conversion result = Convert(source, destination, separator,
-                                      command.world ? CircleScan::kWorld : CircleScan::kFlat,
-                                      command.holes ? &*command.holes : nullptr, command.jobs > 1);
+    const Conversion result = Convert(source, destination, command.request);
     written.Add(destination);
     if (!command.quiet) ReportSuccess(source, destination, result, command);
     return true;
@@ -174,8 +170,7 @@ std::string PlaceOf(const std::string& destination) {
 
 // Converts every SOURCE, several at a time, each in a process of its own; SOURCEs whose CSVs would
 // go to one place are converted one after the other, in order, as without jobs.
-bool ConvertInJobs(const CommandLine& command, unsigned jobs, char separator,
-                   WrittenFiles& written) {
+bool ConvertInJobs(const CommandLine& command, unsigned jobs, WrittenFiles& written) {
   const std::vector<std::string>& sources = command.sources;
   std::vector<std::size_t> keys;
   std::map<std::string, std::size_t> first_of_place;
@@ -185,7 +180,7 @@ bool ConvertInJobs(const CommandLine& command, unsigned jobs, char separator,
   }
   return RunJobs(
       sources.size(), jobs, keys,
-      [&](std::size_t i) { return ConvertOne(sources[i], command, separator, written); },
+      [&](std::size_t i) { return ConvertOne(sources[i], command, written); },
       [&](std::size_t i, bool converted, int signal) {
         if (converted) written.Add(DestinationOf(sources[i], command));
         if (signal != 0) {
@@ -223,20 +218,22 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
   }
   // A closed pipe on standard output is a write error of that conversion, not a silent death.
   ::signal(SIGPIPE, SIG_IGN);
-  const char separator = command.separator.value_or(DecimalSeparator());
+  command.request.separator = command.separator.value_or(DecimalSeparator());
   WrittenFiles written;
   const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
   if (command.jobs == 0) command.jobs = static_cast<unsigned>(std::max(1L, processors));
   const unsigned jobs = command.jobs;
+  // One job is one processor: then a large drawing is converted on one thread too.
+  command.request.second_core = jobs > 1;
   // Standard input and output are one stream each: conversions that use them go one by one.
   const bool streams = command.output || std::find(command.sources.begin(), command.sources.end(),
                                                    kStandardStream) != command.sources.end();
   if (jobs > 1 && command.sources.size() > 1 && !streams) {
-    return ConvertInJobs(command, jobs, separator, written) ? 0 : 1;
+    return ConvertInJobs(command, jobs, written) ? 0 : 1;
   }
   bool all_converted = true;
   for (const auto& source : command.sources) {
-    all_converted &= ConvertOne(source, command, separator, written);
+    all_converted &= ConvertOne(source, command, written);
   }
   return all_converted ? 0 : 1;
 }

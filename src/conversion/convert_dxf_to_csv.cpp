@@ -29,22 +29,25 @@ void RefuseFormsWeCannotRead(DxfTextReader& reader) {
 }  // namespace
 
 Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string& name,
-                                char separator, CircleScan scan, const HoleList* holes,
-                                bool second_core) {
+                                const ConversionRequest& request) {
   RefuseFormsWeCannotRead(reader);
   FileSink sink(fd, name);
+  const char separator = request.separator;
+  const bool world = request.scan == CircleScan::kWorld;
+  const std::string_view header =
+      request.encoding() == CsvEncoding::kUtf8 ? kCsvHeaderUtf8 : kCsvHeader;
   Conversion result;
-  if (holes != nullptr) {
-    const WorldConversion list = WriteHoleListAsCsv(reader, sink, separator, *holes);
+  if (request.holes && ChoosesRowsOrColumns(*request.holes)) {
+    const WorldConversion list = WriteHoleListAsCsv(reader, sink, separator, *request.holes, world);
     result = {list.circles, list.omitted, list.found_entities, list.insunits};
-  } else if (scan == CircleScan::kWorld) {
-    const WorldConversion world = WriteWorldCirclesAsCsv(reader, sink, separator);
-    result = {world.circles, world.omitted, world.found_entities, 0};
+  } else if (world) {
+    const WorldConversion placed = WriteWorldCirclesAsCsv(reader, sink, separator, header);
+    result = {placed.circles, placed.omitted, placed.found_entities, std::nullopt};
   } else {
-    const FlatCircles flat = second_core && TwoCoreScan::Pays(reader)
-                                 ? TwoCoreScan::Write(reader, sink, separator)
-                                 : WriteCirclesAsCsv(reader, sink, separator);
-    result = {flat.circles, {}, flat.found_entities, 0};
+    const FlatCircles flat = request.second_core && TwoCoreScan::Pays(reader)
+                                 ? TwoCoreScan::Write(reader, sink, separator, header)
+                                 : WriteCirclesAsCsv(reader, sink, separator, header);
+    result = {flat.circles, {}, flat.found_entities, std::nullopt};
   }
   // The scans stop at the drawing's EOF, mostly before the reading has seen the file's end.
   reader.CheckUnchanged();
@@ -52,12 +55,11 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
   return result;
 }
 
-Conversion ConvertDxfFile(DxfTextReader& reader, const std::string& csv_path, char separator,
-                          CircleScan scan, const HoleList* holes, bool second_core) {
+Conversion ConvertDxfFile(DxfTextReader& reader, const std::string& csv_path,
+                          const ConversionRequest& request) {
   ReplacingFile destination(csv_path, reader.fd());
   try {
-    const Conversion result = WriteCsvToDescriptor(reader, destination.fd(), csv_path, separator,
-                                                   scan, holes, second_core);
+    const Conversion result = WriteCsvToDescriptor(reader, destination.fd(), csv_path, request);
     destination.Commit();
     return result;
   } catch (...) {
@@ -70,7 +72,10 @@ Conversion ConvertDxfFile(const std::string& dxf_path, const std::string& csv_pa
                           CircleScan scan) {
   DxfTextReader reader;
   reader.Open(dxf_path);
-  const Conversion result = ConvertDxfFile(reader, csv_path, separator, scan);
+  ConversionRequest request;
+  request.separator = separator;
+  request.scan = scan;
+  const Conversion result = ConvertDxfFile(reader, csv_path, request);
   reader.Close();
   return result;
 }

@@ -4,21 +4,20 @@
 #include <cstdint>
 #include <string>
 
+#include "conversion/conversion_request.h"
 #include "drawing/world_circles.h"
 #include "platform/system_error.h"
 #include "reader/dxf_text_reader.h"
 
 namespace velunor {
 
-// Which circles a conversion writes: those standing in the file as they are written there (the
-// window's conversion), or every circle the drawing shows, in world coordinates.
-enum class CircleScan { kFlat, kWorld };
-
 struct Conversion {
   std::uint64_t circles = 0;    // circle lines written
   WorldOmissions omitted;       // what a scan in world coordinates left out
   bool found_entities = false;  // false: the text has no ENTITIES section, so may be no drawing
-  int insunits = 0;             // a hole list's drawing unit ($INSUNITS; 0: none stated)
+  // The drawing's unit ($INSUNITS; 0: none stated), where the scan read it: with a hole list that
+  // chooses rows or columns.
+  std::optional<int> insunits;
 };
 
 // A drawing in a form that this program cannot read: a binary DXF, or a text in UTF-16. Read as
@@ -28,20 +27,17 @@ class UnreadableDrawing : public FileProblem {
   using FileProblem::FileProblem;
 };
 
-// Converts the circles of the drawing open in `reader` into the CSV file at `csv_path`, with the
-// decimal separator given, by the scan given. The CSV replaces an existing file only when
-// everything succeeded; see ReplacingFile. A destination that is the file being read is refused
-// (EINVAL). Throws UnreadableDrawing, std::system_error, the errors of ReplacingFile, the reader
-// and the scan, and whatever else fails (std::bad_alloc); an existing destination is then
-// unchanged, and the temporary file gone (else TemporaryFileLeft, holding the first error).
+// Converts the circles of the drawing open in `reader` into the CSV file at `csv_path`, as
+// `request` asks (see ConversionRequest for the choice of the scan). The CSV replaces an existing
+// file only when everything succeeded; see ReplacingFile. A destination that is the file being read
+// is refused (EINVAL). Throws UnreadableDrawing, std::system_error, the errors of ReplacingFile,
+// the reader and the scan, and whatever else fails (std::bad_alloc); an existing destination is
+// then unchanged, and the temporary file gone (else TemporaryFileLeft, holding the first error).
 // CoordinateOverflow is never thrown.
-// With `holes`, the CSV is that hole list, by the scan in world coordinates (see
-// WriteHoleListAsCsv; its `world` says whether blocks are placed).
 // With `second_core`, a large file converted by the flat scan uses a second thread (see
 // TwoCoreScan), with the same result.
-Conversion ConvertDxfFile(DxfTextReader& reader, const std::string& csv_path, char separator,
-                          CircleScan scan = CircleScan::kFlat, const HoleList* holes = nullptr,
-                          bool second_core = true);
+Conversion ConvertDxfFile(DxfTextReader& reader, const std::string& csv_path,
+                          const ConversionRequest& request);
 
 // The same for the DXF file at `dxf_path`, which must be a regular file.
 Conversion ConvertDxfFile(const std::string& dxf_path, const std::string& csv_path, char separator,
@@ -51,8 +47,7 @@ Conversion ConvertDxfFile(const std::string& dxf_path, const std::string& csv_pa
 // stream such as standard output; `name` names it in error messages. Throws as ConvertDxfFile
 // does, when part of the CSV may have been written.
 Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string& name,
-                                char separator, CircleScan scan = CircleScan::kFlat,
-                                const HoleList* holes = nullptr, bool second_core = true);
+                                const ConversionRequest& request);
 
 // Converts `dxfPath` into `csvBase` + ".csv" with the process's decimal separator. True when the
 // whole source was read and the destination written; false on any failure, after which an

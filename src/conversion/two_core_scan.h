@@ -36,6 +36,7 @@ class TwoCoreScan {
   static bool Pays(const DxfTextReader& reader);
 
   static FlatCircles Write(DxfTextReader& reader, ByteSink& sink, char separator,
+                           std::string_view header = kCsvHeader,
                            std::size_t batch_bytes = kDefaultBatchBytes);
 };
 

@@ -9,6 +9,8 @@ namespace velunor {
 
 // The header line: "X","Y","Z","半径" in code page 932, then CR LF.
 constexpr std::string_view kCsvHeader = "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n";
+// The same in UTF-8.
+constexpr std::string_view kCsvHeaderUtf8 = "\"X\",\"Y\",\"Z\",\"\xE5\x8D\x8A\xE5\xBE\x84\"\r\n";
 
 // One line of the CSV: a circle's centre and radius.
 struct CircleRow {
@@ -27,14 +29,17 @@ char* AppendCsvNumber(double value, char separator, char* out);
 // contains it is put in double quotes, so that every line still holds four fields.
 class CsvWriter {
  public:
-  CsvWriter(ByteSink& sink, char separator) : sink_(sink), separator_(separator) {}
+  // `header`: the header line, kCsvHeader or kCsvHeaderUtf8.
+  CsvWriter(ByteSink& sink, char separator, std::string_view header = kCsvHeader)
+      : sink_(sink), separator_(separator), header_(header) {}
 
-  void WriteHeader() { sink_.Write(kCsvHeader); }
+  void WriteHeader() { sink_.Write(header_); }
   void WriteCircle(const CircleRow& circle);
 
  private:
   ByteSink& sink_;
   char separator_;
+  std::string_view header_;
 };
 
 }  // namespace velunor

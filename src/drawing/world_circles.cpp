@@ -110,12 +110,13 @@ void SetBlock(BlockItem& item, BlockId block) {
 
 class WorldScan {
  public:
-  WorldScan(DxfTextReader& reader, ByteSink& sink, char separator, const HoleList* holes)
+  WorldScan(DxfTextReader& reader, ByteSink& sink, char separator, std::string_view header,
+            const HoleList* holes, bool world)
       : drawing_(reader),
-        csv_(sink, separator),
+        csv_(sink, separator, header),
         holes_(holes),
         keeps_text_(holes != nullptr && NeedsText(*holes)),
-        world_(holes == nullptr || holes->world),
+        world_(world),
         blocks_(keeps_text_) {
     if (holes != nullptr) hole_csv_.emplace(sink, separator, holes->columns, holes->encoding);
   }
@@ -499,7 +500,7 @@ class WorldScan {
   std::optional<HoleCsvWriter> hole_csv_;
   bool started_ = false;                 // the hole list's header is written
   std::optional<double> length_factor_;  // from the drawing's unit to the one wanted
-  std::string insunits_text_ = "0";       // $INSUNITS as written
+  std::string insunits_text_ = "0";      // $INSUNITS as written
   std::unique_ptr<DrawingTextDecoder> decoder_ =
       std::make_unique<DrawingTextDecoder>();  // as HEADER says
   BlockTable blocks_;
@@ -535,13 +536,14 @@ std::vector<std::string> DescribeOmissions(const WorldOmissions& omitted) {
   return lines;
 }
 
-WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator) {
-  return WorldScan(reader, sink, separator, nullptr).Run();
+WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
+                                       std::string_view header) {
+  return WorldScan(reader, sink, separator, header, nullptr, true).Run();
 }
 
 WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
-                                   const HoleList& holes) {
-  return WorldScan(reader, sink, separator, &holes).Run();
+                                   const HoleList& holes, bool world) {
+  return WorldScan(reader, sink, separator, kCsvHeader, &holes, world).Run();
 }
 
 UnitNotKnown::UnitNotKnown(int insunits, std::string_view written)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "csv/csv_writer.h"
 #include "csv/hole_csv_writer.h"
 #include "drawing/units.h"
 #include "reader/dxf_text_reader.h"
@@ -53,7 +54,6 @@ struct WorldConversion {
 
 // What a hole list asks of the scan beyond the window's circles.
 struct HoleList {
-  bool world = true;    // blocks placed, coordinates taken to world coordinates; else as written
   bool shapes = false;  // ARC, LWPOLYLINE, POLYLINE and ELLIPSE that draw round holes too
   std::vector<Column> columns{Column::kX, Column::kY, Column::kZ, Column::kRadius};
   LayerPatterns layers;            // when not empty, only holes on a layer that matches
@@ -83,18 +83,20 @@ class UnitNotKnown : public std::runtime_error {
 // block that places no circle is not walked: what its references leave out is counted by
 // multiplication. Throws what reading and writing throw, TooLargeBlocks, and TooManyPlacements:
 // before anything of a reference is written where its count says so.
-WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator);
+// `header`: the header line (kCsvHeader, or kCsvHeaderUtf8).
+WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
+                                       std::string_view header = kCsvHeader);
 
 // The same as a hole list: the columns, layers, shapes and unit that `holes` asks for, written
-// with HoleCsvWriter. An entity on layer "0" inside a block takes the layer of the reference that
-// places it, through every level of nesting; a handle of a circle placed through blocks is that of
-// the outermost reference, then "/" and each inner reference's and the circle's own. Without
-// `world`, only the entities of the ENTITIES section are written, paper space included, with the
-// coordinates as written (as the window's scan writes them), and no reference is followed. Throws
-// UnitNotKnown, before any circle is written, where a unit is asked for and the drawing's is not
-// known.
+// with HoleCsvWriter; with `world`, blocks placed and coordinates taken to world coordinates. An
+// entity on layer "0" inside a block takes the layer of the reference that places it, through every
+// level of nesting; a handle of a circle placed through blocks is that of the outermost reference,
+// then "/" and each inner reference's and the circle's own. Without `world`, only the entities of
+// the ENTITIES section are written, paper space included, with the coordinates as written (as the
+// window's scan writes them), and no reference is followed. Throws UnitNotKnown, before any circle
+// is written, where a unit is asked for and the drawing's is not known.
 WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
-                                   const HoleList& holes);
+                                   const HoleList& holes, bool world);
 
 }  // namespace velunor
 

@@ -46,8 +46,9 @@ bool ScanCircles(DxfTextReader& reader, const std::function<void(GroupPair&)>& r
   return found_entities;
 }
 
-FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator) {
-  CsvWriter csv(sink, separator);
+FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
+                              std::string_view header) {
+  CsvWriter csv(sink, separator, header);
   csv.WriteHeader();
   std::uint64_t written = 0;
   const bool found_entities = ScanCircles(reader, [&](GroupPair& pair) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "csv/csv_writer.h"
 #include "reader/dxf_text_reader.h"
 #include "text/byte_sink.h"
 
@@ -21,7 +22,9 @@ struct FlatCircles {
   std::uint64_t circles = 0;    // circle lines written
   bool found_entities = false;  // whether the search found the entities' group
 };
-FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator);
+// `header`: the header line (kCsvHeader, or kCsvHeaderUtf8).
+FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
+                              std::string_view header = kCsvHeader);
 
 // The scan of WriteCirclesAsCsv without the writing: `read_circle(pair)` is called with each
 // circle's "0" pair current, and reads the circle's groups (ReadCircle, ReadCircleTexts), leaving

@@ -48,13 +48,9 @@ Outcome RunConverter(const TempDir& folder, const std::vector<std::string>& argu
     ::dup2(::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
     ::setenv("LC_ALL", locale, 1);
     ::unsetenv("LANGUAGE");  // it would take the place of the locale's language
-    const struct rlimit limit {
-      address_space, address_space
-    };
+    const struct rlimit limit { address_space, address_space };
     if (address_space != 0) ::setrlimit(RLIMIT_AS, &limit);
-    const struct rlimit process_limit {
-      processes, processes
-    };
+    const struct rlimit process_limit { processes, processes };
     if (processes != 0) ::setrlimit(RLIMIT_NPROC, &process_limit);
     if (user != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0)) {
       ::_exit(126);
@@ -191,6 +187,50 @@ TEST(VelunorConvert, WritesAHoleListInTheUnitAskedFor) {
             "none.dxf -> -: 1 circles, no unit stated\n");
 }
 
+// The rule of the scans: the window's rows unless an option chooses other rows or columns; an
+// option at its default value, or the encoding alone, changes no row. The block named XENTITIES
+// is where the window's search finds the entities, so the window's scan writes its circle too.
+TEST(VelunorConvert, OnlyOptionsThatChooseRowsOrColumnsLeaveTheWindowsScan) {
+  TempDir dir;
+  WriteFile(dir.File("plan.dxf"),
+            testing::Header("AC1015", "ANSI_1252", "4") +
+                testing::Blocks(testing::Block("XENTITIES", testing::Circle("7", "0", "0", "1"))) +
+                kDrawing);
+  const std::string window = "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n7,0,0,1\r\n2.5,-1,0,3\r\n";
+  const std::string utf8_header = "\"X\",\"Y\",\"Z\",\"\xE5\x8D\x8A\xE5\xBE\x84\"\r\n";
+  const struct {
+    std::vector<std::string> options;
+    std::string csv;
+    const char* report;
+  } cases[] = {
+      {{}, window, "plan.dxf -> -: 2 circles\n"},
+      {{"--encoding=shift-jis"}, window, "plan.dxf -> -: 2 circles\n"},
+      {{"--columns=x,y,z,r"}, window, "plan.dxf -> -: 2 circles\n"},
+      {{"--encoding=utf-8"},
+       utf8_header + "7,0,0,1\r\n2.5,-1,0,3\r\n",
+       "plan.dxf -> -: 2 circles\n"},
+      {{"--world"}, kCsv, "plan.dxf -> -: 1 circles\n"},
+      {{"--world", "--encoding=utf-8"},
+       utf8_header + "2.5,-1,0,3\r\n",
+       "plan.dxf -> -: 1 circles\n"},
+      {{"--columns=x,y"}, "\"X\",\"Y\"\r\n2.5,-1\r\n", "plan.dxf -> -: 1 circles, millimetres\n"},
+      {{"--layers=*"}, kCsv, "plan.dxf -> -: 1 circles, millimetres\n"},
+      {{"--exclude-layers=x"}, kCsv, "plan.dxf -> -: 1 circles, millimetres\n"},
+      {{"--shapes"}, kCsv, "plan.dxf -> -: 1 circles, millimetres\n"},
+      {{"--units=mm"}, kCsv, "plan.dxf -> -: 1 circles, millimetres\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c.options;
+    arguments.insert(arguments.end(), {"-o", "-", "plan.dxf"});
+    const Outcome run = RunConverter(dir, arguments);
+    std::string options;
+    for (const auto& option : c.options) options += option + " ";
+    EXPECT_EQ(run.status, 0) << options << run.err;
+    EXPECT_EQ(run.out, c.csv) << options;
+    EXPECT_EQ(run.err, c.report) << options;
+  }
+}
+
 // Under a Japanese locale the converter speaks Japanese: its usage, its own reasons, its
 // reports and the system's reasons. The CSV stays byte for byte the same.
 TEST(VelunorConvert, SpeaksJapaneseUnderAJapaneseLocale) {
@@ -203,6 +243,7 @@ TEST(VelunorConvert, SpeaksJapaneseUnderAJapaneseLocale) {
                                                 {"  0", "ENDSEC"}}) +
                                       kDrawing);
   WriteFile(dir.File("binary.dxf"), std::string("AutoCAD Binary DXF\r\n\x1A\0", 22));
+  WriteFile(dir.File(".stdin"), std::string("AutoCAD Binary DXF\r\n\x1A\0", 22));
   struct Case {
     std::vector<std::string> arguments;
     int status;
@@ -230,6 +271,7 @@ TEST(VelunorConvert, SpeaksJapaneseUnderAJapaneseLocale) {
        1,
        false,
        "velunor-convert: binary.dxf: バイナリ DXF ファイルです: ASCII DXF で保存してください\n"},
+      {{"-"}, 1, false, "velunor-convert: 標準入力: バイナリ DXF ファイルです"},
       {{"none.dxf"},
        1,
        false,
@@ -560,8 +602,7 @@ TEST(VelunorConvert, RefusesALinkThatAnotherUserPlantedInASharedFolder) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as two other users";
   constexpr uid_t kAttacker = 40001;
   constexpr uid_t kUser = 40002;
-  const std::string refused =
-      ": a link in a shared folder that someone else owns\n";
+  const std::string refused = ": a link in a shared folder that someone else owns\n";
   const struct {
     const char* link;
     uid_t owner;

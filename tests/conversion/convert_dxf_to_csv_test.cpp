@@ -254,15 +254,13 @@ ssize_t ReadThenAnotherProgram(int fd, void* bytes, std::size_t count) {
 // A source changed while it is read fails the conversion, also where every scan stops at the
 // drawing's EOF before the reading reaches the file's end.
 TEST(ConvertDxfToCsv, RefusesASourceChangedWhileItIsRead) {
-  HoleList holes;
-  holes.world = false;
+  ConversionRequest flat, world, hole_list;
+  world.scan = CircleScan::kWorld;
+  hole_list.holes.emplace().shapes = true;
   const struct {
     const char* name;
-    CircleScan scan;
-    const HoleList* holes;
-  } scans[] = {{"flat", CircleScan::kFlat, nullptr},
-               {"world", CircleScan::kWorld, nullptr},
-               {"hole list", CircleScan::kFlat, &holes}};
+    const ConversionRequest& request;
+  } scans[] = {{"flat", flat}, {"world", world}, {"hole list", hole_list}};
   const struct {
     const char* name;
     std::function<void(const std::string&)> change;
@@ -272,7 +270,8 @@ TEST(ConvertDxfToCsv, RefusesASourceChangedWhileItIsRead) {
          const struct timespec later[2] = {{0, UTIME_OMIT}, {2'000'000'000, 0}};
          ::utimensat(AT_FDCWD, path.c_str(), later, 0);
        }},
-      {"appended to", [](const std::string& path) { WriteFile(path, Drawing(3) + "999\r\nx\r\n"); }},
+      {"appended to",
+       [](const std::string& path) { WriteFile(path, Drawing(3) + "999\r\nx\r\n"); }},
   };
   for (const auto& scan : scans) {
     for (const auto& change : changes) {
@@ -284,8 +283,7 @@ TEST(ConvertDxfToCsv, RefusesASourceChangedWhileItIsRead) {
       g_while_read = [&] { change.change(dir.File("plan.dxf")); };
       DxfTextReader reader;
       reader.Open(dir.File("plan.dxf"));
-      EXPECT_THROW(ConvertDxfFile(reader, dir.File("out.csv"), '.', scan.scan, scan.holes),
-                   SourceChanged)
+      EXPECT_THROW(ConvertDxfFile(reader, dir.File("out.csv"), scan.request), SourceChanged)
           << scan.name << ", " << change.name;
       EXPECT_EQ(ReadFile(dir.File("out.csv")), kOld) << scan.name << ", " << change.name;
     }

@@ -53,8 +53,9 @@ Outcome Convert(const std::string& path, std::size_t buffer_size, std::size_t ba
   FillingSink sink(room);
   Outcome outcome;
   try {
-    outcome.circles = batch_bytes == 0 ? WriteCirclesAsCsv(reader, sink, '.').circles
-                                       : TwoCoreScan::Write(reader, sink, '.', batch_bytes).circles;
+    outcome.circles = batch_bytes == 0
+                          ? WriteCirclesAsCsv(reader, sink, '.').circles
+                          : TwoCoreScan::Write(reader, sink, '.', kCsvHeader, batch_bytes).circles;
   } catch (const std::exception& error) {
     outcome.error = error.what();
   }

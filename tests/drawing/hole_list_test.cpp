@@ -38,10 +38,9 @@ std::string InsertOn(const char* block, const char* layer, const char* handle,
               {" 20", "0"},
               {" 30", "0"}});
 }
-HoleList Options(std::vector<Column> columns, bool world = true) {
+HoleList Options(std::vector<Column> columns) {
   HoleList holes;
   holes.columns = std::move(columns);
-  holes.world = world;
   holes.encoding = CsvEncoding::kUtf8;
   return holes;
 }
@@ -51,13 +50,13 @@ struct Listed {
   WorldConversion result;
 };
 
-Listed ListHoles(const std::string& dxf, const HoleList& holes) {
+Listed ListHoles(const std::string& dxf, const HoleList& holes, bool world = true) {
   testing::TempDir dir;
   testing::WriteFile(dir.File("d.dxf"), dxf);
   DxfTextReader reader;
   reader.Open(dir.File("d.dxf"));
   testing::StringSink sink;
-  const WorldConversion result = WriteHoleListAsCsv(reader, sink, '.', holes);
+  const WorldConversion result = WriteHoleListAsCsv(reader, sink, '.', holes, world);
   return {sink.text.substr(sink.text.find("\r\n") + 2), result};
 }
 
@@ -73,7 +72,7 @@ TEST(HoleList, LayerZeroTakesTheLayerOfTheReferenceThroughEveryLevel) {
             "2,\"RED\",\"I1/I2/C2\"\r\n"
             "5,\"0\",\"C3\"\r\n");
   const Listed as_written =
-      ListHoles(kNested, Options({Column::kX, Column::kLayer, Column::kHandle}, false));
+      ListHoles(kNested, Options({Column::kX, Column::kLayer, Column::kHandle}), false);
   EXPECT_EQ(as_written.csv, "5,\"0\",\"C3\"\r\n") << "without --world, no reference is followed";
 }
 
@@ -284,7 +283,7 @@ TEST(HoleList, HeaderNamesEachColumnInEitherEncoding) {
     DxfTextReader reader;
     reader.Open(dir.File("d.dxf"));
     testing::StringSink sink;
-    WriteHoleListAsCsv(reader, sink, '.', holes);
+    WriteHoleListAsCsv(reader, sink, '.', holes, true);
     EXPECT_EQ(sink.text, default_columns
                              ? "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n1,0,0,1\r\n"
                              : "\"\xE7\x9B\xB4\xE5\xBE\x84\",\"\xE7\x94\xBB\xE5\xB1\xA4\","

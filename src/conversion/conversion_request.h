@@ -1,0 +1,38 @@
+#ifndef VELUNOR_CONVERSION_CONVERSION_REQUEST_H_
+#define VELUNOR_CONVERSION_CONVERSION_REQUEST_H_
+
+#include <optional>
+
+#include "drawing/world_circles.h"
+#include "text/csv_text.h"
+
+namespace velunor {
+
+// Which circles a conversion writes: those standing in the file as they are written there (the
+// window's conversion), or every circle the drawing shows, in world coordinates.
+enum class CircleScan { kFlat, kWorld };
+
+// What one conversion is asked to write, made once by the program that asks.
+//
+// The rule of the scans: the rows come from the window's flat scan, unless an option chooses
+// other rows or columns. `scan` kWorld chooses the rows of the world scan. A hole list chooses
+// rows or columns where it asks for layers, excluded layers, shapes, a unit, or columns other
+// than x, y, z, r (ChoosesRowsOrColumns); then the drawing is read by its sections, placed with
+// kWorld and as written with kFlat. The encoding chooses neither: alone it changes the header's
+// bytes, not which circles are written.
+struct ConversionRequest {
+  char separator = '.';
+  CircleScan scan = CircleScan::kFlat;
+  std::optional<HoleList> holes;  // the hole list's options, when any was given
+  bool second_core = true;        // a large file read by the flat scan may use a second thread
+
+  // The hole list's encoding, Shift-JIS without one.
+  CsvEncoding encoding() const { return holes ? holes->encoding : CsvEncoding::kShiftJis; }
+};
+
+// Whether `holes` asks for other rows or columns than the circles' x, y, z, r.
+bool ChoosesRowsOrColumns(const HoleList& holes);
+
+}  // namespace velunor
+
+#endif  // VELUNOR_CONVERSION_CONVERSION_REQUEST_H_
