@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/quoted_name.h"
 #include "text/translation.h"
 
 namespace velunor {
@@ -27,7 +28,7 @@ Error TakeSeparator(std::string_view value, CommandLine& command) {
   if (!IsValidDecimalSeparator(value)) {
     return Formatted(Translated("invalid decimal separator '%s': it must be one printable "
                                 "character other than a digit, +, -, E, e or \""),
-                     value);
+                     EscapedText(value));
   }
   command.separator = value[0];
   return std::nullopt;
@@ -54,7 +55,8 @@ Error TakeColumns(std::string_view list, CommandLine& command) {
     const std::optional<Column> column = ColumnNamed(name);
     if (!column) {
       return Formatted(
-          Translated("invalid column '%s': choose from x, y, z, r, d, layer, shape, handle"), name);
+          Translated("invalid column '%s': choose from x, y, z, r, d, layer, shape, handle"),
+          EscapedText(name));
     }
     columns.push_back(*column);
     start = end + 1;
@@ -69,14 +71,16 @@ Error TakeLayers(std::string_view patterns, const char* option, LayerPatterns& l
   if (const std::string_view malformed = layers.Malformed(); !malformed.empty()) {
     return Formatted(Translated("invalid pattern '%s' in --%s: a [ without its ], a class "
                                 "that is not one, or a \\ at the end"),
-                     malformed, option);
+                     EscapedText(malformed), option);
   }
   return std::nullopt;
 }
 
 Error TakeUnit(std::string_view name, CommandLine& command) {
   const std::optional<LengthUnit> unit = UnitNamed(name);
-  if (!unit) return Formatted(Translated("invalid unit '%s': choose from mm, cm, m, in, ft"), name);
+  if (!unit)
+    return Formatted(Translated("invalid unit '%s': choose from mm, cm, m, in, ft"),
+                     EscapedText(name));
   Holes(command).unit = unit;
   return std::nullopt;
 }
@@ -85,7 +89,8 @@ Error TakeJobs(std::string_view value, CommandLine& command) {
   unsigned jobs = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
   if (error != std::errc() || end != value.data() + value.size() || jobs == 0 || jobs > 1024) {
-    return Formatted(Translated("invalid number of jobs '%s': it must be 1 to 1024"), value);
+    return Formatted(Translated("invalid number of jobs '%s': it must be 1 to 1024"),
+                     EscapedText(value));
   }
   command.jobs = jobs;
   return std::nullopt;
@@ -97,7 +102,8 @@ Error TakeEncoding(std::string_view name, CommandLine& command) {
   } else if (name == "utf-8") {
     Holes(command).encoding = CsvEncoding::kUtf8;
   } else {
-    return Formatted(Translated("invalid encoding '%s': choose from shift-jis, utf-8"), name);
+    return Formatted(Translated("invalid encoding '%s': choose from shift-jis, utf-8"),
+                     EscapedText(name));
   }
   return std::nullopt;
 }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "text/translation.h"
+
 namespace velunor {
 namespace {
 
@@ -29,6 +31,14 @@ std::uint32_t CodePoint(std::string_view character) {
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+// Whether `code_point`, written in `length` bytes, is a character: in its shortest form, not a
+// surrogate, not beyond U+10FFFF.
+bool IsCharacter(std::uint32_t code_point, std::size_t length) {
+  static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  return code_point >= kSmallest[length] && code_point <= 0x10FFFF &&
+         (code_point < 0xD800 || code_point > 0xDFFF);
+}
+
 // The character at `at` if it is whole UTF-8, else empty.
 std::string_view CharacterAt(std::string_view text, std::size_t at) {
   const std::size_t length = Utf8Length(static_cast<unsigned char>(text[at]));
@@ -36,13 +46,32 @@ std::string_view CharacterAt(std::string_view text, std::size_t at) {
   for (std::size_t i = 1; i < length; ++i) {
     if (!IsContinuation(text[at + i])) return {};
   }
-  return text.substr(at, length);
+  const std::string_view character = text.substr(at, length);
+  return IsCharacter(CodePoint(character), length) ? character : std::string_view();
+}
+
+// Control characters of ASCII and of Latin-1's upper half: a CSV cell shows none of them.
+bool IsControl(std::uint32_t code_point) {
+  return code_point < 0x20 || (code_point >= 0x7F && code_point < 0xA0);
+}
+
+bool IsPrintableAscii(char c) { return c >= 0x20 && c < 0x7F; }
+
+void AppendEscape(std::string& out, const char* format, unsigned value) {
+  char escape[16];
+  std::snprintf(escape, sizeof escape, format, value);
+  out += escape;
 }
 
 }  // namespace
 
+ShiftJisMissing::ShiftJisMissing()
+    : std::runtime_error(Translated(
+          "the C library cannot write Shift-JIS (iconv has no CP932): give --encoding=utf-8")) {}
+
 CsvTextEncoder::CsvTextEncoder(CsvEncoding encoding)
     : converter_(encoding == CsvEncoding::kShiftJis ? iconv_open("CP932", "UTF-8") : kNoConverter) {
+  if (encoding == CsvEncoding::kShiftJis && converter_ == kNoConverter) throw ShiftJisMissing();
 }
 
 CsvTextEncoder::~CsvTextEncoder() {
@@ -50,37 +79,37 @@ CsvTextEncoder::~CsvTextEncoder() {
 }
 
 std::string CsvTextEncoder::Encode(std::string_view utf8) {
-  const auto is_ascii = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
-  if (converter_ == kNoConverter || std::all_of(utf8.begin(), utf8.end(), is_ascii)) {
-    return std::string(utf8);
-  }
+  if (std::all_of(utf8.begin(), utf8.end(), IsPrintableAscii)) return std::string(utf8);
   std::string out;
   for (std::size_t at = 0; at < utf8.size();) {
     const std::string_view character = CharacterAt(utf8, at);
-    if (character.empty()) {  // no UTF-8: the byte as it is
-      out += utf8[at++];
+    if (character.empty()) {
+      AppendEscape(out, "\\x%02X", static_cast<unsigned char>(utf8[at++]));
       continue;
     }
     at += character.size();
-    if (character.size() == 1) {
-      out += character[0];
-      continue;
-    }
-    char encoded[8];
-    char* in = const_cast<char*>(character.data());
-    std::size_t in_left = character.size();
-    char* put = encoded;
-    std::size_t room = sizeof encoded;
-    iconv(converter_, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(converter_, &in, &in_left, &put, &room) != static_cast<std::size_t>(-1)) {
-      out.append(encoded, static_cast<std::size_t>(put - encoded));
-    } else {
-      char escape[16];
-      std::snprintf(escape, sizeof escape, "\\U+%04X", static_cast<unsigned>(CodePoint(character)));
-      out += escape;
+    const std::uint32_t code_point = CodePoint(character);
+    if (IsControl(code_point)) {
+      AppendEscape(out, "\\U+%04X", code_point);
+    } else if (character.size() == 1 || converter_ == kNoConverter) {
+      out += character;
+    } else if (!AppendConverted(character, out)) {
+      AppendEscape(out, "\\U+%04X", code_point);
     }
   }
   return out;
+}
+
+bool CsvTextEncoder::AppendConverted(std::string_view character, std::string& out) {
+  char encoded[8];
+  char* in = const_cast<char*>(character.data());
+  std::size_t in_left = character.size();
+  char* put = encoded;
+  std::size_t room = sizeof encoded;
+  iconv(converter_, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(converter_, &in, &in_left, &put, &room) == static_cast<std::size_t>(-1)) return false;
+  out.append(encoded, static_cast<std::size_t>(put - encoded));
+  return true;
 }
 
 }  // namespace velunor

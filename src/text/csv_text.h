@@ -3,6 +3,7 @@
 
 #include <iconv.h>
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -12,11 +13,19 @@ namespace velunor {
 // UTF-8.
 enum class CsvEncoding { kShiftJis, kUtf8 };
 
-// Turns UTF-8 text into the CSV's encoding. A character that the encoding cannot hold is written
-// as "\U+XXXX" (its code point, at least four hexadecimal digits), as the drawings write such
-// characters; a byte that is no UTF-8 is written as it is.
+// A C library without the converter to CP932: the CSV cannot be written in Shift-JIS.
+class ShiftJisMissing : public std::runtime_error {
+ public:
+  ShiftJisMissing();
+};
+
+// Turns UTF-8 text into the CSV's encoding, so that the CSV is always valid text of it. A character
+// that the encoding cannot hold, and a control character, is written as "\U+XXXX" (its code point,
+// at least four hexadecimal digits), as the drawings write such characters; a byte that is no
+// UTF-8 (kept from a drawing's text that its charset could not read) is written as "\xHH".
 class CsvTextEncoder {
  public:
+  // Throws ShiftJisMissing where Shift-JIS is asked for and iconv cannot write it.
   explicit CsvTextEncoder(CsvEncoding encoding);
   ~CsvTextEncoder();
   CsvTextEncoder(const CsvTextEncoder&) = delete;
@@ -25,6 +34,8 @@ class CsvTextEncoder {
   std::string Encode(std::string_view utf8);
 
  private:
+  // Appends `character` in CP932; false where CP932 has no such character.
+  bool AppendConverted(std::string_view character, std::string& out);
   iconv_t converter_;  // to CP932; (iconv_t)-1 for UTF-8
 };
 

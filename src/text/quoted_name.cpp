@@ -11,18 +11,18 @@ bool IsControl(char c) {
   return byte < 0x20 || byte == 0x7F;
 }
 
-// The shell's ANSI-C quoting of one control character.
-std::string EscapedControl(char c) {
+// The C escape of one control character: \n, or \033 where it has no letter.
+std::string ControlEscape(char c) {
   static constexpr struct {
     char byte;
     const char* text;
   } kNamed[] = {{'\a', "\\a"}, {'\b', "\\b"}, {'\t', "\\t"}, {'\n', "\\n"},
                 {'\v', "\\v"}, {'\f', "\\f"}, {'\r', "\\r"}};
   for (const auto& named : kNamed) {
-    if (named.byte == c) return std::string("$'") + named.text + "'";
+    if (named.byte == c) return named.text;
   }
   char octal[8];
-  std::snprintf(octal, sizeof octal, "$'\\%03o'", static_cast<unsigned char>(c));
+  std::snprintf(octal, sizeof octal, "\\%03o", static_cast<unsigned char>(c));
   return octal;
 }
 
@@ -38,7 +38,7 @@ std::string QuotedName(std::string_view name) {
       in_quotes = !in_quotes;
     }
     if (IsControl(c)) {
-      quoted += EscapedControl(c);
+      quoted += "$'" + ControlEscape(c) + "'";
     } else if (c == '\'') {
       quoted += "'\\''";
     } else {
@@ -47,6 +47,18 @@ std::string QuotedName(std::string_view name) {
   }
   if (in_quotes) quoted += '\'';
   return quoted;
+}
+
+std::string EscapedText(std::string_view text) {
+  std::string escaped;
+  for (const char c : text) {
+    if (IsControl(c)) {
+      escaped += ControlEscape(c);
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
 }
 
 }  // namespace velunor

@@ -12,6 +12,10 @@ namespace velunor {
 // cannot reach the terminal, and the text can be pasted into a shell to name the file again.
 std::string QuotedName(std::string_view name);
 
+// Text that a message repeats, such as an option's value: each control character written as its
+// C escape (\n, \t, \033), so that none reaches the terminal.
+std::string EscapedText(std::string_view text);
+
 }  // namespace velunor
 
 #endif  // VELUNOR_TEXT_QUOTED_NAME_H_

@@ -123,9 +123,12 @@ const UsageCase kUsageCases[] = {
     {{"--decimal-separator=+", "a.dxf"}, 2, "invalid decimal separator '+'"},
     {{"--decimal-separator=-", "a.dxf"}, 2, "invalid decimal separator '-'"},
     {{"--decimal-separator=\"", "a.dxf"}, 2, "invalid decimal separator '\"'"},
-    {{"--decimal-separator=\n", "a.dxf"}, 2, "invalid decimal separator '\n'"},
-    {{"--decimal-separator=\t", "a.dxf"}, 2, "invalid decimal separator '\t'"},
-    {{"--decimal-separator=\x7f", "a.dxf"}, 2, "invalid decimal separator '\x7f'"},
+    // A value is repeated with its control characters escaped.
+    {{"--decimal-separator=\n", "a.dxf"}, 2, "invalid decimal separator '\\n'"},
+    {{"--decimal-separator=\t", "a.dxf"}, 2, "invalid decimal separator '\\t'"},
+    {{"--decimal-separator=\x7f", "a.dxf"}, 2, "invalid decimal separator '\\177'"},
+    {{"--units=\x1b[2J", "a.dxf"}, 2, "invalid unit '\\033[2J'"},
+    {{"--columns=x,\x1b]0;t\a", "a.dxf"}, 2, "invalid column '\\033]0;t\\a'"},
 };
 
 TEST(VelunorConvert, AnswersUsageAndInformationOptions) {

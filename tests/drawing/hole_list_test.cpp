@@ -259,6 +259,20 @@ TEST(HoleList, WritesTextInTheEncodingOfTheCsv) {
        "Caf\\U+00E9 \\U+20AC"},
       {"", "\\U+7A74", CsvEncoding::kUtf8, "\xE7\xA9\xB4"},
       {"", "a\"b,c", CsvEncoding::kShiftJis, "a\"\"b,c"},
+      // The CSV is valid text of its encoding, without control characters, whatever the drawing
+      // holds: a byte that is no character of it is escaped, and so is a control character.
+      {Header("AC1021"),
+       "a\xFF\xC0\x80\xED\xA0\x80"
+       "b",
+       CsvEncoding::kUtf8, "a\\xFF\\xC0\\x80\\xED\\xA0\\x80b"},
+      {Header("AC1021"),
+       "a\xFF"
+       "b",
+       CsvEncoding::kShiftJis, "a\\xFFb"},
+      {Header("AC1021"), "red\x1B[31m\t\x7F\xC2\x85", CsvEncoding::kUtf8,
+       "red\\U+001B[31m\\U+0009\\U+007F\\U+0085"},
+      {"", "\x85\x40\x1B", CsvEncoding::kUtf8, "\\x85@\\U+001B"},
+      {"", "\x85\x40", CsvEncoding::kShiftJis, "\\x85@"},
   };
   for (const auto& c : cases) {
     HoleList holes = Options({Column::kLayer});
