@@ -24,6 +24,7 @@ class GrowingArray {
   ~GrowingArray() { std::free(data_); }
 
   void Append(const T* values, std::size_t count) {
+    if (count == 0) return;  // `values` may then be null, which memcpy never takes
     if (size_ + count > capacity_) Grow(size_ + count);
     std::memcpy(data_ + size_, values, count * sizeof(T));
     size_ += count;

@@ -69,11 +69,6 @@ std::optional<BlockItem> ItemOfShape(Entity& entity, const EntityStatus& status)
   return hole.circle;
 }
 
-const char* ShapeName(Shape shape) {
-  static constexpr const char* kNames[] = {"CIRCLE", "ARC", "LWPOLYLINE", "POLYLINE", "ELLIPSE"};
-  return kNames[static_cast<int>(shape)];
-}
-
 // What keeps a hole list's text: the layer and the handle of the reference being placed.
 bool NeedsText(const HoleList& holes) {
   for (const Column column : holes.columns) {

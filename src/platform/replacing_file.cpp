@@ -134,7 +134,7 @@ ReplacingFile::State InspectDestination(const std::string& target, const std::st
   if ((info.st_mode & 0222) == 0) throw SystemError(EACCES, kReplace, destination);
   if (::access(target.c_str(), W_OK) != 0) ThrowSystemError(kReplace, destination);
   if (IsFileOpenAt(source_fd, info)) {
-    throw SystemError(EINVAL, "cannot write over the source", destination);
+    throw DestinationIsSource(destination);
   }
   return {true,         info.st_dev,  info.st_ino, info.st_size,
           info.st_mtim, info.st_mode, info.st_uid, info.st_gid};

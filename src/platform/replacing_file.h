@@ -31,6 +31,13 @@ class LinkInSharedFolder : public FileProblem {
       : FileProblem(path, Translated("a link in a shared folder that someone else owns")) {}
 };
 
+// A destination that is the very file being read: the CSV would replace its own source.
+class DestinationIsSource : public FileProblem {
+ public:
+  explicit DestinationIsSource(const std::string& path)
+      : FileProblem(path, Translated("the source itself: the CSV would replace its own source")) {}
+};
+
 // The temporary file of a failed conversion could not be removed: it stays behind under its own
 // name. `cause` is why the conversion failed.
 class TemporaryFileLeft : public FileSystemError {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -16,6 +17,19 @@ struct Vector3 {
 
 // The entity that drew a round hole.
 enum class Shape : std::uint8_t { kCircle, kArc, kLwPolyline, kPolyline, kEllipse };
+
+// The entity's name, as the hole list's `shape` column writes it. A switch without a default, so
+// that a shape added above and forgotten here is a compile error.
+constexpr std::string_view ShapeName(Shape shape) {
+  switch (shape) {
+    case Shape::kCircle: return "CIRCLE";
+    case Shape::kArc: return "ARC";
+    case Shape::kLwPolyline: return "LWPOLYLINE";
+    case Shape::kPolyline: return "POLYLINE";
+    case Shape::kEllipse: return "ELLIPSE";
+  }
+  return {};
+}
 
 // A CIRCLE: centre in its object coordinates. A round hole drawn by another entity is a circle
 // too, with the shape that drew it.

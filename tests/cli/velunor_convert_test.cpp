@@ -428,7 +428,7 @@ TEST(VelunorConvert, ReportsEachFailureAndGoesOn) {
   EXPECT_EQ(run.err,
             "velunor-convert: missing.dxf: No such file or directory\n"
             "good.dxf -> good.csv: 1 circles\n"
-            "velunor-convert: plan.csv: Invalid argument\n");
+            "velunor-convert: plan.csv: the source itself: the CSV would replace its own source\n");
   EXPECT_EQ(ReadFile(dir.File("plan.csv")), kDrawing) << "a source is never written over";
   EXPECT_EQ(dir.Listing(), "good.csv good.dxf plan.csv");
 }
@@ -519,6 +519,8 @@ TEST(VelunorConvert, NamesTheFileThatAnErrorIsAbout) {
       {{"-o", "fifo.csv", "s.dxf"},
        "velunor-convert: fifo.csv: not a regular file; use -o - for standard output\n"},
       {{"-o", "s.dxf/out.csv", "s.dxf"}, "velunor-convert: s.dxf/out.csv: Not a directory\n"},
+      {{"-o", "s.dxf", "s.dxf"},
+       "velunor-convert: s.dxf: the source itself: the CSV would replace its own source\n"},
       {{"plan\x1b]0;owned\x07.dxf"},
        "velunor-convert: 'plan'$'\\033'']0;owned'$'\\a''.dxf': No such file or directory\n"},
       {{"-o", "new\nline.csv", "s.dxf"}, "s.dxf -> 'new'$'\\n''line.csv': 1 circles\n"},
