@@ -13,6 +13,7 @@
 #include "drawing/hole_shapes.h"
 #include "drawing/placement.h"
 #include "drawing/polyline_assembly.h"
+#include "drawing/reference_texts.h"
 #include "text/drawing_text.h"
 #include "text/entity_names.h"
 #include "text/translation.h"
@@ -111,6 +112,7 @@ class WorldScan {
         csv_(sink, separator, header),
         holes_(holes),
         keeps_text_(holes != nullptr && NeedsText(*holes)),
+        writes_handles_(holes != nullptr && std::ranges::count(holes->columns, Column::kHandle)),
         world_(world),
         blocks_(keeps_text_) {
     if (holes != nullptr) hole_csv_.emplace(sink, separator, holes->columns, holes->encoding);
@@ -149,8 +151,7 @@ class WorldScan {
     std::uint64_t copy = 0;    // of the array reference at `at`, the next to place
     std::uint64_t copies = 0;  // of the array reference at `at`, once it is followed
     Placement placement;
-    std::string layer;   // of the reference that placed the block, for its entities on layer "0"
-    std::string handle;  // the handles of the references down to the block, "/" between
+    ReferenceTexts::Level texts;  // the layer and the handle path of the reference, in texts_
   };
 
   // Reads up to the section's ENDSEC (true) or the drawing's end (false). After an entity that
@@ -350,16 +351,11 @@ class WorldScan {
     std::vector<Frame> stack;
     for (std::uint64_t copy = 0; copy < copies; ++copy) {
       Step();
-      stack.push_back({block,
-                       blocks_.First(block),
-                       0,
-                       0,
-                       CopyPlacement(placement, block, copy, nullptr),
-                       {},
-                       {}});
+      stack.push_back(
+          {block, blocks_.First(block), 0, 0, CopyPlacement(placement, block, copy, nullptr), {}});
       if (keeps_text_) {
-        stack.back().layer = decoder_->Decode(text_.layer);
-        stack.back().handle = decoder_->Decode(text_.handle);
+        stack.back().texts =
+            texts_.EnterWorld(decoder_->Decode(text_.layer), decoder_->Decode(text_.handle));
       }
       on_path_[block.index] = true;
       PlaceFrames(stack);
@@ -388,12 +384,12 @@ class WorldScan {
           Placement child =
               CopyPlacement(insert->placement, insert->block, frame.copy++, &frame.placement);
           on_path_[insert->block.index] = true;
-          Frame inner{insert->block, blocks_.First(insert->block), 0, 0, child, {}, {}};
+          Frame inner{insert->block, blocks_.First(insert->block), 0, 0, child, {}};
           if (keeps_text_) {
-            inner.layer = LayerIn(text.layer, &frame);
-            inner.handle = frame.handle + "/" + decoder_->Decode(text.handle);
+            inner.texts = texts_.Enter(frame.texts, decoder_->Decode(text.layer),
+                                       decoder_->Decode(text.handle));
           }
-          stack.push_back(std::move(inner));  // `frame` is not used after this
+          stack.push_back(inner);  // `frame` is not used after this
           continue;
         }
       }
@@ -416,9 +412,10 @@ class WorldScan {
 
   // The layer of an entity on `layer` inside the block of `frame` (none: in the world): one on
   // layer "0" takes the layer of the reference that placed the block.
-  std::string LayerIn(std::string_view layer, const Frame* frame) const {
-    if (frame != nullptr && WithoutBlanks(layer) == "0") return frame->layer;
-    return decoder_->Decode(layer);
+  std::string_view LayerIn(std::string_view layer, const Frame* frame) {
+    if (frame != nullptr && TakesReferenceLayer(layer)) return texts_.Layer(frame->texts);
+    own_layer_ = decoder_->Decode(layer);
+    return own_layer_;
   }
 
   // Writes a circle placed by the reference of `frame` (nullptr: it stands in the world itself),
@@ -463,13 +460,16 @@ class WorldScan {
 
   // Writes a hole of the hole list, if its layer is wanted, in the unit wanted.
   void WriteHole(CircleRow row, Shape shape, const ItemText& own, const Frame* frame = nullptr) {
-    std::string layer, handle;
+    std::string_view layer;
+    std::string handle;
     if (keeps_text_) {
       layer = LayerIn(own.layer, frame);
       if (!holes_->layers.empty() && !holes_->layers.Matches(layer)) return;
       if (!holes_->exclude_layers.empty() && holes_->exclude_layers.Matches(layer)) return;
-      handle = frame == nullptr ? decoder_->Decode(own.handle)
-                                : frame->handle + "/" + decoder_->Decode(own.handle);
+    }
+    if (writes_handles_) {
+      handle = frame == nullptr ? std::string() : std::string(texts_.Handles(frame->texts)) + "/";
+      handle += decoder_->Decode(own.handle);
     }
     if (length_factor_) {
       for (double* length : {&row.x, &row.y, &row.z, &row.r}) *length *= *length_factor_;
@@ -491,6 +491,9 @@ class WorldScan {
   CsvWriter csv_;
   const HoleList* holes_;  // nullptr: the circles alone, as CsvWriter writes them
   const bool keeps_text_;
+  const bool writes_handles_;  // the hole list has the column `handle`
+  ReferenceTexts texts_;       // of the references being placed
+  std::string own_layer_;      // the decoded layer of the entity being written
   const bool world_;
   std::optional<HoleCsvWriter> hole_csv_;
   bool started_ = false;                 // the hole list's header is written

@@ -692,6 +692,44 @@ TEST(VelunorConvert, WritesEveryCircleInWorldCoordinates) {
   EXPECT_EQ(ReadFile(dir.File("bomb.csv")), "old\r\n");
 }
 
+// Blocks nested 1,000 deep under a reference on a layer of 1 MiB: each level keeps only its own
+// text, so the layer and the handle path pass down in memory that grows with the depth (the
+// process may not have more than 160 MiB), not with its square.
+TEST(VelunorConvert, PassesTextDownDeepNestingInLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  const rlim_t memory = 0;  // AddressSanitizer reserves more address space than the limit allows
+#else
+  const rlim_t memory = rlim_t{160} << 20;
+#endif
+  constexpr int kDepth = 1000;
+  std::string blocks = testing::Block(
+      "B0",
+      testing::Dxf({{"  0", "CIRCLE"}, {"  5", "C"}, {"  8", "0"}, {" 10", "1"}, {" 40", "1"}}));
+  std::string handles = "T";
+  for (int i = 1; i <= kDepth; ++i) {
+    const std::string inner = "B" + std::to_string(i - 1);
+    blocks += testing::Block(
+        ("B" + std::to_string(i)).c_str(),
+        testing::Dxf(
+            {{"  0", "INSERT"}, {"  5", "H" + std::to_string(i)}, {"  8", "0"}, {"  2", inner}}));
+    handles += "/H" + std::to_string(kDepth + 1 - i);
+  }
+  const std::string layer((1 << 20) - 1, 'L');
+  TempDir dir;
+  WriteFile(dir.File("deep.dxf"),
+            testing::Blocks(blocks) +
+                testing::Entities(testing::Dxf({{"  0", "INSERT"},
+                                                {"  5", "T"},
+                                                {"  8", layer},
+                                                {"  2", "B" + std::to_string(kDepth)}})));
+  const Outcome run = RunConverter(
+      dir, {"-q", "--world", "--layers=*", "--columns=x,layer,handle", "-o", "-", "deep.dxf"}, "C",
+      memory);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "\"X\",\"\x89\xE6\x91\x77\",\"\x83\x6E\x83\x93\x83\x68\x83\x8B\"\r\n1,\"" +
+                         layer + "\",\"" + handles + "/C\"\r\n");
+}
+
 // A line without end, from a file or from standard input, fails at 1 MiB: memory stays small
 // (the process may not have more than 160 MiB), and the destination stays as it was.
 TEST(VelunorConvert, FailsOnALineLongerThan1MiB) {
