@@ -1,12 +1,14 @@
 #include "test_support.h"
 
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -79,21 +81,42 @@ ScopedNumericLocale::~ScopedNumericLocale() {
   ReloadDecimalSeparator();
 }
 
-bool WaitUntilWritten(int pid) {
-  const std::string io_path = "/proc/" + std::to_string(pid) + "/io";
+namespace {
+
+// Looks at `holds()` every millisecond, up to ten seconds: whether it came to hold.
+bool WaitUntil(const std::function<bool()>& holds) {
   for (int waited_ms = 0; waited_ms < 10'000; ++waited_ms) {
-    std::ifstream io(io_path);
-    std::string key;
-    long long value = 0;
-    while (io >> key >> value) {
-      if (key == "wchar:" && value > 0) return true;
-    }
+    if (holds()) return true;
     const struct timespec one_ms {
       0, 1'000'000
     };
     ::nanosleep(&one_ms, nullptr);
   }
   return false;
+}
+
+}  // namespace
+
+bool WaitUntilWritten(int pid) {
+  const std::string io_path = "/proc/" + std::to_string(pid) + "/io";
+  return WaitUntil([&] {
+    std::ifstream io(io_path);
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+      if (key == "wchar:" && value > 0) return true;
+    }
+    return false;
+  });
+}
+
+bool WaitUntilBlockedInOpen(int pid) {
+  const std::string syscall_path = "/proc/" + std::to_string(pid) + "/syscall";
+  return WaitUntil([&] {
+    std::ifstream syscall(syscall_path);
+    long number = -1;
+    return syscall >> number && (number == SYS_open || number == SYS_openat);
+  });
 }
 
 }  // namespace velunor::testing

@@ -68,6 +68,10 @@ class ScopedNumericLocale {
 // write(2) (its "wchar" in /proc). False when it has not by then, or has ended.
 bool WaitUntilWritten(int pid);
 
+// Waits, up to ten seconds, until the process `pid` waits inside open(2) or openat(2). False when
+// it does not by then.
+bool WaitUntilBlockedInOpen(int pid);
+
 }  // namespace velunor::testing
 
 #endif  // VELUNOR_TESTS_TEST_SUPPORT_H_

@@ -162,8 +162,8 @@ std::string PlaceOf(const std::string& destination) {
     return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
   }
   const std::string folder = FolderPart(destination).empty() ? "." : FolderPart(destination);
-  std::string name = NamePart(destination);
-  for (char& c : name) c = UpperAscii(c);  // the user's character set may not be ASCII's
+  // ASCII rules: the user's character set may not be ASCII's.
+  const std::string name = UpperAsciiText(NamePart(destination));
   if (::stat(folder.c_str(), &info) != 0) return "path " + destination;
   return "in " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + " " + name;
 }

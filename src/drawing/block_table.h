@@ -48,9 +48,11 @@ class TooLargeBlocks : public std::runtime_error {
       : std::runtime_error(Translated("the block definitions take more than 2 GiB of memory")) {}
 };
 
-// The block definitions of a drawing, with only what places circles: each block's base point and
-// its CIRCLE and INSERT entities, in file order. They are kept compactly, as bytes that hold only
-// the values that differ from the defaults: a block takes less memory than its text in the file.
+// The block definitions of a drawing, with only what places or leaves out holes: each block's
+// base point and its items (circles and the round shapes of a hole list, references, the graphics
+// of dimensions and tables, what is counted as left out), in file order. They are kept compactly,
+// as bytes that hold only the values that differ from the defaults: an item takes less memory than
+// its text in the file; each block adds a fixed part (its place and its key).
 // The text of an entity in a block, as Next gives it back: views into the table.
 struct ItemText {
   std::string_view layer;

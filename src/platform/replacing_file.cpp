@@ -209,9 +209,9 @@ void ReplacingFile::TakeOwnerAndMode() {
   // Root may give any owner; others may give a group they belong to. Where neither is allowed the
   // file is the user's, as every file the user creates.
   const int fd = temporary_fd_.get();
-  const bool owner_kept = ::fchown(fd, state_at_start_.owner, state_at_start_.group) == 0 ||
-                          ::fchown(fd, static_cast<uid_t>(-1), state_at_start_.group) == 0;
-  static_cast<void>(owner_kept);
+  if (::fchown(fd, state_at_start_.owner, state_at_start_.group) != 0) {
+    static_cast<void>(::fchown(fd, static_cast<uid_t>(-1), state_at_start_.group));
+  }
   // The permission bits only: never a set-user-ID, set-group-ID or sticky bit.
   if (::fchmod(fd, state_at_start_.mode & 0777) != 0) {
     ThrowSystemError("cannot create file", destination_);

@@ -21,9 +21,7 @@ bool NameIs(std::string_view value, std::string_view name) {
 }
 
 std::string NameKey(std::string_view decoded_name) {
-  std::string key(WithoutBlanks(decoded_name));
-  for (char& c : key) c = UpperAscii(c);
-  return key;
+  return UpperAsciiText(WithoutBlanks(decoded_name));
 }
 
 }  // namespace velunor

@@ -13,9 +13,9 @@
 namespace velunor {
 namespace {
 
+// Qt's dialog has no "open read-only" check box and always refuses a name in a missing folder:
+// those options need nothing of ours.
 enum DialogOption : unsigned {
-  kHideReadOnly = 1u << 0,     // no "open read-only" check box (Qt's dialog has none)
-  kPathMustExist = 1u << 1,    // a name in a missing folder is refused (Qt's dialog always does)
   kFileMustExist = 1u << 2,    // only an existing file is accepted
   kEnableSizing = 1u << 3,     // the dialog can be resized, with a grip
   kOverwritePrompt = 1u << 4,  // asks before an existing file is chosen to be replaced
@@ -30,11 +30,10 @@ struct DialogSettings {
 
 // The window's two dialogs, as it declares them. No title: Qt's own "Open" and "Save As".
 //                                 Kind                       Filter                    DefaultExt
-constexpr DialogSettings kOpenDialog1{
-    QFileDialog::AcceptOpen, "DXF Files(*.dxf)|*.dxf", "dxf",
-    kHideReadOnly | kPathMustExist | kFileMustExist | kEnableSizing};
+constexpr DialogSettings kOpenDialog1{QFileDialog::AcceptOpen, "DXF Files(*.dxf)|*.dxf", "dxf",
+                                      kFileMustExist | kEnableSizing};
 constexpr DialogSettings kSaveDialog1{QFileDialog::AcceptSave, "CSV Files(*.csv)|*.csv", "csv",
-                                      kOverwritePrompt | kHideReadOnly | kEnableSizing};
+                                      kOverwritePrompt | kEnableSizing};
 
 QFileDialog* CreateDialog(QWidget* owner, const DialogSettings& settings) {
   auto* dialog = new QFileDialog(owner);

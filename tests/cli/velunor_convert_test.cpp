@@ -591,9 +591,10 @@ TEST(VelunorConvert, NeverOpensAFifoSource) {
     const int fd = ::open(dir.File("fifo.dxf").c_str(), O_WRONLY);  // waits for a reader
     ::_exit(fd >= 0 ? 3 : 4);
   }
-  ::usleep(50'000);
+  ASSERT_TRUE(testing::WaitUntilBlockedInOpen(writer));
   EXPECT_EQ(RunConverter(dir, {"fifo.dxf"}).err, "velunor-convert: fifo.dxf: not a regular file\n");
-  ::usleep(50'000);
+  // A writer released by an opening would go on to its end; one never released waits still.
+  EXPECT_TRUE(testing::WaitUntilBlockedInOpen(writer)) << "the writer was released";
   int status = 0;
   EXPECT_EQ(::waitpid(writer, &status, WNOHANG), 0) << "the writer was released";
   ::kill(writer, SIGKILL);

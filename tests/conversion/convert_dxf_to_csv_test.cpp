@@ -382,6 +382,49 @@ TEST(ConvertDxfToCsv, ReportsATemporaryFileThatCannotBeRemoved) {
   }
 }
 
+// Each call that a signal may interrupt is made again: the conversion goes on as if nothing had
+// happened.
+int g_interruptions = 0;
+bool Interrupted() {
+  if (g_interruptions == 0) return false;
+  --g_interruptions;
+  errno = EINTR;
+  return true;
+}
+ssize_t ReadInterrupted(int fd, void* bytes, std::size_t count) {
+  return Interrupted() ? -1 : ::read(fd, bytes, count);
+}
+ssize_t WriteInterrupted(int fd, const void* bytes, std::size_t count) {
+  return Interrupted() ? -1 : ::write(fd, bytes, count);
+}
+int SyncInterrupted(int fd) { return Interrupted() ? -1 : ::fsync(fd); }
+int OpenUnnamedInterrupted(const char* folder, int flags, mode_t mode) {
+  return Interrupted() ? -1 : ::open(folder, flags, mode);
+}
+
+TEST(ConvertDxfToCsv, GoesOnAfterAnInterruptedCall) {
+  const struct {
+    const char* call;
+    std::function<void()> interrupt;
+  } cases[] = {
+      {"read", [] { System().read = ReadInterrupted; }},
+      {"write", [] { System().write = WriteInterrupted; }},
+      {"fsync", [] { System().fsync = SyncInterrupted; }},
+      {"open", [] { System().open_unnamed = OpenUnnamedInterrupted; }},
+  };
+  TempDir dir;
+  WriteFile(dir.File("plan.dxf"), Drawing(3));
+  ASSERT_TRUE(ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("plain")));
+  for (const auto& c : cases) {
+    ScopedSystemCalls restore;
+    c.interrupt();
+    g_interruptions = 3;
+    EXPECT_TRUE(ConvertDxfToCsv(dir.File("plan.dxf"), dir.File("out"))) << c.call;
+    EXPECT_EQ(g_interruptions, 0) << c.call << " was called";
+    EXPECT_EQ(ReadFile(dir.File("out.csv")), ReadFile(dir.File("plain.csv"))) << c.call;
+  }
+}
+
 TEST(ConvertDxfToCsv, LockedFilesAreRefusedUntouched) {
   TempDir dir;
   WriteFile(dir.File("plan.dxf"), Drawing(3));
@@ -515,6 +558,9 @@ TEST(ConvertDxfToCsv, ConvertsRealDrawings) {
       }
       at = end + 2;
     }
+  }
+  if (drawings.size() == 1) {
+    GTEST_SKIP() << "no real drawings in " << VELUNOR_CORPUS_DIR << ": the sample alone converted";
   }
   const fs::path twin_lf = fs::path(VELUNOR_CORPUS_DIR) / "ezdxf__colors.dxf";
   if (fs::exists(twin_lf)) {
