@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "cli/translated.h"
+#include "drawing/omissions.h"
 #include "text/quoted_name.h"
-#include "text/translation.h"
 
 namespace velunor {
 namespace {
@@ -185,6 +186,21 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& argu
   return std::nullopt;
 }
 
+// What the help says of reports and omissions: a line for each kind of omission, from its row.
+std::string OmissionsHelp() {
+  std::string help = Translated(
+      "Each conversion is reported on standard error as 'SOURCE -> DEST: N circles',\n"
+      "with a hole list followed by the drawing's unit. With --world or a hole list,\n"
+      "so is each kind of circle, entity or block reference left out:\n");
+  for (const OmissionDescription& kind : kOmissionDescriptions) {
+    help += std::string("  - ") + Translated(kind.help) + "\n";
+  }
+  return help + Formatted(Translated("A drawing that would place more than %s circles and block "
+                                     "references\n"
+                                     "fails. A failure names the file it is about.\n"),
+                          kMostPlacements);
+}
+
 // The help, a paragraph at a time, so that a translation can be checked and kept up to date
 // paragraph by paragraph.
 std::string HelpText() {
@@ -242,25 +258,7 @@ std::string HelpText() {
              "that\n"
              "                             states no unit fails\n"
              "      --encoding=ENCODING    the CSV's text in shift-jis (default) or utf-8\n") +
-         "\n" +
-         Formatted(
-             Translated("Each conversion is reported on standard error as 'SOURCE -> DEST: N "
-                        "circles',\n"
-                        "with a hole list followed by the drawing's unit. With --world or a hole "
-                        "list,\n"
-                        "so is each kind of circle, entity or block reference left out: circles "
-                        "scaled\n"
-                        "unequally into ellipses or to nothing, placed beyond the range of "
-                        "numbers, or\n"
-                        "in the graphics of dimensions and tables; entities with a value beyond "
-                        "that\n"
-                        "range; references to blocks not defined or placed inside themselves; "
-                        "round\n"
-                        "polylines drawn with a width.\n"
-                        "A drawing that would place more than %s circles and block references\n"
-                        "fails. A failure names the file it is about.\n"),
-             kMostPlacements) +
-         "\n" +
+         "\n" + OmissionsHelp() + "\n" +
          Translated(
              "Examples: velunor-convert --world -o holes.csv plan.dxf\n"
              "          velunor-convert --world --shapes --layers='*hole*' --units=mm \\\n"

@@ -18,6 +18,7 @@
 
 #include "cli/command_line.h"
 #include "cli/jobs.h"
+#include "cli/translated.h"
 #include "conversion/convert_dxf_to_csv.h"
 #include "platform/decimal_separator.h"
 #include "platform/replacing_file.h"
@@ -26,7 +27,6 @@
 #include "text/ascii_case.h"
 #include "text/path_parts.h"
 #include "text/quoted_name.h"
-#include "text/translation.h"
 
 namespace velunor {
 namespace {
@@ -38,19 +38,30 @@ void Say(const std::string& file, const std::string& text) {
   std::fprintf(stderr, "%s: %s: %s\n", kProgram, QuotedName(file).c_str(), text.c_str());
 }
 
-// The reason a conversion failed, as the operating system words it where it can.
+// The reason a conversion failed, in the user's language: as the operating system words it where
+// it can, else as the engine's message says it.
 std::string ReasonOf(const std::exception& error, const CommandLine& command) {
   if (const auto* system = dynamic_cast<const std::system_error*>(&error)) {
     return system->code().message();
   }
   if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return std::strerror(ENOMEM);
   if (const auto* not_regular = dynamic_cast<const NotRegularFile*>(&error)) {
+    const std::string reason = Translated(not_regular->reason());
     const bool is_output = command.output && not_regular->path() == *command.output;
-    return is_output
-               ? Formatted(Translated("%s; use -o - for standard output"), not_regular->reason())
-               : not_regular->reason();
+    return is_output ? Formatted(Translated("%s; use -o - for standard output"), reason) : reason;
   }
-  if (const auto* problem = dynamic_cast<const FileProblem*>(&error)) return problem->reason();
+  if (const auto* problem = dynamic_cast<const FileProblem*>(&error)) {
+    return Translated(problem->reason());
+  }
+  if (const auto* unit = dynamic_cast<const UnitNotKnown*>(&error)) {
+    // The unit's description is a text to translate of its own.
+    return Message(unit->message().english(), unit->written(),
+                   Translated(DescribeUnitCode(unit->insunits())))
+        .In(Translated(unit->message().english()));
+  }
+  if (const auto* ours = dynamic_cast<const MessageError*>(&error)) {
+    return Translated(ours->message());
+  }
   return error.what();
 }
 
@@ -90,7 +101,7 @@ Conversion Convert(const std::string& source, const std::string& destination,
 
 // What a hole list says of its unit: the drawing's, and the one it was converted to.
 std::string UnitNote(int insunits, const HoleList& holes) {
-  const std::string_view drawing_unit = DescribeUnitCode(insunits);
+  const char* drawing_unit = Translated(DescribeUnitCode(insunits));
   if (holes.unit && holes.unit->insunits != insunits) {
     return Formatted(Translated(", %s converted to %s"), drawing_unit,
                      Translated(holes.unit->name));
@@ -106,7 +117,10 @@ void ReportSuccess(const std::string& source, const std::string& destination,
                Formatted(Translated("%s -> %s: %s circles%s"), QuotedName(source),
                          QuotedName(destination), result.circles, unit)
                    .c_str());
-  for (const std::string& omission : DescribeOmissions(result.omitted)) Say(source, omission);
+  for (const OmissionDescription& kind : kOmissionDescriptions) {
+    const std::uint64_t count = result.omitted[kind.kind];
+    if (count > 0) Say(source, Formatted(Translated(kind.report), count));
+  }
   if (!result.found_entities) {
     Say(source, Translated("no ENTITIES section: is this a DXF drawing?"));
   }

@@ -6,8 +6,8 @@
 #include <clocale>
 #include <string>
 
+#include "cli/translated.h"
 #include "text/path_parts.h"
-#include "text/translation.h"
 
 namespace velunor {
 namespace {

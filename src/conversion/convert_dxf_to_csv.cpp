@@ -8,7 +8,7 @@
 #include "platform/file_sink.h"
 #include "platform/replacing_file.h"
 #include "scan/circle_extraction.h"
-#include "text/translation.h"
+#include "text/message.h"
 
 namespace velunor {
 namespace {
@@ -19,10 +19,12 @@ constexpr std::string_view kBinaryDxfSentinel("AutoCAD Binary DXF\r\n\x1A\0", 22
 void RefuseFormsWeCannotRead(DxfTextReader& reader) {
   const std::string_view start = reader.Start(kBinaryDxfSentinel.size());
   if (start == kBinaryDxfSentinel) {
-    throw UnreadableDrawing(reader.name(), Translated("a binary DXF file: save it as ASCII DXF"));
+    throw UnreadableDrawing(reader.name(),
+                            Message(Translatable("a binary DXF file: save it as ASCII DXF")));
   }
   if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) {
-    throw UnreadableDrawing(reader.name(), Translated("a UTF-16 text: save it as ASCII DXF"));
+    throw UnreadableDrawing(reader.name(),
+                            Message(Translatable("a UTF-16 text: save it as ASCII DXF")));
   }
 }
 

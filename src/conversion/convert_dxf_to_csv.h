@@ -13,7 +13,7 @@ namespace velunor {
 
 struct Conversion {
   std::uint64_t circles = 0;    // circle lines written
-  WorldOmissions omitted;       // what a scan in world coordinates left out
+  OmissionCounts omitted;       // what a scan in world coordinates or a hole list left out
   bool found_entities = false;  // false: the text has no ENTITIES section, so may be no drawing
   // The drawing's unit ($INSUNITS; 0: none stated), where the scan read it: with a hole list that
   // chooses rows or columns.

@@ -11,7 +11,7 @@
 
 #include "drawing/growing_bytes.h"
 #include "reader/entity_records.h"
-#include "text/translation.h"
+#include "text/message.h"
 
 namespace velunor {
 
@@ -42,10 +42,11 @@ bool PlacesBlock(const BlockItem& item);
 BlockId BlockOf(const BlockItem& item);
 
 // The block definitions would take more memory than a drawing may have them take.
-class TooLargeBlocks : public std::runtime_error {
+class TooLargeBlocks : public MessageError {
  public:
   TooLargeBlocks()
-      : std::runtime_error(Translated("the block definitions take more than 2 GiB of memory")) {}
+      : MessageError(
+            Message(Translatable("the block definitions take more than 2 GiB of memory"))) {}
 };
 
 // The block definitions of a drawing, with only what places or leaves out holes: each block's

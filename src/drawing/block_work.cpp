@@ -14,16 +14,6 @@ std::uint64_t CountOf(double count, double spacing) {
 
 }  // namespace
 
-void AddTimes(ReferencesLeftOut& total, const ReferencesLeftOut& part, std::uint64_t times) {
-  total.missing_blocks =
-      SaturatingAdd(total.missing_blocks, SaturatingMultiply(part.missing_blocks, times));
-  total.cycles = SaturatingAdd(total.cycles, SaturatingMultiply(part.cycles, times));
-  total.beyond_range =
-      SaturatingAdd(total.beyond_range, SaturatingMultiply(part.beyond_range, times));
-  total.in_graphics = SaturatingAdd(total.in_graphics, SaturatingMultiply(part.in_graphics, times));
-  total.with_width = SaturatingAdd(total.with_width, SaturatingMultiply(part.with_width, times));
-}
-
 std::uint64_t CopyCount(const ArrayReference& placement) {
   return SaturatingMultiply(CountOf(placement.columns, placement.column_spacing),
                             CountOf(placement.rows, placement.row_spacing));
@@ -90,18 +80,25 @@ class BlockWork::Search {
     work_.places_circles_[block.index] = true;
     counts.circles = SaturatingAdd(counts.circles, 1);
   }
-  void Count(BlockId, Counts& counts, const BeyondRangeEntity&) { ++counts.left_out.beyond_range; }
-  void Count(BlockId, Counts& counts, const DotWithWidth&) { ++counts.left_out.with_width; }
-  void Count(BlockId block, Counts& counts, const BlockGraphics& graphics) {
+  void Count(BlockId block, Counts&, const BeyondRangeEntity&) {
+    work_.LeftOutOf(block).Count(Omission::kBeyondRange);
+  }
+  void Count(BlockId block, Counts&, const DotWithWidth&) {
+    work_.LeftOutOf(block).Count(Omission::kWithWidth);
+  }
+  void Count(BlockId block, Counts&, const BlockGraphics& graphics) {
     if (graphics.block == kMissingBlock || blocks_.BasePointBeyondRange(graphics.block)) return;
     if (LeadsBack(block, graphics.block)) return;
-    counts.left_out.in_graphics =
-        SaturatingAdd(counts.left_out.in_graphics, work_.Circles(graphics.block));
+    OmissionCounts& left_out = work_.LeftOutOf(block);
+    left_out[Omission::kInGraphics] =
+        SaturatingAdd(left_out[Omission::kInGraphics], work_.Circles(graphics.block));
   }
   void Count(BlockId block, Counts& counts, const BlockInsert& insert) {
-    if (insert.block == kMissingBlock) return void(++counts.left_out.missing_blocks);
-    if (blocks_.BasePointBeyondRange(insert.block)) return void(++counts.left_out.beyond_range);
-    if (LeadsBack(block, insert.block)) return void(++counts.left_out.cycles);
+    if (insert.block == kMissingBlock) return work_.LeftOutOf(block).Count(Omission::kMissingBlock);
+    if (blocks_.BasePointBeyondRange(insert.block)) {
+      return work_.LeftOutOf(block).Count(Omission::kBeyondRange);
+    }
+    if (LeadsBack(block, insert.block)) return work_.LeftOutOf(block).Count(Omission::kCycle);
     const std::uint64_t copies = CopyCount(insert.placement);
     const Counts& placed = work_.counts_[insert.block.index];
     if (work_.places_circles_[insert.block.index]) {
@@ -109,8 +106,9 @@ class BlockWork::Search {
       const std::uint64_t each_copy = SaturatingAdd(placed.steps, 1);
       counts.steps = SaturatingAdd(counts.steps, SaturatingMultiply(copies, each_copy) - 1);
       counts.circles = SaturatingAdd(counts.circles, SaturatingMultiply(copies, placed.circles));
-    } else {
-      AddTimes(counts.left_out, placed.left_out, copies);
+    } else if (placed.left_out != 0) {
+      const OmissionCounts inside = work_.LeftOut(insert.block);
+      work_.LeftOutOf(block).Add(inside, copies);
     }
   }
 
@@ -149,6 +147,15 @@ class BlockWork::Search {
   std::vector<Frame> path_;
   std::uint32_t visited_ = 0;
 };
+
+OmissionCounts& BlockWork::LeftOutOf(BlockId block) {
+  std::uint32_t& at = counts_[block.index].left_out;
+  if (at == 0) {
+    left_out_.emplace_back();
+    at = static_cast<std::uint32_t>(left_out_.size());
+  }
+  return left_out_[at - 1];
+}
 
 BlockWork::BlockWork(const BlockTable& blocks)
     : counts_(blocks.size()), places_circles_(blocks.size(), false) {

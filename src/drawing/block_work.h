@@ -2,41 +2,17 @@
 #define VELUNOR_DRAWING_BLOCK_WORK_H_
 
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "drawing/block_table.h"
+#include "drawing/omissions.h"
 
 namespace velunor {
-
-// Counts that stop at their largest value instead of wrapping around.
-inline std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
-  return a > std::numeric_limits<std::uint64_t>::max() - b
-             ? std::numeric_limits<std::uint64_t>::max()
-             : a + b;
-}
-inline std::uint64_t SaturatingMultiply(std::uint64_t a, std::uint64_t b) {
-  std::uint64_t product = 0;
-  return __builtin_mul_overflow(a, b, &product) ? std::numeric_limits<std::uint64_t>::max()
-                                                : product;
-}
 
 // The copies of an array reference, without wrapping: columns times rows, where copies that
 // would stand at one place are one copy (a spacing of 0 puts all columns, or rows, at one place).
 // At most the largest count.
 std::uint64_t CopyCount(const ArrayReference& placement);
-
-// What the references inside a block that places no circle leave out, for one placement.
-struct ReferencesLeftOut {
-  std::uint64_t missing_blocks = 0;
-  std::uint64_t cycles = 0;
-  std::uint64_t beyond_range = 0;  // entities with a value beyond the double range
-  std::uint64_t in_graphics = 0;   // circles in the graphics of dimensions and tables
-  std::uint64_t with_width = 0;    // round polylines drawn with a width
-};
-
-// Adds `times` the counts of `part` to `total`.
-void AddTimes(ReferencesLeftOut& total, const ReferencesLeftOut& part, std::uint64_t times);
 
 // What one placement of each block of a table does, through every level of nesting, so that the
 // world scan neither walks a block that places no circle nor starts writing what it cannot finish.
@@ -51,7 +27,10 @@ class BlockWork {
   // out. Both are exact where no reference leads back into a block being placed; where one does,
   // it is counted once, where the walk that found it closed the cycle.
   std::uint64_t Steps(BlockId block) const { return counts_[block.index].steps; }
-  ReferencesLeftOut LeftOut(BlockId block) const { return counts_[block.index].left_out; }
+  OmissionCounts LeftOut(BlockId block) const {
+    const std::uint32_t at = counts_[block.index].left_out;
+    return at == 0 ? OmissionCounts() : left_out_[at - 1];
+  }
   // The circles that one placement of the block places, through every level of nesting, counted
   // as the steps are.
   std::uint64_t Circles(BlockId block) const { return counts_[block.index].circles; }
@@ -62,11 +41,16 @@ class BlockWork {
   struct Counts {
     std::uint64_t steps = 0;
     std::uint64_t circles = 0;
-    ReferencesLeftOut left_out;
+    std::uint32_t left_out = 0;  // 1 + its place in left_out_; 0: it leaves out nothing
   };
   class Search;
 
+  // What the block leaves out, made where it first leaves out something: most blocks leave out
+  // nothing, and a block takes little memory.
+  OmissionCounts& LeftOutOf(BlockId block);
+
   std::vector<Counts> counts_;
+  std::vector<OmissionCounts> left_out_;
   std::vector<bool> places_circles_;
 };
 

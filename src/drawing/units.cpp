@@ -1,6 +1,6 @@
 #include "drawing/units.h"
 
-#include "text/translation.h"
+#include "text/message.h"
 
 namespace velunor {
 namespace {
@@ -56,12 +56,12 @@ std::optional<LengthUnit> UnitOfDrawing(int code) {
   return std::nullopt;
 }
 
-std::string_view DescribeUnitCode(int code) {
+const char* DescribeUnitCode(int code) {
   if (code >= 0 && code < static_cast<int>(std::size(kUnitNames))) {
-    return Translated(kUnitNames[code]);
+    return kUnitNames[code];
   }
-  if (code == kNotAUnitCode) return Translated("not a unit code");
-  return Translated("an unknown unit");
+  if (code == kNotAUnitCode) return Translatable("not a unit code");
+  return Translatable("an unknown unit");
 }
 
 double LengthFactor(const LengthUnit& from, const LengthUnit& to) {

@@ -22,9 +22,9 @@ std::optional<LengthUnit> UnitNamed(std::string_view option);
 // The unit of a drawing whose $INSUNITS is `code`; none for 0 (no unit stated) and for the codes
 // that the table does not hold (miles, microinches, ...).
 std::optional<LengthUnit> UnitOfDrawing(int code);
-// What a code says in a message, in the user's language: the unit's name, "no unit stated",
-// "not a unit code" (kNotAUnitCode) or "an unknown unit".
-std::string_view DescribeUnitCode(int code);
+// What a code says in a message, in English, to be translated where it is shown: the unit's
+// name, "no unit stated", "not a unit code" (kNotAUnitCode) or "an unknown unit".
+const char* DescribeUnitCode(int code);
 
 // The factor that takes a length from one unit to another: exactly 1 for the same unit.
 double LengthFactor(const LengthUnit& from, const LengthUnit& to);

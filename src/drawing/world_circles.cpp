@@ -16,7 +16,6 @@
 #include "drawing/reference_texts.h"
 #include "text/drawing_text.h"
 #include "text/entity_names.h"
-#include "text/translation.h"
 
 namespace velunor {
 namespace {
@@ -134,13 +133,7 @@ class WorldScan {
       more = drawing_.NextOfCodeZero();  // only a pair of code 0 starts a section or ends the text
     }
     StartHoleList();
-    WorldOmissions& omitted = result_.omitted;
-    omitted.with_width = SaturatingAdd(omitted.with_width, omitted_unwalked_.with_width);
-    omitted.missing_blocks =
-        SaturatingAdd(omitted.missing_blocks, omitted_unwalked_.missing_blocks);
-    omitted.cycles = SaturatingAdd(omitted.cycles, omitted_unwalked_.cycles);
-    omitted.beyond_range = SaturatingAdd(omitted.beyond_range, omitted_unwalked_.beyond_range);
-    omitted.in_graphics = SaturatingAdd(omitted.in_graphics, omitted_unwalked_.in_graphics);
+    result_.omitted.Add(omitted_unwalked_);
     return result_;
   }
 
@@ -283,9 +276,10 @@ class WorldScan {
     }
     Step();
     if (std::holds_alternative<BeyondRangeEntity>(item)) {
-      return void(++result_.omitted.beyond_range);
+      return result_.omitted.Count(Omission::kBeyondRange);
     }
-    if (std::holds_alternative<DotWithWidth>(item)) return void(++result_.omitted.with_width);
+    if (std::holds_alternative<DotWithWidth>(item))
+      return result_.omitted.Count(Omission::kWithWidth);
     if (const auto* graphics = std::get_if<BlockGraphics>(&item)) CountGraphics(graphics->block);
   }
 
@@ -296,8 +290,9 @@ class WorldScan {
       const CircleRow row{circle->centre.x, circle->centre.y, circle->centre.z, circle->radius};
       return WriteHole(row, circle->shape, OwnText());
     }
-    if (std::holds_alternative<BeyondRangeEntity>(item)) ++result_.omitted.beyond_range;
-    if (std::holds_alternative<DotWithWidth>(item)) ++result_.omitted.with_width;
+    if (std::holds_alternative<BeyondRangeEntity>(item))
+      result_.omitted.Count(Omission::kBeyondRange);
+    if (std::holds_alternative<DotWithWidth>(item)) result_.omitted.Count(Omission::kWithWidth);
   }
 
   // The text of the entity just read, standing in ENTITIES.
@@ -305,7 +300,8 @@ class WorldScan {
 
   void CountGraphics(BlockId block) {
     if (block == kMissingBlock || blocks_.BasePointBeyondRange(block)) return;
-    result_.omitted.in_graphics = SaturatingAdd(result_.omitted.in_graphics, work_->Circles(block));
+    std::uint64_t& in_graphics = result_.omitted[Omission::kInGraphics];
+    in_graphics = SaturatingAdd(in_graphics, work_->Circles(block));
   }
 
   // Counts one circle placed or one reference visited toward the limit.
@@ -318,14 +314,14 @@ class WorldScan {
   // Counts a reference that is not followed, one step each. True for a reference to follow, with
   // its number of copies in `copies`.
   bool FollowReference(const ArrayReference& placement, BlockId block, std::uint64_t& copies) {
-    WorldOmissions& omitted = result_.omitted;
-    std::uint64_t* not_followed = block == kMissingBlock                ? &omitted.missing_blocks
-                                  : blocks_.BasePointBeyondRange(block) ? &omitted.beyond_range
-                                  : on_path_[block.index]               ? &omitted.cycles
-                                                                        : nullptr;
-    if (not_followed != nullptr) {
+    const std::optional<Omission> not_followed =
+        block == kMissingBlock                ? Omission::kMissingBlock
+        : blocks_.BasePointBeyondRange(block) ? Omission::kBeyondRange
+        : on_path_[block.index]               ? std::optional(Omission::kCycle)
+                                              : std::nullopt;
+    if (not_followed) {
       Step();
-      ++*not_followed;
+      result_.omitted.Count(*not_followed);
       return false;
     }
     if (work_->PlacesCircles(block)) {
@@ -333,7 +329,7 @@ class WorldScan {
       return true;
     }
     Step();  // the references inside are not visited: what they leave out is multiplied
-    AddTimes(omitted_unwalked_, work_->LeftOut(block), CopyCount(placement));
+    omitted_unwalked_.Add(work_->LeftOut(block), CopyCount(placement));
     return false;
   }
 
@@ -442,12 +438,12 @@ class WorldScan {
     const double radius = Length(a);
     const double other = Length(b);
     if (!IsFinite(centre) || !std::isfinite(radius) || !std::isfinite(other)) {
-      return void(++result_.omitted.out_of_range);
+      return result_.omitted.Count(Omission::kOutOfRange);
     }
-    if (radius == 0 || other == 0) return void(++result_.omitted.flattened);
+    if (radius == 0 || other == 0) return result_.omitted.Count(Omission::kFlattened);
     const bool equal = std::fabs(radius - other) <= kCircleTolerance * std::fmax(radius, other);
     const bool perpendicular = ArePerpendicular(a, b, radius, other);
-    if (!equal || !perpendicular) return void(++result_.omitted.ellipses);
+    if (!equal || !perpendicular) return result_.omitted.Count(Omission::kEllipse);
     const CircleRow row{centre.x, centre.y, centre.z, radius};
     if (holes_ == nullptr) return Write(row);
     WriteHole(row, circle.shape, own, frame);
@@ -477,9 +473,9 @@ class WorldScan {
     // One rule with and without a unit: every length written, the diameter too, is a number.
     if (!std::isfinite(row.x) || !std::isfinite(row.y) || !std::isfinite(row.z) ||
         !std::isfinite(2 * row.r)) {
-      return void(++result_.omitted.out_of_range);
+      return result_.omitted.Count(Omission::kOutOfRange);
     }
-    if (row.r == 0) return void(++result_.omitted.flattened);  // a radius too small for the unit
+    if (row.r == 0) return result_.omitted.Count(Omission::kFlattened);  // too small for the unit
     hole_csv_->Write({row, ShapeName(shape), layer, handle});
     ++result_.circles;
   }
@@ -505,34 +501,11 @@ class WorldScan {
   std::optional<BlockWork> work_;  // once the blocks are read
   std::vector<bool> on_path_;      // blocks being placed, from the world down to the current one
   std::uint64_t steps_ = 0;
-  ReferencesLeftOut omitted_unwalked_;  // inside the blocks that place no circle
+  OmissionCounts omitted_unwalked_;  // inside the blocks that place no circle
   WorldConversion result_;
 };
 
 }  // namespace
-
-std::vector<std::string> DescribeOmissions(const WorldOmissions& omitted) {
-  const struct {
-    std::uint64_t count;
-    const char* what;
-  } kinds[] = {
-      {omitted.ellipses, Translatable("%s circles left out: scaled unequally into ellipses")},
-      {omitted.flattened, Translatable("%s circles left out: scaled to nothing")},
-      {omitted.out_of_range,
-       Translatable("%s circles left out: placed beyond the range of numbers")},
-      {omitted.beyond_range,
-       Translatable("%s entities left out: a value beyond the range of numbers")},
-      {omitted.missing_blocks, Translatable("%s block references left out: block not defined")},
-      {omitted.cycles, Translatable("%s block references left out: block placed inside itself")},
-      {omitted.in_graphics, Translatable("%s circles left out: in dimension or table graphics")},
-      {omitted.with_width, Translatable("%s round polylines left out: drawn with a width")},
-  };
-  std::vector<std::string> lines;
-  for (const auto& kind : kinds) {
-    if (kind.count > 0) lines.push_back(Formatted(Translated(kind.what), kind.count));
-  }
-  return lines;
-}
 
 WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
                                        std::string_view header) {
@@ -545,9 +518,10 @@ WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, ByteSink& sink, char s
 }
 
 UnitNotKnown::UnitNotKnown(int insunits, std::string_view written)
-    : std::runtime_error(Formatted(
-          Translated("the drawing's unit is not known ($INSUNITS %s: %s), so its lengths cannot "
-                     "be converted"),
-          written, DescribeUnitCode(insunits))) {}
+    : MessageError(Message(Translatable("the drawing's unit is not known ($INSUNITS %s: %s), so "
+                                        "its lengths cannot be converted"),
+                           written, DescribeUnitCode(insunits))),
+      insunits_(insunits),
+      written_(written) {}
 
 }  // namespace velunor

@@ -8,12 +8,13 @@
 
 #include "csv/csv_writer.h"
 #include "csv/hole_csv_writer.h"
+#include "drawing/omissions.h"
 #include "drawing/units.h"
 #include "reader/dxf_text_reader.h"
 #include "text/byte_sink.h"
 #include "text/csv_text.h"
 #include "text/layer_patterns.h"
-#include "text/translation.h"
+#include "text/message.h"
 
 namespace velunor {
 
@@ -38,16 +39,16 @@ std::vector<std::string> DescribeOmissions(const WorldOmissions& omitted);
 inline constexpr std::uint64_t kMostPlacements = 100'000'000;
 
 // A drawing whose references would place more than kMostPlacements circles and references.
-class TooManyPlacements : public std::runtime_error {
+class TooManyPlacements : public MessageError {
  public:
-  // `message`: a text with one %s for the limit, translated here.
+  // `message`: a text with one %s for the limit.
   explicit TooManyPlacements(const char* message)
-      : std::runtime_error(Formatted(Translated(message), kMostPlacements)) {}
+      : MessageError(Message(message, kMostPlacements)) {}
 };
 
 struct WorldConversion {
   std::uint64_t circles = 0;
-  WorldOmissions omitted;
+  OmissionCounts omitted;
   bool found_entities = false;  // whether the drawing has an ENTITIES section
   int insunits = 0;             // the drawing's unit: $INSUNITS, 0 when it states none
 };
@@ -64,10 +65,16 @@ struct HoleList {
 
 // A drawing whose lengths cannot be converted: it states no unit, or one that the table of units
 // does not hold.
-class UnitNotKnown : public std::runtime_error {
+class UnitNotKnown : public MessageError {
  public:
   // `insunits`: its code; `written`: its value as the drawing writes it ("0" when absent).
   UnitNotKnown(int insunits, std::string_view written);
+  int insunits() const { return insunits_; }
+  const std::string& written() const { return written_; }
+
+ private:
+  int insunits_;
+  std::string written_;
 };
 
 // Writes the CSV of every circle that the drawing shows in model space, in world coordinates:

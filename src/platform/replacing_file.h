@@ -9,7 +9,7 @@
 
 #include "platform/system_error.h"
 #include "platform/unique_fd.h"
-#include "text/translation.h"
+#include "text/message.h"
 
 namespace velunor {
 
@@ -18,7 +18,8 @@ namespace velunor {
 class DestinationChanged : public FileProblem {
  public:
   explicit DestinationChanged(const std::string& path)
-      : FileProblem(path, Translated("changed by another program during the conversion")) {}
+      : FileProblem(path,
+                    Message(Translatable("changed by another program during the conversion"))) {}
 };
 
 // A destination reached through a symbolic link that the kernel would not follow for this user
@@ -28,14 +29,17 @@ class DestinationChanged : public FileProblem {
 class LinkInSharedFolder : public FileProblem {
  public:
   explicit LinkInSharedFolder(const std::string& path)
-      : FileProblem(path, Translated("a link in a shared folder that someone else owns")) {}
+      : FileProblem(path,
+                    Message(Translatable("a link in a shared folder that someone else owns"))) {}
 };
 
 // A destination that is the very file being read: the CSV would replace its own source.
 class DestinationIsSource : public FileProblem {
  public:
   explicit DestinationIsSource(const std::string& path)
-      : FileProblem(path, Translated("the source itself: the CSV would replace its own source")) {}
+      : FileProblem(
+            path,
+            Message(Translatable("the source itself: the CSV would replace its own source"))) {}
 };
 
 // The temporary file of a failed conversion could not be removed: it stays behind under its own

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-#include "text/translation.h"
+#include "text/message.h"
 
 namespace velunor {
 
@@ -48,12 +48,14 @@ inline FileSystemError SystemError(int error, const std::string& operation,
 // `reason` follows the file's name as the system's reasons do: "plan.dxf: not a regular file".
 class FileProblem : public std::runtime_error, public AboutFile {
  public:
-  FileProblem(const std::string& path, const std::string& reason)
-      : std::runtime_error(path + ": " + reason), AboutFile(path), reason_(reason) {}
-  const std::string& reason() const { return reason_; }
+  FileProblem(const std::string& path, Message reason)
+      : std::runtime_error(path + ": " + reason.English()),
+        AboutFile(path),
+        reason_(std::move(reason)) {}
+  const Message& reason() const { return reason_; }
 
  private:
-  std::string reason_;
+  Message reason_;
 };
 
 // A path that names a FIFO, a device, a socket or a link of /proc where only a regular file will
@@ -61,7 +63,7 @@ class FileProblem : public std::runtime_error, public AboutFile {
 class NotRegularFile : public FileProblem {
  public:
   explicit NotRegularFile(const std::string& path)
-      : FileProblem(path, Translated("not a regular file")) {}
+      : FileProblem(path, Message(Translatable("not a regular file"))) {}
 };
 
 // A source that ended before the size it had when it was opened: another program cut it short
@@ -69,7 +71,7 @@ class NotRegularFile : public FileProblem {
 class SourceShrank : public FileProblem {
  public:
   explicit SourceShrank(const std::string& path)
-      : FileProblem(path, Translated("became shorter while it was read")) {}
+      : FileProblem(path, Message(Translatable("became shorter while it was read"))) {}
 };
 
 // A source that another program wrote to while it was read: its size, modification time or
@@ -77,7 +79,7 @@ class SourceShrank : public FileProblem {
 class SourceChanged : public FileProblem {
  public:
   explicit SourceChanged(const std::string& path)
-      : FileProblem(path, Translated("changed while it was read")) {}
+      : FileProblem(path, Message(Translatable("changed while it was read"))) {}
 };
 
 }  // namespace velunor

@@ -15,7 +15,7 @@
 #include "reader/byte_classes.h"
 #include "reader/code_zero_pass.h"
 #include "reader/group_code.h"
-#include "text/translation.h"
+#include "text/message.h"
 
 namespace velunor {
 
@@ -35,7 +35,7 @@ inline constexpr std::size_t kLongestLine = std::size_t{1} << 20;
 class LineTooLong : public FileProblem {
  public:
   LineTooLong(const std::string& path, std::uint64_t line)
-      : FileProblem(path, Formatted(Translated("line %s is longer than 1 MiB"), line)) {}
+      : FileProblem(path, Message(Translatable("line %s is longer than 1 MiB"), line)) {}
 };
 
 // Counts line ends as the reader finds them: CR LF is one, CR alone and LF alone are one each.

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "text/translation.h"
+#include "text/message.h"
 
 namespace velunor {
 namespace {
@@ -66,8 +66,8 @@ void AppendEscape(std::string& out, const char* format, unsigned value) {
 }  // namespace
 
 ShiftJisMissing::ShiftJisMissing()
-    : std::runtime_error(Translated(
-          "the C library cannot write Shift-JIS (iconv has no CP932): give --encoding=utf-8")) {}
+    : MessageError(Message(Translatable(
+          "the C library cannot write Shift-JIS (iconv has no CP932): give --encoding=utf-8"))) {}
 
 CsvTextEncoder::CsvTextEncoder(CsvEncoding encoding)
     : converter_(encoding == CsvEncoding::kShiftJis ? iconv_open("CP932", "UTF-8") : kNoConverter) {

@@ -3,9 +3,10 @@
 
 #include <iconv.h>
 
-#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "text/message.h"
 
 namespace velunor {
 
@@ -14,7 +15,7 @@ namespace velunor {
 enum class CsvEncoding { kShiftJis, kUtf8 };
 
 // A C library without the converter to CP932: the CSV cannot be written in Shift-JIS.
-class ShiftJisMissing : public std::runtime_error {
+class ShiftJisMissing : public MessageError {
  public:
   ShiftJisMissing();
 };

@@ -139,7 +139,7 @@ TEST(DxfTextReader, RefusesALineLongerThan1MiB) {
         while (!reader.AtEnd()) DxfTextReaderLines::ReadLine(reader);
         ADD_FAILURE() << "the long line was read, buffer " << size;
       } catch (const LineTooLong& error) {
-        EXPECT_EQ(error.reason(), "line 6 is longer than 1 MiB")
+        EXPECT_EQ(error.reason().English(), "line 6 is longer than 1 MiB")
             << "buffer " << size << ", pipe " << through_pipe;
       }
       reader.Close();
