@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "csv/csv_writer.h"
-#include "reader/entity_reader.h"
+#include "entity/entity_reader.h"
 #include "scan/circle_texts.h"
 
 namespace velunor {

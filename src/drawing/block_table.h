@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "drawing/growing_bytes.h"
-#include "reader/entity_records.h"
+#include "entity/entity_records.h"
 #include "text/message.h"
 
 namespace velunor {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "reader/dxf_text_reader.h"
-#include "reader/entity_reader.h"
+#include "entity/entity_reader.h"
 
 namespace velunor {
 

@@ -1,7 +1,7 @@
 #ifndef VELUNOR_DRAWING_HOLE_SHAPES_H_
 #define VELUNOR_DRAWING_HOLE_SHAPES_H_
 
-#include "reader/entity_records.h"
+#include "entity/entity_records.h"
 
 namespace velunor {
 

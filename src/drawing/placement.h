@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "reader/entity_records.h"
+#include "entity/entity_records.h"
 
 namespace velunor {
 

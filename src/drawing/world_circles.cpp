@@ -1,6 +1,7 @@
 #include "drawing/world_circles.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -10,10 +11,12 @@
 #include "drawing/block_table.h"
 #include "drawing/block_work.h"
 #include "drawing/drawing_reader.h"
+#include "drawing/entity_items.h"
 #include "drawing/hole_shapes.h"
 #include "drawing/placement.h"
-#include "drawing/polyline_assembly.h"
 #include "drawing/reference_texts.h"
+#include "entity/overloaded.h"
+#include "entity/polyline_assembly.h"
 #include "text/drawing_text.h"
 #include "text/entity_names.h"
 
@@ -50,57 +53,12 @@ std::uint64_t CheckedCopyCount(const ArrayReference& placement) {
   return copies;
 }
 
-// What a hole shape other than CIRCLE places: its circle, a dot that is counted, or nothing.
-std::optional<BlockItem> ItemOfShape(Entity& entity, const EntityStatus& status) {
-  ShapeHole hole;
-  if (auto* arc = std::get_if<ArcEntity>(&entity)) {
-    hole = HoleOfArc(*arc);
-    // Only the centre of a full arc is read at all.
-    if (hole.kind != ShapeHole::Kind::kNone) {
-      if (!ReadArcCircle(*arc)) return BeyondRangeEntity{};
-      hole.circle = arc->circle;
-    }
-  }
-  if (const auto* polyline = std::get_if<PolylineEntity>(&entity)) hole = HoleOfPolyline(*polyline);
-  if (const auto* ellipse = std::get_if<EllipseEntity>(&entity)) hole = HoleOfEllipse(*ellipse);
-  if (hole.kind == ShapeHole::Kind::kNone) return std::nullopt;
-  if (status.beyond_range) return BeyondRangeEntity{};
-  if (hole.kind == ShapeHole::Kind::kWithWidth) return DotWithWidth{};
-  return hole.circle;
-}
-
 // What keeps a hole list's text: the layer and the handle of the reference being placed.
 bool NeedsText(const HoleList& holes) {
   for (const Column column : holes.columns) {
     if (column == Column::kLayer || column == Column::kHandle) return true;
   }
   return !holes.layers.empty() || !holes.exclude_layers.empty();
-}
-
-// What an entity read places, as a block holds it: nothing for a kind that places nothing, nor for
-// a circle of radius 0, which is never written. An entity that places a block gives its name in
-// `block_name`; the block is found by the caller.
-std::optional<BlockItem> ItemOf(Entity& entity, const EntityStatus& status,
-                                std::string_view& block_name) {
-  if (const auto* circle = std::get_if<CircleEntity>(&entity)) {
-    if (status.beyond_range) return BeyondRangeEntity{};
-    return circle->radius == 0 ? std::nullopt : std::optional<BlockItem>(*circle);
-  }
-  if (const auto* insert = std::get_if<InsertEntity>(&entity)) {
-    block_name = insert->block_name;
-    return status.beyond_range ? BlockItem(BeyondRangeEntity{})
-                               : BlockItem(BlockInsert{insert->placement});
-  }
-  if (const auto* graphics = std::get_if<GraphicsEntity>(&entity)) {
-    block_name = graphics->block_name;
-    return status.beyond_range ? BlockItem(BeyondRangeEntity{}) : BlockItem(BlockGraphics{});
-  }
-  return ItemOfShape(entity, status);
-}
-
-void SetBlock(BlockItem& item, BlockId block) {
-  if (auto* insert = std::get_if<BlockInsert>(&item)) insert->block = block;
-  if (auto* graphics = std::get_if<BlockGraphics>(&item)) graphics->block = block;
 }
 
 class WorldScan {
@@ -271,28 +229,42 @@ class WorldScan {
   // Places an entity that is not a block reference, standing in the world (`frame` nullptr) or
   // placed by the block reference of `frame`.
   void Place(const BlockItem& item, const Frame* frame, const ItemText* text) {
-    if (const auto* circle = std::get_if<CircleEntity>(&item)) {
-      return WriteCircle(*circle, frame, text);
-    }
+    std::visit(
+        Overloaded{
+            [&](const CircleEntity& circle) { WriteCircle(circle, frame, text); },
+            [&](const BeyondRangeEntity&) { LeaveOut(Omission::kBeyondRange); },
+            [&](const DotWithWidth&) { LeaveOut(Omission::kWithWidth); },
+            [&](const BlockGraphics& graphics) {
+              Step();
+              CountGraphics(graphics.block);
+            },
+            [](const BlockInsert&) { assert(false && "references are followed, not placed"); },
+        },
+        item);
+  }
+
+  // Counts one entity left out, a step toward the limit.
+  void LeaveOut(Omission kind) {
     Step();
-    if (std::holds_alternative<BeyondRangeEntity>(item)) {
-      return result_.omitted.Count(Omission::kBeyondRange);
-    }
-    if (std::holds_alternative<DotWithWidth>(item))
-      return result_.omitted.Count(Omission::kWithWidth);
-    if (const auto* graphics = std::get_if<BlockGraphics>(&item)) CountGraphics(graphics->block);
+    result_.omitted.Count(kind);
   }
 
   // Without `world`: a circle as written, and what is left out counted; references are not
   // followed, so the work grows with the text alone, as in the window's scan, and takes no steps.
   void PlaceAsWritten(const BlockItem& item) {
-    if (const auto* circle = std::get_if<CircleEntity>(&item)) {
-      const CircleRow row{circle->centre.x, circle->centre.y, circle->centre.z, circle->radius};
-      return WriteHole(row, circle->shape, OwnText());
-    }
-    if (std::holds_alternative<BeyondRangeEntity>(item))
-      result_.omitted.Count(Omission::kBeyondRange);
-    if (std::holds_alternative<DotWithWidth>(item)) result_.omitted.Count(Omission::kWithWidth);
+    std::visit(
+        Overloaded{
+            [&](const CircleEntity& circle) {
+              const CircleRow row{circle.centre.x, circle.centre.y, circle.centre.z, circle.radius};
+              WriteHole(row, circle.shape, OwnText());
+            },
+            [&](const BeyondRangeEntity&) { result_.omitted.Count(Omission::kBeyondRange); },
+            [&](const DotWithWidth&) { result_.omitted.Count(Omission::kWithWidth); },
+            // As written, a reference places nothing and graphics hold no hole to count.
+            [](const BlockGraphics&) {},
+            [](const BlockInsert&) {},
+        },
+        item);
   }
 
   // The text of the entity just read, standing in ENTITIES.

@@ -1,7 +1,7 @@
 #include "scan/circle_extraction.h"
 
 #include "csv/csv_writer.h"
-#include "reader/entity_reader.h"
+#include "entity/entity_reader.h"
 #include "reader/group_code.h"
 #include "reader/value_keyword.h"
 

@@ -6,7 +6,6 @@
 
 #include "csv/csv_writer.h"
 #include "reader/dxf_text_reader.h"
-#include "text/byte_sink.h"
 
 namespace velunor {
 

@@ -1,6 +1,6 @@
 #include "scan/circle_texts.h"
 
-#include "reader/entity_reader.h"
+#include "entity/entity_reader.h"
 
 namespace velunor {
 namespace {

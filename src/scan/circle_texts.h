@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "csv/csv_writer.h"
-#include "reader/entity_records.h"
+#include "entity/entity_records.h"
 
 namespace velunor {
 

@@ -1,5 +1,5 @@
-#ifndef VELUNOR_READER_ENTITY_RECORDS_H_
-#define VELUNOR_READER_ENTITY_RECORDS_H_
+#ifndef VELUNOR_ENTITY_ENTITY_RECORDS_H_
+#define VELUNOR_ENTITY_ENTITY_RECORDS_H_
 
 #include <cstdint>
 #include <string>
@@ -154,4 +154,4 @@ struct EntityText {
 
 }  // namespace velunor
 
-#endif  // VELUNOR_READER_ENTITY_RECORDS_H_
+#endif  // VELUNOR_ENTITY_ENTITY_RECORDS_H_

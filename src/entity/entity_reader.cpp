@@ -1,4 +1,4 @@
-#include "reader/entity_reader.h"
+#include "entity/entity_reader.h"
 
 #include <cfenv>
 #include <cmath>

@@ -2,7 +2,7 @@
 // beyond the double range is marked, and a circle's centre or radius beyond it ends the circle
 // where the window's conversion ends it.
 
-#include "reader/entity_reader.h"
+#include "entity/entity_reader.h"
 
 #include <gtest/gtest.h>
 

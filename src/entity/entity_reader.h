@@ -1,11 +1,11 @@
-#ifndef VELUNOR_READER_ENTITY_READER_H_
-#define VELUNOR_READER_ENTITY_READER_H_
+#ifndef VELUNOR_ENTITY_ENTITY_READER_H_
+#define VELUNOR_ENTITY_ENTITY_READER_H_
 
 #include <functional>
 #include <string_view>
 
 #include "reader/dxf_text_reader.h"
-#include "reader/entity_records.h"
+#include "entity/entity_records.h"
 
 namespace velunor {
 
@@ -57,4 +57,4 @@ bool ReadCircleNumber(CircleEntity& circle, std::int32_t code, std::string_view 
 
 }  // namespace velunor
 
-#endif  // VELUNOR_READER_ENTITY_READER_H_
+#endif  // VELUNOR_ENTITY_ENTITY_READER_H_

@@ -1,10 +1,10 @@
-#ifndef VELUNOR_DRAWING_POLYLINE_ASSEMBLY_H_
-#define VELUNOR_DRAWING_POLYLINE_ASSEMBLY_H_
+#ifndef VELUNOR_ENTITY_POLYLINE_ASSEMBLY_H_
+#define VELUNOR_ENTITY_POLYLINE_ASSEMBLY_H_
 
 #include <cstdint>
 #include <utility>
 
-#include "reader/entity_reader.h"
+#include "entity/entity_reader.h"
 
 namespace velunor {
 
@@ -42,4 +42,4 @@ class PolylineBeingRead {
 
 }  // namespace velunor
 
-#endif  // VELUNOR_DRAWING_POLYLINE_ASSEMBLY_H_
+#endif  // VELUNOR_ENTITY_POLYLINE_ASSEMBLY_H_
