@@ -38,7 +38,7 @@ class DrawingReader {
     std::string acadver;      // $ACADVER, group 1
     std::string dwgcodepage;  // $DWGCODEPAGE, group 3
     int insunits = 0;         // $INSUNITS, group 70; kNotAUnitCode when it holds no integer
-    std::string insunits_text;  // as written, without its blanks
+    std::string insunits_text = "0";  // as written, without its blanks ("0" when absent)
   };
   HeaderVariables ReadHeader();
 

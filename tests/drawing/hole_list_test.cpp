@@ -192,20 +192,24 @@ TEST(HoleList, ConvertsLengthsFromTheDrawingsUnit) {
   }
   // What is not a code is not taken for one, and is named as written.
   const struct {
-    const char* insunits;
+    std::string header;
     const char* said;
-  } unknown[] = {{"0", "$INSUNITS 0: no unit stated"},
-                 {"3", "$INSUNITS 3: miles"},
-                 {"1e1", "$INSUNITS 1e1: not a unit code"},
-                 {"abc", "$INSUNITS abc: not a unit code"},
-                 {"2147483648", "$INSUNITS 2147483648: not a unit code"},
-                 {"-4", "$INSUNITS -4: an unknown unit"}};
+  } unknown[] = {
+      {Header("AC1015", "ANSI_1252", "0"), "$INSUNITS 0: no unit stated"},
+      {Dxf({{"  0", "SECTION"}, {"  2", "HEADER"}, {"  0", "ENDSEC"}}),
+       "$INSUNITS 0: no unit stated"},
+      {"", "$INSUNITS 0: no unit stated"},
+      {Header("AC1015", "ANSI_1252", "3"), "$INSUNITS 3: miles"},
+      {Header("AC1015", "ANSI_1252", "1e1"), "$INSUNITS 1e1: not a unit code"},
+      {Header("AC1015", "ANSI_1252", "abc"), "$INSUNITS abc: not a unit code"},
+      {Header("AC1015", "ANSI_1252", "2147483648"), "$INSUNITS 2147483648: not a unit code"},
+      {Header("AC1015", "ANSI_1252", "-4"), "$INSUNITS -4: an unknown unit"}};
   for (const auto& c : unknown) {
     HoleList holes = Options({Column::kX});
     holes.unit = UnitNamed("mm");
     try {
-      ListHoles(Header("AC1015", "ANSI_1252", c.insunits) + circle, holes);
-      ADD_FAILURE() << "converted from $INSUNITS " << c.insunits;
+      ListHoles(c.header + circle, holes);
+      ADD_FAILURE() << "converted: " << c.said;
     } catch (const UnitNotKnown& error) {
       EXPECT_NE(std::string(error.what()).find(c.said), std::string::npos) << error.what();
     }
