@@ -1,11 +1,11 @@
 #ifndef VELUNOR_TEXT_CSV_TEXT_H_
 #define VELUNOR_TEXT_CSV_TEXT_H_
 
-#include <iconv.h>
-
+#include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "text/iconv_converter.h"
 #include "text/message.h"
 
 namespace velunor {
@@ -28,16 +28,16 @@ class CsvTextEncoder {
  public:
   // Throws ShiftJisMissing where Shift-JIS is asked for and iconv cannot write it.
   explicit CsvTextEncoder(CsvEncoding encoding);
-  ~CsvTextEncoder();
-  CsvTextEncoder(const CsvTextEncoder&) = delete;
-  CsvTextEncoder& operator=(const CsvTextEncoder&) = delete;
 
   std::string Encode(std::string_view utf8);
 
  private:
-  // Appends `character` in CP932; false where CP932 has no such character.
-  bool AppendConverted(std::string_view character, std::string& out);
-  iconv_t converter_;  // to CP932; (iconv_t)-1 for UTF-8
+  // Appends one character, escaped where it is a control character or the CSV's encoding has
+  // no such character.
+  void AppendCharacter(std::uint32_t code_point, std::string& out);
+
+  IconvConverter to_code_points_;  // UTF-8 to UTF-32LE
+  IconvConverter to_csv_;          // UTF-32LE to the CSV's encoding
 };
 
 }  // namespace velunor

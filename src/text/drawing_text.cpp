@@ -1,6 +1,5 @@
 #include "text/drawing_text.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
 
@@ -9,8 +8,6 @@
 
 namespace velunor {
 namespace {
-
-const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
 
 // The number after "AC" in a version such as "AC1021"; 0 for anything else.
 int VersionNumber(std::string_view acadver) {
@@ -29,21 +26,9 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t code_point) {
-  if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
-  } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
-  }
-}
-
-// Replaces each "\U+XXXX" (four hexadecimal digits, not a surrogate) by its character.
-std::string WithEscapesDecoded(std::string_view text) {
+// Replaces each "\U+XXXX" (four hexadecimal digits, not a surrogate) by its character, written in
+// UTF-8 by `to_utf8`.
+std::string WithEscapesDecoded(std::string_view text, IconvConverter& to_utf8) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
@@ -54,7 +39,10 @@ std::string WithEscapesDecoded(std::string_view text) {
       const auto [end, error] = std::from_chars(digits, digits + 4, code_point, 16);
       if (error == std::errc() && end == digits + 4 && code_point != 0 &&
           (code_point < 0xD800 || code_point > 0xDFFF)) {
-        AppendUtf8(out, code_point);
+        char bytes[4];
+        std::string_view character = Utf32Of(code_point, bytes);
+        to_utf8.Reset();
+        to_utf8.Convert(character, out);
         i += 7;
         continue;
       }
@@ -86,34 +74,26 @@ std::string DrawingCharset(std::string_view acadver, std::string_view dwgcodepag
 }
 
 DrawingTextDecoder::DrawingTextDecoder(const std::string& charset)
-    : converter_(iconv_open("UTF-8", charset.c_str())), utf8_(charset == "UTF-8") {
-  if (converter_ == kNoConverter) converter_ = iconv_open("UTF-8", "CP932");
+    : from_charset_(std::make_unique<IconvConverter>("UTF-8", charset.c_str())),
+      from_code_points_("UTF-8", "UTF-32LE"),
+      utf8_(charset == "UTF-8") {
+  if (!from_charset_->valid()) from_charset_ = std::make_unique<IconvConverter>("UTF-8", "CP932");
 }
 
-DrawingTextDecoder::~DrawingTextDecoder() {
-  if (converter_ != kNoConverter) iconv_close(converter_);
-}
+DrawingTextDecoder::~DrawingTextDecoder() = default;
 
 std::string DrawingTextDecoder::Decode(std::string_view text) {
   if (IsPlainAscii(text)) return std::string(text);
-  return WithEscapesDecoded(utf8_ ? std::string(text) : FromCharset(text));
+  return WithEscapesDecoded(utf8_ ? std::string(text) : FromCharset(text), from_code_points_);
 }
 
 std::string DrawingTextDecoder::FromCharset(std::string_view text) {
-  if (converter_ == kNoConverter) return std::string(text);
-  iconv(converter_, nullptr, nullptr, nullptr, nullptr);  // the initial shift state
+  from_charset_->Reset();
   std::string out;
-  char buffer[256];
-  char* in = const_cast<char*>(text.data());
-  std::size_t in_left = text.size();
-  while (in_left > 0) {
-    char* put = buffer;
-    std::size_t room = sizeof buffer;
-    const std::size_t result = iconv(converter_, &in, &in_left, &put, &room);
-    out.append(buffer, static_cast<std::size_t>(put - buffer));
-    if (result != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
-    out += *in++;  // EILSEQ or EINVAL: no character of the charset; kept as it is
-    --in_left;
+  // A byte that is no character of the charset is kept as it is, and the rest read on.
+  while (!from_charset_->Convert(text, out)) {
+    out += text.front();
+    text.remove_prefix(1);
   }
   return out;
 }

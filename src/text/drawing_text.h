@@ -1,10 +1,11 @@
 #ifndef VELUNOR_TEXT_DRAWING_TEXT_H_
 #define VELUNOR_TEXT_DRAWING_TEXT_H_
 
-#include <iconv.h>
-
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "text/iconv_converter.h"
 
 namespace velunor {
 
@@ -29,7 +30,9 @@ class DrawingTextDecoder {
  private:
   std::string FromCharset(std::string_view text);
 
-  iconv_t converter_;  // (iconv_t)-1 where even CP932 is missing: bytes are then kept as they are
+  // Where even CP932 is missing, bytes are kept as they are.
+  std::unique_ptr<IconvConverter> from_charset_;
+  IconvConverter from_code_points_;  // UTF-32LE to UTF-8, for the escapes
   bool utf8_;
 };
 
