@@ -218,19 +218,27 @@ void ReplacingFile::TakeOwnerAndMode() {
   }
 }
 
-void ReplacingFile::CreateNamedTemporary() {
-  for (int attempt = 0; !temporary_fd_.valid(); ++attempt) {
+// mkostemps would make the file with the mode 0600 whatever the umask, and cannot give an unnamed
+// file its name: one loop of our own serves both.
+void ReplacingFile::NameTemporary(const std::function<bool(const std::string&)>& make) {
+  for (int attempt = 0; temporary_.empty(); ++attempt) {
     const std::string name = TemporaryName(target_);
-    const RemovalSignalsDeferred deferred;  // the file exists only together with its guard
-    temporary_fd_ = UniqueFd(RetryOnInterrupt(
-        [&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
-    if (temporary_fd_.valid()) {
+    const RemovalSignalsDeferred deferred;  // the name exists only together with its guard
+    if (make(name)) {
       temporary_ = name;
       NamedTemporaryGuard().emplace(temporary_);
     } else if (errno != EEXIST || attempt == 100) {
       ThrowSystemError("cannot create file", destination_);
     }
   }
+}
+
+void ReplacingFile::CreateNamedTemporary() {
+  NameTemporary([this](const std::string& name) {
+    temporary_fd_ = UniqueFd(RetryOnInterrupt(
+        [&] { return ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666); }));
+    return temporary_fd_.valid();
+  });
 }
 
 int ReplacingFile::RemoveTemporary() {
@@ -258,22 +266,13 @@ ReplacingFile::~ReplacingFile() {
 
 void ReplacingFile::GiveTemporaryAName() {
   const std::string open_file = "/proc/self/fd/" + std::to_string(temporary_fd_.get());
-  for (int attempt = 0; temporary_.empty(); ++attempt) {
-    const std::string name = TemporaryName(target_);
-    const RemovalSignalsDeferred deferred;  // the name exists only together with its guard
+  NameTemporary([&](const std::string& name) {
     // Through /proc as anyone may; without /proc, by the descriptor itself, which needs the
     // right to search any folder (root has it).
-    const bool linked =
-        ::linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
-        (errno == ENOENT &&
-         ::linkat(temporary_fd_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0);
-    if (linked) {
-      temporary_ = name;
-      NamedTemporaryGuard().emplace(temporary_);
-    } else if (errno != EEXIST || attempt == 100) {
-      ThrowSystemError("cannot create file", destination_);
-    }
-  }
+    return ::linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ||
+           (errno == ENOENT &&
+            ::linkat(temporary_fd_.get(), "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0);
+  });
 }
 
 void ReplacingFile::Commit() {

@@ -5,6 +5,7 @@
 
 #include <ctime>
 #include <exception>
+#include <functional>
 #include <string>
 
 #include "platform/system_error.h"
@@ -106,6 +107,9 @@ class ReplacingFile {
   };
 
  private:
+  // Gives the temporary file a fresh name beside the target, by `make(name)`: true when it made
+  // the name, false with errno EEXIST to try another, or with the error that ends the conversion.
+  void NameTemporary(const std::function<bool(const std::string&)>& make);
   void CreateNamedTemporary();
   void GiveTemporaryAName();
   void TakeOwnerAndMode();
