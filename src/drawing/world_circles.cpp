@@ -12,11 +12,12 @@
 #include "drawing/block_work.h"
 #include "drawing/drawing_reader.h"
 #include "drawing/entity_items.h"
+#include "drawing/entity_stream.h"
 #include "drawing/hole_shapes.h"
+#include "drawing/hole_writer.h"
 #include "drawing/placement.h"
 #include "drawing/reference_texts.h"
 #include "entity/overloaded.h"
-#include "entity/polyline_assembly.h"
 #include "text/drawing_text.h"
 #include "text/entity_names.h"
 
@@ -53,30 +54,22 @@ std::uint64_t CheckedCopyCount(const ArrayReference& placement) {
   return copies;
 }
 
-// What keeps a hole list's text: the layer and the handle of the reference being placed.
-bool NeedsText(const HoleList& holes) {
-  for (const Column column : holes.columns) {
-    if (column == Column::kLayer || column == Column::kHandle) return true;
-  }
-  return !holes.layers.empty() || !holes.exclude_layers.empty();
-}
-
 class WorldScan {
  public:
   WorldScan(DxfTextReader& reader, ByteSink& sink, char separator, std::string_view header,
             const HoleList* holes, bool world)
       : drawing_(reader),
-        csv_(sink, separator, header),
-        holes_(holes),
-        keeps_text_(holes != nullptr && NeedsText(*holes)),
-        writes_handles_(holes != nullptr && std::ranges::count(holes->columns, Column::kHandle)),
+        keeps_text_(holes != nullptr && holes->NeedsText()),
+        writes_handles_(holes != nullptr && holes->WritesHandles()),
         world_(world),
+        entities_(drawing_, holes != nullptr && holes->shapes, keeps_text_),
+        csv_(sink, separator, header),
         blocks_(keeps_text_) {
-    if (holes != nullptr) hole_csv_.emplace(sink, separator, holes->columns, holes->encoding);
+    if (holes != nullptr) holes_.emplace(sink, separator, *holes, result_.omitted);
   }
 
   WorldConversion Run() {
-    if (holes_ == nullptr) csv_.WriteHeader();
+    if (!holes_) csv_.WriteHeader();
     bool more = drawing_.Next();
     while (more && !drawing_.At("EOF")) {
       if (drawing_.At("SECTION") && drawing_.Next() && drawing_.code() == 2) {
@@ -105,20 +98,6 @@ class WorldScan {
     ReferenceTexts::Level texts;  // the layer and the handle path of the reference, in texts_
   };
 
-  // Reads up to the section's ENDSEC (true) or the drawing's end (false). After an entity that
-  // ended at the next "0" pair, that pair is looked at next.
-  template <typename OnEntity>
-  bool ReadSection(OnEntity on_entity) {
-    bool more = drawing_.Next();
-    while (more) {
-      if (drawing_.At("ENDSEC")) return true;
-      if (drawing_.At("EOF")) return false;
-      // Only pairs of code 0 start the entities that are read, or end the section.
-      more = (on_entity() && drawing_.code() == 0) || drawing_.NextOfCodeZero();
-    }
-    return false;
-  }
-
   // Reads the variables that say how the drawing's text is encoded. False when the drawing ended.
   bool ReadHeader() {
     const DrawingReader::HeaderVariables variables = drawing_.ReadHeader();
@@ -132,53 +111,7 @@ class WorldScan {
   // Before the first hole: the unit is known (or the conversion fails, with nothing written), and
   // the header is written.
   void StartHoleList() {
-    if (holes_ == nullptr || started_) return;
-    started_ = true;
-    if (holes_->unit) {
-      const std::optional<LengthUnit> drawing_unit = UnitOfDrawing(result_.insunits);
-      if (!drawing_unit) throw UnitNotKnown(result_.insunits, insunits_text_);
-      length_factor_ = LengthFactor(*drawing_unit, *holes_->unit);
-    }
-    hole_csv_->WriteHeader();
-  }
-
-  // The one dispatch of entities by kind, for both sections: the entity at the current "0" pair,
-  // read into its record in `entity_`; none for a kind that places nothing, whose groups the fast
-  // pass skips.
-  std::optional<EntityStatus> ReadEntity() {
-    entity_ = EntityNamed(drawing_.value(), holes_ != nullptr && holes_->shapes);
-    if (std::holds_alternative<OtherEntity>(entity_)) {
-      polyline_.reset();  // a POLYLINE without its SEQEND is not read
-      return std::nullopt;
-    }
-    const EntityStatus status = drawing_.ReadEntity(entity_, keeps_text_ ? &text_ : nullptr);
-    return GatherPolyline(status);
-  }
-
-  // A POLYLINE is whole at its SEQEND, with the VERTEX entities before it: then it is the entity
-  // read, with its own status and text. Until then, nothing is.
-  std::optional<EntityStatus> GatherPolyline(EntityStatus status) {
-    if (auto* vertex = std::get_if<VertexEntity>(&entity_)) {
-      if (polyline_) polyline_->Add(*vertex, status);
-      return NothingYet(status);
-    }
-    if (std::holds_alternative<SequenceEnd>(entity_) && polyline_) {
-      status = polyline_->Finish(entity_, text_, status.at_next_entity);
-      polyline_.reset();
-      return status;
-    }
-    polyline_.reset();
-    auto* polyline = std::get_if<PolylineEntity>(&entity_);
-    if (polyline == nullptr || polyline->lightweight) return status;
-    polyline_.emplace(*polyline, status, text_);
-    return NothingYet(status);
-  }
-
-  // The status of an entity that places nothing by itself, read up to where `read` stopped.
-  static EntityStatus NothingYet(const EntityStatus& read) {
-    EntityStatus status;
-    status.at_next_entity = read.at_next_entity;
-    return status;
+    if (holes_) holes_->Start(result_.insunits, insunits_text_);
   }
 
   std::string KeyOf(std::string_view block_name) {
@@ -186,17 +119,18 @@ class WorldScan {
   }
 
   bool ReadBlocks() {
-    const bool more = ReadSection([this] {
-      const std::optional<EntityStatus> status = ReadEntity();
+    const bool more = entities_.ReadSection([this] {
+      const std::optional<EntityStatus> status = entities_.ReadEntity();
       if (!status) return false;
-      if (const auto* start = std::get_if<BlockStart>(&entity_)) {
+      Entity& entity = entities_.entity();
+      if (const auto* start = std::get_if<BlockStart>(&entity)) {
         blocks_.BeginBlock(KeyOf(start->name), start->base_point, status->beyond_range);
-      } else if (std::holds_alternative<BlockEnd>(entity_)) {
+      } else if (std::holds_alternative<BlockEnd>(entity)) {
         blocks_.EndBlock();
       } else {
         std::string_view block_name;
-        if (const auto item = ItemOf(entity_, *status, block_name)) {
-          blocks_.Add(*item, KeyOf(block_name), keeps_text_ ? &text_ : nullptr);
+        if (const auto item = ItemOf(entity, *status, block_name)) {
+          blocks_.Add(*item, KeyOf(block_name), keeps_text_ ? &entities_.text() : nullptr);
         }
       }
       return true;
@@ -209,11 +143,11 @@ class WorldScan {
   }
 
   bool ReadEntities() {
-    return ReadSection([this] {
-      const std::optional<EntityStatus> status = ReadEntity();
+    return entities_.ReadSection([this] {
+      const std::optional<EntityStatus> status = entities_.ReadEntity();
       if (!status) return false;
       std::string_view block_name;
-      std::optional<BlockItem> item = ItemOf(entity_, *status, block_name);
+      std::optional<BlockItem> item = ItemOf(entities_.entity(), *status, block_name);
       if ((status->paper_space && world_) || !item) return true;
       if (!world_) return PlaceAsWritten(*item), true;
       if (PlacesBlock(*item)) SetBlock(*item, blocks_.Find(KeyOf(block_name)));
@@ -268,7 +202,7 @@ class WorldScan {
   }
 
   // The text of the entity just read, standing in ENTITIES.
-  ItemText OwnText() const { return {text_.layer, text_.handle}; }
+  ItemText OwnText() const { return {entities_.text().layer, entities_.text().handle}; }
 
   void CountGraphics(BlockId block) {
     if (block == kMissingBlock || blocks_.BasePointBeyondRange(block)) return;
@@ -322,8 +256,8 @@ class WorldScan {
       stack.push_back(
           {block, blocks_.First(block), 0, 0, CopyPlacement(placement, block, copy, nullptr), {}});
       if (keeps_text_) {
-        stack.back().texts =
-            texts_.EnterWorld(decoder_->Decode(text_.layer), decoder_->Decode(text_.handle));
+        stack.back().texts = texts_.EnterWorld(decoder_->Decode(entities_.text().layer),
+                                               decoder_->Decode(entities_.text().handle));
       }
       on_path_[block.index] = true;
       PlaceFrames(stack);
@@ -398,7 +332,7 @@ class WorldScan {
       // Written as it stands: the coordinates are world coordinates already.
       const CircleRow row{circle.centre.x, circle.centre.y, circle.centre.z,
                           std::fabs(circle.radius)};
-      return holes_ == nullptr ? Write(row) : WriteHole(row, circle.shape, own, frame);
+      return holes_ ? WriteHole(row, circle.shape, own, frame) : Write(row);
     }
     const Placement object = in_world ? Placement{} : ObjectToWorld(circle.extrusion);
     const Placement whole = placement == nullptr ? object
@@ -417,7 +351,7 @@ class WorldScan {
     const bool perpendicular = ArePerpendicular(a, b, radius, other);
     if (!equal || !perpendicular) return result_.omitted.Count(Omission::kEllipse);
     const CircleRow row{centre.x, centre.y, centre.z, radius};
-    if (holes_ == nullptr) return Write(row);
+    if (!holes_) return Write(row);
     WriteHole(row, circle.shape, own, frame);
   }
 
@@ -427,46 +361,32 @@ class WorldScan {
   }
 
   // Writes a hole of the hole list, if its layer is wanted, in the unit wanted.
-  void WriteHole(CircleRow row, Shape shape, const ItemText& own, const Frame* frame = nullptr) {
+  void WriteHole(const CircleRow& row, Shape shape, const ItemText& own,
+                 const Frame* frame = nullptr) {
     std::string_view layer;
     std::string handle;
     if (keeps_text_) {
       layer = LayerIn(own.layer, frame);
-      if (!holes_->layers.empty() && !holes_->layers.Matches(layer)) return;
-      if (!holes_->exclude_layers.empty() && holes_->exclude_layers.Matches(layer)) return;
+      if (!holes_->Wants(layer)) return;
     }
     if (writes_handles_) {
       handle = frame == nullptr ? std::string() : std::string(texts_.Handles(frame->texts)) + "/";
       handle += decoder_->Decode(own.handle);
     }
-    if (length_factor_) {
-      for (double* length : {&row.x, &row.y, &row.z, &row.r}) *length *= *length_factor_;
-    }
-    // One rule with and without a unit: every length written, the diameter too, is a number.
-    if (!std::isfinite(row.x) || !std::isfinite(row.y) || !std::isfinite(row.z) ||
-        !std::isfinite(2 * row.r)) {
-      return result_.omitted.Count(Omission::kOutOfRange);
-    }
-    if (row.r == 0) return result_.omitted.Count(Omission::kFlattened);  // too small for the unit
-    hole_csv_->Write({row, ShapeName(shape), layer, handle});
-    ++result_.circles;
+    if (holes_->Write(row, shape, layer, handle)) ++result_.circles;
   }
 
+  WorldConversion result_;
   DrawingReader drawing_;
-  Entity entity_;    // the entity being read
-  EntityText text_;  // its text, where the hole list keeps text
-  std::optional<PolylineBeingRead> polyline_;
-  CsvWriter csv_;
-  const HoleList* holes_;  // nullptr: the circles alone, as CsvWriter writes them
   const bool keeps_text_;
   const bool writes_handles_;  // the hole list has the column `handle`
-  ReferenceTexts texts_;       // of the references being placed
-  std::string own_layer_;      // the decoded layer of the entity being written
   const bool world_;
-  std::optional<HoleCsvWriter> hole_csv_;
-  bool started_ = false;                 // the hole list's header is written
-  std::optional<double> length_factor_;  // from the drawing's unit to the one wanted
-  std::string insunits_text_ = "0";      // $INSUNITS as written
+  EntityStream entities_;
+  CsvWriter csv_;
+  std::optional<HoleWriter> holes_;  // none: the circles alone, as CsvWriter writes them
+  ReferenceTexts texts_;             // of the references being placed
+  std::string own_layer_;            // the decoded layer of the entity being written
+  std::string insunits_text_ = "0";  // $INSUNITS as written
   std::unique_ptr<DrawingTextDecoder> decoder_ =
       std::make_unique<DrawingTextDecoder>();  // as HEADER says
   BlockTable blocks_;
@@ -474,7 +394,6 @@ class WorldScan {
   std::vector<bool> on_path_;      // blocks being placed, from the world down to the current one
   std::uint64_t steps_ = 0;
   OmissionCounts omitted_unwalked_;  // inside the blocks that place no circle
-  WorldConversion result_;
 };
 
 }  // namespace
@@ -488,12 +407,5 @@ WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, ByteSink& sink, char s
                                    const HoleList& holes, bool world) {
   return WorldScan(reader, sink, separator, kCsvHeader, &holes, world).Run();
 }
-
-UnitNotKnown::UnitNotKnown(int insunits, std::string_view written)
-    : MessageError(Message(Translatable("the drawing's unit is not known ($INSUNITS %s: %s), so "
-                                        "its lengths cannot be converted"),
-                           written, DescribeUnitCode(insunits))),
-      insunits_(insunits),
-      written_(written) {}
 
 }  // namespace velunor
