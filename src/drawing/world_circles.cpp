@@ -47,18 +47,24 @@ bool ArePerpendicular(const Vector3& a, const Vector3& b, double length_a, doubl
 
 // The copies of a reference that the scan visits; more than any drawing may place is refused at
 // once, before the count could grow any further.
-std::uint64_t CheckedCopyCount(const ArrayReference& placement) {
+std::uint64_t CheckedCopyCount(const ArrayReference& placement, std::uint64_t most_steps) {
   const std::uint64_t copies = CopyCount(placement);
-  if (copies > kMostPlacements)
-    throw TooManyPlacements(Translatable("the drawing places more than %s block copies"));
+  if (copies > most_steps) {
+    throw TooManyPlacements(Translatable("the drawing places more than %s block copies"),
+                            most_steps);
+  }
   return copies;
 }
+
+constexpr const char* kTooManySteps =
+    Translatable("the drawing places more than %s circles and block references");
 
 class WorldScan {
  public:
   WorldScan(DxfTextReader& reader, ByteSink& sink, char separator, std::string_view header,
-            const HoleList* holes, bool world)
-      : drawing_(reader),
+            const HoleList* holes, bool world, std::uint64_t most_steps)
+      : most_steps_(most_steps),
+        drawing_(reader),
         keeps_text_(holes != nullptr && holes->NeedsText()),
         writes_handles_(holes != nullptr && holes->WritesHandles()),
         world_(world),
@@ -212,9 +218,7 @@ class WorldScan {
 
   // Counts one circle placed or one reference visited toward the limit.
   void Step() {
-    if (++steps_ > kMostPlacements)
-      throw TooManyPlacements(
-          Translatable("the drawing places more than %s circles and block references"));
+    if (++result_.steps > most_steps_) throw TooManyPlacements(kTooManySteps, most_steps_);
   }
 
   // Counts a reference that is not followed, one step each. True for a reference to follow, with
@@ -231,7 +235,7 @@ class WorldScan {
       return false;
     }
     if (work_->PlacesCircles(block)) {
-      copies = CheckedCopyCount(placement);
+      copies = CheckedCopyCount(placement, most_steps_);
       return true;
     }
     Step();  // the references inside are not visited: what they leave out is multiplied
@@ -246,9 +250,8 @@ class WorldScan {
     if (!FollowReference(placement, block, copies)) return;
     // Where the count of what the reference places passes the limit, nothing of it is written.
     const std::uint64_t steps = SaturatingMultiply(copies, SaturatingAdd(work_->Steps(block), 1));
-    if (steps > kMostPlacements - std::min(steps_, kMostPlacements)) {
-      throw TooManyPlacements(
-          Translatable("the drawing places more than %s circles and block references"));
+    if (steps > most_steps_ - std::min(result_.steps, most_steps_)) {
+      throw TooManyPlacements(kTooManySteps, most_steps_);
     }
     std::vector<Frame> stack;
     for (std::uint64_t copy = 0; copy < copies; ++copy) {
@@ -377,6 +380,7 @@ class WorldScan {
   }
 
   WorldConversion result_;
+  const std::uint64_t most_steps_;
   DrawingReader drawing_;
   const bool keeps_text_;
   const bool writes_handles_;  // the hole list has the column `handle`
@@ -390,22 +394,21 @@ class WorldScan {
   std::unique_ptr<DrawingTextDecoder> decoder_ =
       std::make_unique<DrawingTextDecoder>();  // as HEADER says
   BlockTable blocks_;
-  std::optional<BlockWork> work_;  // once the blocks are read
-  std::vector<bool> on_path_;      // blocks being placed, from the world down to the current one
-  std::uint64_t steps_ = 0;
+  std::optional<BlockWork> work_;    // once the blocks are read
+  std::vector<bool> on_path_;        // blocks being placed, from the world down to the current one
   OmissionCounts omitted_unwalked_;  // inside the blocks that place no circle
 };
 
 }  // namespace
 
 WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
-                                       std::string_view header) {
-  return WorldScan(reader, sink, separator, header, nullptr, true).Run();
+                                       std::string_view header, std::uint64_t most_steps) {
+  return WorldScan(reader, sink, separator, header, nullptr, true, most_steps).Run();
 }
 
 WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
-                                   const HoleList& holes, bool world) {
-  return WorldScan(reader, sink, separator, kCsvHeader, &holes, world).Run();
+                                   const HoleList& holes, bool world, std::uint64_t most_steps) {
+  return WorldScan(reader, sink, separator, kCsvHeader, &holes, world, most_steps).Run();
 }
 
 }  // namespace velunor

@@ -17,16 +17,17 @@ namespace velunor {
 // copy of an array reference once). A reference with more copies than that is refused at once.
 inline constexpr std::uint64_t kMostPlacements = 100'000'000;
 
-// A drawing whose references would place more than kMostPlacements circles and references.
+// A drawing whose references would place more circles and references than the limit.
 class TooManyPlacements : public MessageError {
  public:
   // `message`: a text with one %s for the limit.
-  explicit TooManyPlacements(const char* message)
-      : MessageError(Message(message, kMostPlacements)) {}
+  TooManyPlacements(const char* message, std::uint64_t limit)
+      : MessageError(Message(message, limit)) {}
 };
 
 struct WorldConversion {
   std::uint64_t circles = 0;
+  std::uint64_t steps = 0;  // circles placed and references visited, toward the limit
   OmissionCounts omitted;
   bool found_entities = false;  // whether the drawing has an ENTITIES section
   int insunits = 0;             // the drawing's unit: $INSUNITS, 0 when it states none
@@ -46,8 +47,10 @@ struct WorldConversion {
 // multiplication. Throws what reading and writing throw, TooLargeBlocks, and TooManyPlacements:
 // before anything of a reference is written where its count says so.
 // `header`: the header line (kCsvHeader, or kCsvHeaderUtf8).
+// `most_steps`: the limit of steps (kMostPlacements; tests give smaller ones).
 WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
-                                       std::string_view header = kCsvHeader);
+                                       std::string_view header = kCsvHeader,
+                                       std::uint64_t most_steps = kMostPlacements);
 
 // The same as a hole list: the columns, layers, shapes and unit that `holes` asks for, written
 // with HoleCsvWriter; with `world`, blocks placed and coordinates taken to world coordinates. An
@@ -58,7 +61,8 @@ WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, ch
 // window's scan writes them), and no reference is followed. Throws UnitNotKnown, before any circle
 // is written, where a unit is asked for and the drawing's is not known.
 WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
-                                   const HoleList& holes, bool world);
+                                   const HoleList& holes, bool world,
+                                   std::uint64_t most_steps = kMostPlacements);
 
 }  // namespace velunor
 

@@ -304,6 +304,29 @@ TEST(WriteWorldCirclesAsCsv, PlacesEveryCircleWhereTheDrawingShowsIt) {
   }
 }
 
+// The check of a reference before it is placed and the count of each step as it is placed agree:
+// every drawing converts within a limit of exactly the steps it takes, and fails within one less.
+TEST(WriteWorldCirclesAsCsv, ChecksAndWalksAgreeAtTheLimit) {
+  TempDir dir;
+  const auto convert = [&](std::uint64_t limit, WorldConversion& result) {
+    DxfTextReader reader;
+    reader.Open(dir.File("drawing.dxf"));
+    testing::StringSink sink;
+    result = WriteWorldCirclesAsCsv(reader, sink, '.', kCsvHeader, limit);
+    return sink.text;
+  };
+  for (const auto& c : kWorldCases) {
+    WriteFile(dir.File("drawing.dxf"), c.dxf);
+    WorldConversion unlimited;
+    const std::string csv = convert(kMostPlacements, unlimited);
+    if (unlimited.steps == 0 || unlimited.steps >= kMostPlacements) continue;
+    WorldConversion at_limit;
+    EXPECT_NO_THROW(EXPECT_EQ(convert(unlimited.steps, at_limit), csv)) << c.name;
+    WorldConversion below;
+    EXPECT_THROW(convert(unlimited.steps - 1, below), TooManyPlacements) << c.name;
+  }
+}
+
 // Without blocks and extrusions, the circles are those of the flat scan, byte for byte.
 TEST(WriteWorldCirclesAsCsv, WritesTheFlatCirclesOfADrawingWithoutBlocks) {
   TempDir dir;
