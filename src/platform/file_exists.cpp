@@ -6,16 +6,13 @@
 #include <filesystem>
 #include <vector>
 
+#include "text/ascii_case.h"
 #include "text/path_parts.h"
 
 namespace velunor {
 namespace {
 
-bool IsDxfExtension(std::string_view extension) {
-  constexpr std::string_view kLower = ".dxf";
-  return std::equal(extension.begin(), extension.end(), kLower.begin(), kLower.end(),
-                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
-}
+bool IsDxfExtension(std::string_view extension) { return UpperAsciiText(extension) == ".DXF"; }
 
 // Names in the folder of `base` that are its name with ".dxf" in any spelling, sorted.
 std::vector<std::string> SpellingsOfDrawing(const std::string& base) {
