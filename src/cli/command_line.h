@@ -20,7 +20,7 @@ struct CommandLine {
   unsigned jobs = 0;  // --jobs=N: processors to use (SOURCEs at a time); 0: all there are
   // What each conversion writes: --world (its scan) and the hole list's options (--columns,
   // --layers, --exclude-layers, --shapes, --units, --encoding). Its separator and second core
-  // are set once the options are all read.
+  // are set once the options are all read, its source and destination for each SOURCE.
   ConversionRequest request;
 };
 

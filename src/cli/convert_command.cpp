@@ -32,7 +32,6 @@ namespace velunor {
 namespace {
 
 constexpr char kProgram[] = "velunor-convert";
-constexpr char kStandardStream[] = "-";
 
 void Say(const std::string& file, const std::string& text) {
   std::fprintf(stderr, "%s: %s: %s\n", kProgram, QuotedName(file).c_str(), text.c_str());
@@ -85,18 +84,13 @@ std::string DestinationOf(const std::string& source, const CommandLine& command)
   return source == kStandardStream ? kStandardStream : PathWithoutExtension(source) + ".csv";
 }
 
-Conversion Convert(const std::string& source, const std::string& destination,
-                   const ConversionRequest& request) {
-  DxfTextReader reader;
-  if (source == kStandardStream) {
-    reader.Open(UniqueFd(::dup(STDIN_FILENO)), Translated("standard input"));
-  } else {
-    reader.Open(source);
-  }
-  if (destination == kStandardStream) {
-    return WriteCsvToDescriptor(reader, STDOUT_FILENO, Translated("standard output"), request);
-  }
-  return ConvertDxfFile(reader, destination, request);
+// The conversion of `source` as the command asks for it.
+Conversion ConvertSource(const std::string& source, const std::string& destination,
+                         const CommandLine& command) {
+  ConversionRequest request = command.request;
+  request.source = source;
+  request.destination = destination;
+  return Convert(request, {Translated("standard input"), Translated("standard output")});
 }
 
 // What a hole list says of its unit: the drawing's, and the one it was converted to.
@@ -157,7 +151,7 @@ bool ConvertOne(const std::string& source, const CommandLine& command, WrittenFi
     return false;
   }
   try {
-    const Conversion result = Convert(source, destination, command.request);
+    const Conversion result = ConvertSource(source, destination, command);
     written.Add(destination);
     if (!command.quiet) ReportSuccess(source, destination, result, command);
     return true;

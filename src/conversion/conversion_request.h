@@ -2,6 +2,7 @@
 #define VELUNOR_CONVERSION_CONVERSION_REQUEST_H_
 
 #include <optional>
+#include <string>
 
 #include "drawing/world_circles.h"
 #include "text/csv_text.h"
@@ -21,6 +22,8 @@ enum class CircleScan { kFlat, kWorld };
 // kWorld and as written with kFlat. The encoding chooses neither: alone it changes the header's
 // bytes, not which circles are written.
 struct ConversionRequest {
+  std::string source;       // the drawing's path; kStandardStream: standard input
+  std::string destination;  // the CSV's path; kStandardStream: standard output
   char separator = '.';
   CircleScan scan = CircleScan::kFlat;
   std::optional<HoleList> holes;  // the hole list's options, when any was given
@@ -28,6 +31,15 @@ struct ConversionRequest {
 
   // The hole list's encoding, Shift-JIS without one.
   CsvEncoding encoding() const { return holes ? holes->encoding : CsvEncoding::kShiftJis; }
+};
+
+// The name of standard input as a source, and of standard output as a destination.
+inline constexpr char kStandardStream[] = "-";
+
+// The names that messages give standard input and output, in the user's language.
+struct StreamNames {
+  std::string input = "standard input";
+  std::string output = "standard output";
 };
 
 // Whether `holes` asks for other rows or columns than the circles' x, y, z, r.

@@ -1,5 +1,7 @@
 #include "conversion/convert_dxf_to_csv.h"
 
+#include <unistd.h>
+
 #include <exception>
 #include <string_view>
 
@@ -80,6 +82,19 @@ Conversion ConvertDxfFile(const std::string& dxf_path, const std::string& csv_pa
   const Conversion result = ConvertDxfFile(reader, csv_path, request);
   reader.Close();
   return result;
+}
+
+Conversion Convert(const ConversionRequest& request, const StreamNames& names) {
+  DxfTextReader reader;
+  if (request.source == kStandardStream) {
+    reader.Open(UniqueFd(::dup(STDIN_FILENO)), names.input);
+  } else {
+    reader.Open(request.source);
+  }
+  if (request.destination == kStandardStream) {
+    return WriteCsvToDescriptor(reader, STDOUT_FILENO, names.output, request);
+  }
+  return ConvertDxfFile(reader, request.destination, request);
 }
 
 bool ConvertDxfToCsv(const std::string& dxfPath, const std::string& csvBase) {

@@ -49,6 +49,11 @@ Conversion ConvertDxfFile(const std::string& dxf_path, const std::string& csv_pa
 Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string& name,
                                 const ConversionRequest& request);
 
+// Converts the request's source into its destination, either of which may be a stream
+// (kStandardStream), named in messages as `names` says: a file destination as ConvertDxfFile
+// replaces it, a stream as WriteCsvToDescriptor writes it.
+Conversion Convert(const ConversionRequest& request, const StreamNames& names = {});
+
 // Converts `dxfPath` into `csvBase` + ".csv" with the process's decimal separator. True when the
 // whole source was read and the destination written; false on any failure, after which an
 // existing destination is exactly as it was and no temporary file is left.
