@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "drawing/units.h"
-
 #include "reader/group_code.h"
 #include "text/entity_names.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "reader/dxf_text_reader.h"
 #include "entity/entity_reader.h"
+#include "reader/dxf_text_reader.h"
 
 namespace velunor {
 
@@ -35,9 +35,9 @@ class DrawingReader {
   // With the HEADER section's "2" pair current, reads the section up to its ENDSEC and gives
   // the values of the variables that say how its text is encoded, and its unit.
   struct HeaderVariables {
-    std::string acadver;      // $ACADVER, group 1
-    std::string dwgcodepage;  // $DWGCODEPAGE, group 3
-    int insunits = 0;         // $INSUNITS, group 70; kNotAUnitCode when it holds no integer
+    std::string acadver;              // $ACADVER, group 1
+    std::string dwgcodepage;          // $DWGCODEPAGE, group 3
+    int insunits = 0;                 // $INSUNITS, group 70; kNotAUnitCode when it holds no integer
     std::string insunits_text = "0";  // as written, without its blanks ("0" when absent)
   };
   HeaderVariables ReadHeader();

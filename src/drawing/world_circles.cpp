@@ -17,6 +17,7 @@
 #include "drawing/hole_writer.h"
 #include "drawing/placement.h"
 #include "drawing/reference_texts.h"
+#include "drawing/reference_walk.h"
 #include "entity/overloaded.h"
 #include "text/drawing_text.h"
 #include "text/entity_names.h"
@@ -45,32 +46,18 @@ bool ArePerpendicular(const Vector3& a, const Vector3& b, double length_a, doubl
   return std::fabs(Dot(Scaled(a, 1 / length_a), Scaled(b, 1 / length_b))) <= kCircleTolerance;
 }
 
-// The copies of a reference that the scan visits; more than any drawing may place is refused at
-// once, before the count could grow any further.
-std::uint64_t CheckedCopyCount(const ArrayReference& placement, std::uint64_t most_steps) {
-  const std::uint64_t copies = CopyCount(placement);
-  if (copies > most_steps) {
-    throw TooManyPlacements(Translatable("the drawing places more than %s block copies"),
-                            most_steps);
-  }
-  return copies;
-}
-
-constexpr const char* kTooManySteps =
-    Translatable("the drawing places more than %s circles and block references");
-
 class WorldScan {
  public:
   WorldScan(DxfTextReader& reader, ByteSink& sink, char separator, std::string_view header,
             const HoleList* holes, bool world, std::uint64_t most_steps)
-      : most_steps_(most_steps),
-        drawing_(reader),
+      : drawing_(reader),
         keeps_text_(holes != nullptr && holes->NeedsText()),
         writes_handles_(holes != nullptr && holes->WritesHandles()),
         world_(world),
         entities_(drawing_, holes != nullptr && holes->shapes, keeps_text_),
         csv_(sink, separator, header),
-        blocks_(keeps_text_) {
+        blocks_(keeps_text_),
+        walk_(blocks_, most_steps, result_.omitted) {
     if (holes != nullptr) holes_.emplace(sink, separator, *holes, result_.omitted);
   }
 
@@ -90,7 +77,8 @@ class WorldScan {
       more = drawing_.NextOfCodeZero();  // only a pair of code 0 starts a section or ends the text
     }
     StartHoleList();
-    result_.omitted.Add(omitted_unwalked_);
+    result_.omitted.Add(walk_.unwalked());
+    result_.steps = walk_.steps();
     return result_;
   }
 
@@ -143,8 +131,7 @@ class WorldScan {
     });
     blocks_.EndBlock();
     blocks_.Resolve();
-    work_.emplace(blocks_);
-    on_path_.assign(blocks_.size(), false);
+    walk_.BlocksRead();
     return more;
   }
 
@@ -172,21 +159,15 @@ class WorldScan {
     std::visit(
         Overloaded{
             [&](const CircleEntity& circle) { WriteCircle(circle, frame, text); },
-            [&](const BeyondRangeEntity&) { LeaveOut(Omission::kBeyondRange); },
-            [&](const DotWithWidth&) { LeaveOut(Omission::kWithWidth); },
+            [&](const BeyondRangeEntity&) { walk_.LeaveOut(Omission::kBeyondRange); },
+            [&](const DotWithWidth&) { walk_.LeaveOut(Omission::kWithWidth); },
             [&](const BlockGraphics& graphics) {
-              Step();
-              CountGraphics(graphics.block);
+              walk_.Step();
+              walk_.CountGraphics(graphics.block);
             },
             [](const BlockInsert&) { assert(false && "references are followed, not placed"); },
         },
         item);
-  }
-
-  // Counts one entity left out, a step toward the limit.
-  void LeaveOut(Omission kind) {
-    Step();
-    result_.omitted.Count(kind);
   }
 
   // Without `world`: a circle as written, and what is left out counted; references are not
@@ -210,59 +191,27 @@ class WorldScan {
   // The text of the entity just read, standing in ENTITIES.
   ItemText OwnText() const { return {entities_.text().layer, entities_.text().handle}; }
 
-  void CountGraphics(BlockId block) {
-    if (block == kMissingBlock || blocks_.BasePointBeyondRange(block)) return;
-    std::uint64_t& in_graphics = result_.omitted[Omission::kInGraphics];
-    in_graphics = SaturatingAdd(in_graphics, work_->Circles(block));
-  }
-
-  // Counts one circle placed or one reference visited toward the limit.
-  void Step() {
-    if (++result_.steps > most_steps_) throw TooManyPlacements(kTooManySteps, most_steps_);
-  }
-
-  // Counts a reference that is not followed, one step each. True for a reference to follow, with
-  // its number of copies in `copies`.
-  bool FollowReference(const ArrayReference& placement, BlockId block, std::uint64_t& copies) {
-    const std::optional<Omission> not_followed =
-        block == kMissingBlock                ? Omission::kMissingBlock
-        : blocks_.BasePointBeyondRange(block) ? Omission::kBeyondRange
-        : on_path_[block.index]               ? std::optional(Omission::kCycle)
-                                              : std::nullopt;
-    if (not_followed) {
-      Step();
-      result_.omitted.Count(*not_followed);
-      return false;
-    }
-    if (work_->PlacesCircles(block)) {
-      copies = CheckedCopyCount(placement, most_steps_);
-      return true;
-    }
-    Step();  // the references inside are not visited: what they leave out is multiplied
-    omitted_unwalked_.Add(work_->LeftOut(block), CopyCount(placement));
-    return false;
-  }
-
   // Places every copy of a reference of the ENTITIES section to `block`, and what the block holds
   // in turn, depth first with a stack of its own.
   void PlaceReference(const ArrayReference& placement, BlockId block) {
     std::uint64_t copies = 0;
-    if (!FollowReference(placement, block, copies)) return;
+    if (!walk_.Follow(placement, block, copies)) return;
     // Where the count of what the reference places passes the limit, nothing of it is written.
-    const std::uint64_t steps = SaturatingMultiply(copies, SaturatingAdd(work_->Steps(block), 1));
-    if (steps > most_steps_ - std::min(result_.steps, most_steps_)) {
-      throw TooManyPlacements(kTooManySteps, most_steps_);
-    }
+    walk_.CheckRoom(block, copies);
     std::vector<Frame> stack;
     for (std::uint64_t copy = 0; copy < copies; ++copy) {
-      Step();
-      stack.push_back(
-          {block, blocks_.First(block), 0, 0, CopyPlacement(placement, block, copy, nullptr), {}});
+      walk_.Step();
+      stack.push_back({block,
+                       blocks_.First(block),
+                       0,
+                       0,
+                       walk_.CopyPlacement(placement, block, copy, nullptr),
+                       {}});
       if (keeps_text_) {
         stack.back().texts = texts_.EnterWorld(decoder_->Decode(entities_.text().layer),
                                                decoder_->Decode(entities_.text().handle));
       }
-      on_path_[block.index] = true;
+      walk_.Enter(block);
       PlaceFrames(stack);
     }
   }
@@ -273,7 +222,7 @@ class WorldScan {
     while (!stack.empty()) {
       Frame& frame = stack.back();
       if (frame.at == blocks_.End(frame.block)) {
-        on_path_[frame.block.index] = false;
+        walk_.Leave(frame.block);
         stack.pop_back();
         continue;
       }
@@ -282,13 +231,13 @@ class WorldScan {
       std::uint64_t copies = 0;
       if (insert == nullptr) {
         Place(item, &frame, &text);
-      } else if (frame.copy > 0 || FollowReference(insert->placement, insert->block, copies)) {
+      } else if (frame.copy > 0 || walk_.Follow(insert->placement, insert->block, copies)) {
         if (frame.copy == 0) frame.copies = copies;
         if (frame.copy < frame.copies) {
-          Step();
+          walk_.Step();
           Placement child =
-              CopyPlacement(insert->placement, insert->block, frame.copy++, &frame.placement);
-          on_path_[insert->block.index] = true;
+              walk_.CopyPlacement(insert->placement, insert->block, frame.copy++, &frame.placement);
+          walk_.Enter(insert->block);
           Frame inner{insert->block, blocks_.First(insert->block), 0, 0, child, {}};
           if (keeps_text_) {
             inner.texts = texts_.Enter(frame.texts, decoder_->Decode(text.layer),
@@ -303,18 +252,6 @@ class WorldScan {
     }
   }
 
-  Placement CopyPlacement(const ArrayReference& placement, BlockId block, std::uint64_t copy,
-                          const Placement* parent) {
-    const std::uint64_t columns =
-        placement.column_spacing == 0 ? 1 : static_cast<std::uint64_t>(placement.columns);
-    const double column = static_cast<double>(copy % columns);
-    const double row = static_cast<double>(copy / columns);
-    const Placement own =
-        PlacementOf(placement.reference, blocks_.BasePoint(block),
-                    column * placement.column_spacing, row * placement.row_spacing);
-    return parent == nullptr ? own : Compose(*parent, own);
-  }
-
   // The layer of an entity on `layer` inside the block of `frame` (none: in the world): one on
   // layer "0" takes the layer of the reference that placed the block.
   std::string_view LayerIn(std::string_view layer, const Frame* frame) {
@@ -326,7 +263,7 @@ class WorldScan {
   // Writes a circle placed by the reference of `frame` (nullptr: it stands in the world itself),
   // with its text (nullptr: the entity just read).
   void WriteCircle(const CircleEntity& circle, const Frame* frame, const ItemText* text) {
-    Step();
+    walk_.Step();
     if (circle.radius == 0) return;  // no circle, as in the flat scan
     const Placement* placement = frame == nullptr ? nullptr : &frame->placement;
     const bool in_world = IsPlusZ(circle.extrusion);
@@ -380,7 +317,6 @@ class WorldScan {
   }
 
   WorldConversion result_;
-  const std::uint64_t most_steps_;
   DrawingReader drawing_;
   const bool keeps_text_;
   const bool writes_handles_;  // the hole list has the column `handle`
@@ -394,9 +330,7 @@ class WorldScan {
   std::unique_ptr<DrawingTextDecoder> decoder_ =
       std::make_unique<DrawingTextDecoder>();  // as HEADER says
   BlockTable blocks_;
-  std::optional<BlockWork> work_;    // once the blocks are read
-  std::vector<bool> on_path_;        // blocks being placed, from the world down to the current one
-  OmissionCounts omitted_unwalked_;  // inside the blocks that place no circle
+  ReferenceWalk walk_;
 };
 
 }  // namespace

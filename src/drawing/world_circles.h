@@ -7,23 +7,12 @@
 #include "csv/csv_writer.h"
 #include "drawing/hole_writer.h"
 #include "drawing/omissions.h"
+#include "drawing/reference_walk.h"
 #include "reader/dxf_text_reader.h"
 #include "text/byte_sink.h"
 #include "text/message.h"
 
 namespace velunor {
-
-// The most steps that one drawing may take: circles placed and block references visited (each
-// copy of an array reference once). A reference with more copies than that is refused at once.
-inline constexpr std::uint64_t kMostPlacements = 100'000'000;
-
-// A drawing whose references would place more circles and references than the limit.
-class TooManyPlacements : public MessageError {
- public:
-  // `message`: a text with one %s for the limit.
-  TooManyPlacements(const char* message, std::uint64_t limit)
-      : MessageError(Message(message, limit)) {}
-};
 
 struct WorldConversion {
   std::uint64_t circles = 0;
