@@ -30,12 +30,11 @@ class UnreadableDrawing : public FileProblem {
 // Converts the circles of the drawing open in `reader` into the CSV file at `csv_path`, as
 // `request` asks (see ConversionRequest for the choice of the scan). The CSV replaces an existing
 // file only when everything succeeded; see ReplacingFile. A destination that is the file being read
-// is refused (EINVAL). Throws UnreadableDrawing, std::system_error, the errors of ReplacingFile,
-// the reader and the scan, and whatever else fails (std::bad_alloc); an existing destination is
-// then unchanged, and the temporary file gone (else TemporaryFileLeft, holding the first error).
-// CoordinateOverflow is never thrown.
-// With `second_core`, a large file converted by the flat scan uses a second thread (see
-// TwoCoreScan), with the same result.
+// is refused (DestinationIsSource). Throws UnreadableDrawing, std::system_error, the errors of
+// ReplacingFile, the reader and the scan, and whatever else fails (std::bad_alloc); an existing
+// destination is then unchanged, and the temporary file gone (else TemporaryFileLeft, holding the
+// first error). CoordinateOverflow is never thrown. With `second_core`, a large file converted by
+// the flat scan uses a second thread (see TwoCoreScan), with the same result.
 Conversion ConvertDxfFile(DxfTextReader& reader, const std::string& csv_path,
                           const ConversionRequest& request);
 
