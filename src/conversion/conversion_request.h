@@ -5,6 +5,7 @@
 #include <string>
 
 #include "drawing/world_circles.h"
+#include "holes/hole_list.h"
 #include "text/csv_text.h"
 
 namespace velunor {

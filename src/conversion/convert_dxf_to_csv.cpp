@@ -42,7 +42,8 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
       request.encoding() == CsvEncoding::kUtf8 ? kCsvHeaderUtf8 : kCsvHeader;
   Conversion result;
   if (request.holes && ChoosesRowsOrColumns(*request.holes)) {
-    const WorldConversion list = WriteHoleListAsCsv(reader, sink, separator, *request.holes, world);
+    HoleListWriter holes(sink, separator, *request.holes);
+    const WorldConversion list = WriteHoleListAsCsv(reader, holes, world);
     result = {list.circles, list.omitted, list.found_entities, list.insunits};
   } else if (world) {
     const WorldConversion placed = WriteWorldCirclesAsCsv(reader, sink, separator, header);

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "drawing/units.h"
+#include "csv/hole_sink.h"
 #include "reader/group_code.h"
 #include "text/entity_names.h"
 

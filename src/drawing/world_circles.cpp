@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "csv/csv_writer.h"
+#include "csv/hole_sink.h"
 #include "drawing/block_table.h"
 #include "drawing/block_work.h"
 #include "drawing/drawing_reader.h"
 #include "drawing/entity_items.h"
 #include "drawing/entity_stream.h"
 #include "drawing/hole_shapes.h"
-#include "drawing/hole_writer.h"
 #include "drawing/placement.h"
 #include "drawing/reference_texts.h"
 #include "drawing/reference_walk.h"
@@ -48,21 +48,20 @@ bool ArePerpendicular(const Vector3& a, const Vector3& b, double length_a, doubl
 
 class WorldScan {
  public:
-  WorldScan(DxfTextReader& reader, ByteSink& sink, char separator, std::string_view header,
-            const HoleList* holes, bool world, std::uint64_t most_steps)
+  // Writes circles to `csv` (none: sends holes to `holes`).
+  WorldScan(DxfTextReader& reader, CsvWriter* csv, HoleSink* holes, bool world,
+            std::uint64_t most_steps)
       : drawing_(reader),
-        keeps_text_(holes != nullptr && holes->NeedsText()),
-        writes_handles_(holes != nullptr && holes->WritesHandles()),
+        needs_(holes != nullptr ? holes->Needs() : HoleScanNeeds{}),
         world_(world),
-        entities_(drawing_, holes != nullptr && holes->shapes, keeps_text_),
-        csv_(sink, separator, header),
-        blocks_(keeps_text_),
-        walk_(blocks_, most_steps, result_.omitted) {
-    if (holes != nullptr) holes_.emplace(sink, separator, *holes, result_.omitted);
-  }
+        entities_(drawing_, needs_.shapes, needs_.text),
+        csv_(csv),
+        holes_(holes),
+        blocks_(needs_.text),
+        walk_(blocks_, most_steps, result_.omitted) {}
 
   WorldConversion Run() {
-    if (!holes_) csv_.WriteHeader();
+    if (csv_ != nullptr) csv_->WriteHeader();
     bool more = drawing_.Next();
     while (more && !drawing_.At("EOF")) {
       if (drawing_.At("SECTION") && drawing_.Next() && drawing_.code() == 2) {
@@ -105,7 +104,8 @@ class WorldScan {
   // Before the first hole: the unit is known (or the conversion fails, with nothing written), and
   // the header is written.
   void StartHoleList() {
-    if (holes_) holes_->Start(result_.insunits, insunits_text_);
+    if (holes_ != nullptr && !started_) holes_->Start(result_.insunits, insunits_text_);
+    started_ = true;
   }
 
   std::string KeyOf(std::string_view block_name) {
@@ -124,7 +124,7 @@ class WorldScan {
       } else {
         std::string_view block_name;
         if (const auto item = ItemOf(entity, *status, block_name)) {
-          blocks_.Add(*item, KeyOf(block_name), keeps_text_ ? &entities_.text() : nullptr);
+          blocks_.Add(*item, KeyOf(block_name), needs_.text ? &entities_.text() : nullptr);
         }
       }
       return true;
@@ -207,7 +207,7 @@ class WorldScan {
                        0,
                        walk_.CopyPlacement(placement, block, copy, nullptr),
                        {}});
-      if (keeps_text_) {
+      if (needs_.text) {
         stack.back().texts = texts_.EnterWorld(decoder_->Decode(entities_.text().layer),
                                                decoder_->Decode(entities_.text().handle));
       }
@@ -239,7 +239,7 @@ class WorldScan {
               walk_.CopyPlacement(insert->placement, insert->block, frame.copy++, &frame.placement);
           walk_.Enter(insert->block);
           Frame inner{insert->block, blocks_.First(insert->block), 0, 0, child, {}};
-          if (keeps_text_) {
+          if (needs_.text) {
             inner.texts = texts_.Enter(frame.texts, decoder_->Decode(text.layer),
                                        decoder_->Decode(text.handle));
           }
@@ -272,7 +272,7 @@ class WorldScan {
       // Written as it stands: the coordinates are world coordinates already.
       const CircleRow row{circle.centre.x, circle.centre.y, circle.centre.z,
                           std::fabs(circle.radius)};
-      return holes_ ? WriteHole(row, circle.shape, own, frame) : Write(row);
+      return holes_ != nullptr ? WriteHole(row, circle.shape, own, frame) : Write(row);
     }
     const Placement object = in_world ? Placement{} : ObjectToWorld(circle.extrusion);
     const Placement whole = placement == nullptr ? object
@@ -291,12 +291,12 @@ class WorldScan {
     const bool perpendicular = ArePerpendicular(a, b, radius, other);
     if (!equal || !perpendicular) return result_.omitted.Count(Omission::kEllipse);
     const CircleRow row{centre.x, centre.y, centre.z, radius};
-    if (!holes_) return Write(row);
+    if (holes_ == nullptr) return Write(row);
     WriteHole(row, circle.shape, own, frame);
   }
 
   void Write(const CircleRow& circle) {
-    csv_.WriteCircle(circle);
+    csv_->WriteCircle(circle);
     ++result_.circles;
   }
 
@@ -305,25 +305,30 @@ class WorldScan {
                  const Frame* frame = nullptr) {
     std::string_view layer;
     std::string handle;
-    if (keeps_text_) {
+    if (needs_.text) {
       layer = LayerIn(own.layer, frame);
       if (!holes_->Wants(layer)) return;
     }
-    if (writes_handles_) {
+    if (needs_.handles) {
       handle = frame == nullptr ? std::string() : std::string(texts_.Handles(frame->texts)) + "/";
       handle += decoder_->Decode(own.handle);
     }
-    if (holes_->Write(row, shape, layer, handle)) ++result_.circles;
+    switch (holes_->Write({row, ShapeName(shape), layer, handle})) {
+      case HoleFate::kWritten: ++result_.circles; break;
+      case HoleFate::kNotWanted: break;
+      case HoleFate::kOutOfRange: result_.omitted.Count(Omission::kOutOfRange); break;
+      case HoleFate::kFlattened: result_.omitted.Count(Omission::kFlattened); break;
+    }
   }
 
   WorldConversion result_;
   DrawingReader drawing_;
-  const bool keeps_text_;
-  const bool writes_handles_;  // the hole list has the column `handle`
+  const HoleScanNeeds needs_;  // of the hole list: nothing for circles alone
   const bool world_;
   EntityStream entities_;
-  CsvWriter csv_;
-  std::optional<HoleWriter> holes_;  // none: the circles alone, as CsvWriter writes them
+  CsvWriter* csv_;                   // circles alone; or
+  HoleSink* holes_;                  // the holes of a hole list
+  bool started_ = false;             // the hole list knows the drawing's unit
   ReferenceTexts texts_;             // of the references being placed
   std::string own_layer_;            // the decoded layer of the entity being written
   std::string insunits_text_ = "0";  // $INSUNITS as written
@@ -337,12 +342,13 @@ class WorldScan {
 
 WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
                                        std::string_view header, std::uint64_t most_steps) {
-  return WorldScan(reader, sink, separator, header, nullptr, true, most_steps).Run();
+  CsvWriter csv(sink, separator, header);
+  return WorldScan(reader, &csv, nullptr, true, most_steps).Run();
 }
 
-WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
-                                   const HoleList& holes, bool world, std::uint64_t most_steps) {
-  return WorldScan(reader, sink, separator, kCsvHeader, &holes, world, most_steps).Run();
+WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, HoleSink& holes, bool world,
+                                   std::uint64_t most_steps) {
+  return WorldScan(reader, nullptr, &holes, world, most_steps).Run();
 }
 
 }  // namespace velunor

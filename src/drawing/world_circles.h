@@ -5,7 +5,7 @@
 #include <string>
 
 #include "csv/csv_writer.h"
-#include "drawing/hole_writer.h"
+#include "csv/hole_sink.h"
 #include "drawing/omissions.h"
 #include "drawing/reference_walk.h"
 #include "reader/dxf_text_reader.h"
@@ -41,16 +41,15 @@ WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, ch
                                        std::string_view header = kCsvHeader,
                                        std::uint64_t most_steps = kMostPlacements);
 
-// The same as a hole list: the columns, layers, shapes and unit that `holes` asks for, written
-// with HoleCsvWriter; with `world`, blocks placed and coordinates taken to world coordinates. An
-// entity on layer "0" inside a block takes the layer of the reference that places it, through every
-// level of nesting; a handle of a circle placed through blocks is that of the outermost reference,
-// then "/" and each inner reference's and the circle's own. Without `world`, only the entities of
-// the ENTITIES section are written, paper space included, with the coordinates as written (as the
-// window's scan writes them), and no reference is followed. Throws UnitNotKnown, before any circle
-// is written, where a unit is asked for and the drawing's is not known.
-WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
-                                   const HoleList& holes, bool world,
+// The same for a hole list: every hole found, with the shapes that `holes` asks for, is sent to it
+// with its layer and handle (decoded), and it writes those it wants. With `world`, blocks placed
+// and coordinates taken to world coordinates. An entity on layer "0" inside a block takes the layer
+// of the reference that places it, through every level of nesting; a handle of a circle placed
+// through blocks is that of the outermost reference, then "/" and each inner reference's and the
+// circle's own. Without `world`, only the entities of the ENTITIES section are sent, paper space
+// included, with the coordinates as written (as the window's scan writes them), and no reference
+// is followed. The list is started once the HEADER is read, before any hole (its Start may throw).
+WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, HoleSink& holes, bool world,
                                    std::uint64_t most_steps = kMostPlacements);
 
 }  // namespace velunor

@@ -1,9 +1,10 @@
-#ifndef VELUNOR_DRAWING_UNITS_H_
-#define VELUNOR_DRAWING_UNITS_H_
+#ifndef VELUNOR_HOLES_UNITS_H_
+#define VELUNOR_HOLES_UNITS_H_
 
-#include <limits>
 #include <optional>
 #include <string_view>
+
+#include "csv/hole_sink.h"
 
 namespace velunor {
 
@@ -14,9 +15,6 @@ struct LengthUnit {
   double millimetres;       // its length
   const char* name;         // in messages, translated where used: "millimetres"
 };
-
-// $INSUNITS holding something other than an integer ("1e1", "abc", "2147483648").
-inline constexpr int kNotAUnitCode = std::numeric_limits<int>::min();
 
 std::optional<LengthUnit> UnitNamed(std::string_view option);
 // The unit of a drawing whose $INSUNITS is `code`; none for 0 (no unit stated) and for the codes
@@ -31,4 +29,4 @@ double LengthFactor(const LengthUnit& from, const LengthUnit& to);
 
 }  // namespace velunor
 
-#endif  // VELUNOR_DRAWING_UNITS_H_
+#endif  // VELUNOR_HOLES_UNITS_H_

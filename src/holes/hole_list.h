@@ -1,5 +1,5 @@
-#ifndef VELUNOR_DRAWING_HOLE_WRITER_H_
-#define VELUNOR_DRAWING_HOLE_WRITER_H_
+#ifndef VELUNOR_HOLES_HOLE_LIST_H_
+#define VELUNOR_HOLES_HOLE_LIST_H_
 
 #include <optional>
 #include <string>
@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "csv/hole_csv_writer.h"
-#include "drawing/omissions.h"
-#include "drawing/units.h"
-#include "entity/entity_records.h"
+#include "csv/hole_sink.h"
+#include "holes/units.h"
 #include "text/byte_sink.h"
 #include "text/csv_text.h"
 #include "text/layer_patterns.h"
@@ -17,7 +16,8 @@
 
 namespace velunor {
 
-// What a hole list asks of the scan beyond the window's circles.
+// What a hole list asks for beyond the window's circles: its rows (shapes, layers), its columns,
+// its unit and the encoding of its text.
 struct HoleList {
   bool shapes = false;  // ARC, LWPOLYLINE, POLYLINE and ELLIPSE that draw round holes too
   std::vector<Column> columns{Column::kX, Column::kY, Column::kZ, Column::kRadius};
@@ -26,10 +26,9 @@ struct HoleList {
   std::optional<LengthUnit> unit;  // every length converted into it from the drawing's unit
   CsvEncoding encoding = CsvEncoding::kShiftJis;
 
-  // Whether the scan keeps each entity's text: for the columns `layer` and `handle`, and the
-  // layer filters.
-  bool NeedsText() const;
-  bool WritesHandles() const;
+  // What the list asks of the scan: the shapes, each entity's text for the columns `layer` and
+  // `handle` and the layer filters, the handle path for the column `handle`.
+  HoleScanNeeds Needs() const;
 };
 
 // A drawing whose lengths cannot be converted: it states no unit, or one that the table of units
@@ -48,30 +47,25 @@ class UnitNotKnown : public MessageError {
 
 // Writes the holes of a hole list: those on the layers it asks for, in its unit, with the columns
 // it asks for. A hole whose lengths leave the range of numbers (the diameter too), or whose radius
-// the unit takes to 0, is left out and counted in `omitted`.
-class HoleWriter {
+// the unit takes to 0, is not written: its fate says why.
+class HoleListWriter : public HoleSink {
  public:
-  HoleWriter(ByteSink& sink, char separator, const HoleList& holes, OmissionCounts& omitted);
+  HoleListWriter(ByteSink& sink, char separator, const HoleList& holes);
 
-  // Before the first hole, once the drawing's unit is known: the unit is checked and the header
-  // written. Throws UnitNotKnown, with nothing written, where the list converts lengths and the
-  // drawing's unit is not known.
-  void Start(int insunits, std::string_view insunits_written);
-  bool started() const { return started_; }
-
-  // Whether a hole on `layer` (decoded) is written.
-  bool Wants(std::string_view layer) const;
-  // Writes a hole on a layer it wants. True when it was written.
-  bool Write(CircleRow row, Shape shape, std::string_view layer, std::string_view handle);
+  HoleScanNeeds Needs() const override { return holes_.Needs(); }
+  // The unit is checked and the header written. Throws UnitNotKnown, with nothing written, where
+  // the list converts lengths and the drawing's unit is not known.
+  void Start(int insunits, std::string_view insunits_written) override;
+  bool Wants(std::string_view layer) const override;
+  HoleFate Write(const HoleRow& hole) override;
 
  private:
   const HoleList& holes_;
   HoleCsvWriter csv_;
-  OmissionCounts& omitted_;
   std::optional<double> length_factor_;  // from the drawing's unit to the one wanted
   bool started_ = false;
 };
 
 }  // namespace velunor
 
-#endif  // VELUNOR_DRAWING_HOLE_WRITER_H_
+#endif  // VELUNOR_HOLES_HOLE_LIST_H_

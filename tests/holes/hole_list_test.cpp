@@ -1,6 +1,8 @@
 // The hole list: columns, the layer-0 rule, layer filters, shapes, units and the encoding of text,
 // each on a small drawing worked out by hand; and the two corpus drawings that asked for it.
 
+#include "holes/hole_list.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -56,7 +58,8 @@ Listed ListHoles(const std::string& dxf, const HoleList& holes, bool world = tru
   DxfTextReader reader;
   reader.Open(dir.File("d.dxf"));
   testing::StringSink sink;
-  const WorldConversion result = WriteHoleListAsCsv(reader, sink, '.', holes, world);
+  HoleListWriter list(sink, '.', holes);
+  const WorldConversion result = WriteHoleListAsCsv(reader, list, world);
   return {sink.text.substr(sink.text.find("\r\n") + 2), result};
 }
 
@@ -301,7 +304,8 @@ TEST(HoleList, HeaderNamesEachColumnInEitherEncoding) {
     DxfTextReader reader;
     reader.Open(dir.File("d.dxf"));
     testing::StringSink sink;
-    WriteHoleListAsCsv(reader, sink, '.', holes, true);
+    HoleListWriter list(sink, '.', holes);
+    WriteHoleListAsCsv(reader, list, true);
     EXPECT_EQ(sink.text, default_columns
                              ? "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n1,0,0,1\r\n"
                              : "\"\xE7\x9B\xB4\xE5\xBE\x84\",\"\xE7\x94\xBB\xE5\xB1\xA4\","

@@ -1,17 +1,16 @@
-#include "drawing/hole_writer.h"
+#include "holes/hole_list.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace velunor {
 
-bool HoleList::NeedsText() const {
-  const bool text_columns = std::ranges::any_of(
-      columns, [](Column column) { return column == Column::kLayer || column == Column::kHandle; });
-  return text_columns || !layers.empty() || !exclude_layers.empty();
+HoleScanNeeds HoleList::Needs() const {
+  const auto has = [&](Column column) { return std::ranges::count(columns, column) > 0; };
+  const bool text =
+      has(Column::kLayer) || has(Column::kHandle) || !layers.empty() || !exclude_layers.empty();
+  return {shapes, text, has(Column::kHandle)};
 }
-
-bool HoleList::WritesHandles() const { return std::ranges::count(columns, Column::kHandle) > 0; }
 
 UnitNotKnown::UnitNotKnown(int insunits, std::string_view written)
     : MessageError(Message(Translatable("the drawing's unit is not known ($INSUNITS %s: %s), so "
@@ -20,11 +19,10 @@ UnitNotKnown::UnitNotKnown(int insunits, std::string_view written)
       insunits_(insunits),
       written_(written) {}
 
-HoleWriter::HoleWriter(ByteSink& sink, char separator, const HoleList& holes,
-                       OmissionCounts& omitted)
-    : holes_(holes), csv_(sink, separator, holes.columns, holes.encoding), omitted_(omitted) {}
+HoleListWriter::HoleListWriter(ByteSink& sink, char separator, const HoleList& holes)
+    : holes_(holes), csv_(sink, separator, holes.columns, holes.encoding) {}
 
-void HoleWriter::Start(int insunits, std::string_view insunits_written) {
+void HoleListWriter::Start(int insunits, std::string_view insunits_written) {
   if (started_) return;
   started_ = true;
   if (holes_.unit) {
@@ -35,28 +33,24 @@ void HoleWriter::Start(int insunits, std::string_view insunits_written) {
   csv_.WriteHeader();
 }
 
-bool HoleWriter::Wants(std::string_view layer) const {
+bool HoleListWriter::Wants(std::string_view layer) const {
   if (!holes_.layers.empty() && !holes_.layers.Matches(layer)) return false;
   return holes_.exclude_layers.empty() || !holes_.exclude_layers.Matches(layer);
 }
 
-bool HoleWriter::Write(CircleRow row, Shape shape, std::string_view layer,
-                       std::string_view handle) {
+HoleFate HoleListWriter::Write(const HoleRow& hole) {
+  CircleRow row = hole.circle;
   if (length_factor_) {
     for (double* length : {&row.x, &row.y, &row.z, &row.r}) *length *= *length_factor_;
   }
   // One rule with and without a unit: every length written, the diameter too, is a number.
   if (!std::isfinite(row.x) || !std::isfinite(row.y) || !std::isfinite(row.z) ||
       !std::isfinite(2 * row.r)) {
-    omitted_.Count(Omission::kOutOfRange);
-    return false;
+    return HoleFate::kOutOfRange;
   }
-  if (row.r == 0) {  // a radius too small for the unit
-    omitted_.Count(Omission::kFlattened);
-    return false;
-  }
-  csv_.Write({row, ShapeName(shape), layer, handle});
-  return true;
+  if (row.r == 0) return HoleFate::kFlattened;  // a radius too small for the unit
+  csv_.Write({row, hole.shape, hole.layer, hole.handle});
+  return HoleFate::kWritten;
 }
 
 }  // namespace velunor

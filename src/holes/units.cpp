@@ -1,4 +1,4 @@
-#include "drawing/units.h"
+#include "holes/units.h"
 
 #include "text/message.h"
 

@@ -1,0 +1,45 @@
+#ifndef VELUNOR_CSV_HOLE_SINK_H_
+#define VELUNOR_CSV_HOLE_SINK_H_
+
+#include <limits>
+#include <string_view>
+
+#include "csv/hole_csv_writer.h"
+
+namespace velunor {
+
+// $INSUNITS holding something other than an integer ("1e1", "abc", "2147483648").
+inline constexpr int kNotAUnitCode = std::numeric_limits<int>::min();
+
+// What a hole list asks of the scan that feeds it.
+struct HoleScanNeeds {
+  bool shapes = false;   // ARC, LWPOLYLINE, POLYLINE and ELLIPSE that draw round holes too
+  bool text = false;     // each entity's layer (and handle): for layer filters and text columns
+  bool handles = false;  // the handle path of each hole
+};
+
+// What became of a hole that a scan sent to a hole list.
+enum class HoleFate {
+  kWritten,
+  kNotWanted,   // on a layer that the list leaves out
+  kOutOfRange,  // a length, or the diameter, beyond the range of numbers
+  kFlattened,   // a radius that the list's unit takes to 0
+};
+
+// Where a scan sends the holes it finds: a hole list keeps those it wants, converts their lengths
+// and writes them. The scan places and names the holes; the list decides which are written and how.
+class HoleSink {
+ public:
+  virtual ~HoleSink() = default;
+  virtual HoleScanNeeds Needs() const = 0;
+  // Before the first hole, once the drawing's unit is known: its $INSUNITS code (0 when it states
+  // none, kNotAUnitCode) and its value as written ("0" when absent).
+  virtual void Start(int insunits, std::string_view insunits_written) = 0;
+  // Whether a hole on `layer` (decoded) is written at all: the scan need not name it further.
+  virtual bool Wants(std::string_view layer) const = 0;
+  virtual HoleFate Write(const HoleRow& hole) = 0;
+};
+
+}  // namespace velunor
+
+#endif  // VELUNOR_CSV_HOLE_SINK_H_
