@@ -176,7 +176,7 @@ class DxfTextReader {
   // Finds the end of the line at cursor.pos and moves the cursor past its line end, when both
   // lie in the bytes read and the line does not end at Ctrl-Z. Returns false otherwise, having
   // changed nothing but the cursor.
-  bool NextLineInBuffer(Cursor& cursor, std::size_t& line_end) const {
+  [[gnu::always_inline]] bool NextLineInBuffer(Cursor& cursor, std::size_t& line_end) const {
     if (!FindLineEnd(cursor)) return false;
     const std::size_t terminator =
         cursor.block + static_cast<std::size_t>(__builtin_ctzll(cursor.mask));
@@ -193,7 +193,7 @@ class DxfTextReader {
   }
   // Moves the cursor's block on until its mask holds a line end. False when the bytes read hold
   // none at or after cursor.pos.
-  bool FindLineEnd(Cursor& cursor) const {
+  [[gnu::always_inline]] bool FindLineEnd(Cursor& cursor) const {
     while (cursor.mask == 0) {
       if (cursor.block + kBreakBlock >= end_) return false;
       cursor.block += kBreakBlock;
