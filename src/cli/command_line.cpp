@@ -8,6 +8,7 @@
 
 #include "cli/translated.h"
 #include "drawing/omissions.h"
+#include "drawing/reference_walk.h"
 #include "text/quoted_name.h"
 
 namespace velunor {

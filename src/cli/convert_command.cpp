@@ -23,7 +23,6 @@
 #include "platform/decimal_separator.h"
 #include "platform/replacing_file.h"
 #include "platform/system_error.h"
-#include "reader/dxf_text_reader.h"
 #include "text/ascii_case.h"
 #include "text/path_parts.h"
 #include "text/quoted_name.h"

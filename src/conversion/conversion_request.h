@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "drawing/world_circles.h"
 #include "holes/hole_list.h"
 #include "text/csv_text.h"
 

@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <exception>
+#include <string>
 #include <string_view>
 
 #include "conversion/two_core_scan.h"
+#include "csv/hole_csv_writer.h"
 #include "platform/decimal_separator.h"
 #include "platform/file_sink.h"
 #include "platform/replacing_file.h"
@@ -38,8 +40,12 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
   FileSink sink(fd, name);
   const char separator = request.separator;
   const bool world = request.scan == CircleScan::kWorld;
-  const std::string_view header =
-      request.encoding() == CsvEncoding::kUtf8 ? kCsvHeaderUtf8 : kCsvHeader;
+  // The window's header, or the same columns' in the hole list's encoding.
+  std::string header(kCsvHeader);
+  if (request.encoding() != CsvEncoding::kShiftJis) {
+    CsvTextEncoder encoder(request.encoding());
+    header = HeaderLine(CircleColumns(), encoder);
+  }
   Conversion result;
   if (request.holes && ChoosesRowsOrColumns(*request.holes)) {
     HoleListWriter holes(sink, separator, *request.holes);

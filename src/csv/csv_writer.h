@@ -9,8 +9,6 @@ namespace velunor {
 
 // The header line: "X","Y","Z","半径" in code page 932, then CR LF.
 constexpr std::string_view kCsvHeader = "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n";
-// The same in UTF-8.
-constexpr std::string_view kCsvHeaderUtf8 = "\"X\",\"Y\",\"Z\",\"\xE5\x8D\x8A\xE5\xBE\x84\"\r\n";
 
 // One line of the CSV: a circle's centre and radius.
 struct CircleRow {
@@ -29,7 +27,7 @@ char* AppendCsvNumber(double value, char separator, char* out);
 // contains it is put in double quotes, so that every line still holds four fields.
 class CsvWriter {
  public:
-  // `header`: the header line, kCsvHeader or kCsvHeaderUtf8.
+  // `header`: the header line, kCsvHeader or that of the same columns in another encoding.
   CsvWriter(ByteSink& sink, char separator, std::string_view header = kCsvHeader)
       : sink_(sink), separator_(separator), header_(header) {}
 

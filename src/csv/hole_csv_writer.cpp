@@ -32,6 +32,20 @@ std::optional<Column> ColumnNamed(std::string_view name) {
   return std::nullopt;
 }
 
+std::vector<Column> CircleColumns() {
+  return {Column::kX, Column::kY, Column::kZ, Column::kRadius};
+}
+
+std::string HeaderLine(const std::vector<Column>& columns, CsvTextEncoder& encoder) {
+  std::string line;
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (i > 0) line += ',';
+    // No name holds a double quote: none is doubled.
+    line += '"' + encoder.Encode(kColumnNames[static_cast<std::size_t>(columns[i])].header) + '"';
+  }
+  return line + "\r\n";
+}
+
 HoleCsvWriter::HoleCsvWriter(ByteSink& sink, char separator, std::vector<Column> columns,
                              CsvEncoding encoding)
     : sink_(sink), separator_(separator), columns_(std::move(columns)), encoder_(encoding) {}
@@ -54,15 +68,7 @@ void HoleCsvWriter::AppendNumber(double value) {
   line_.append(text, AppendCsvNumber(value, separator_, text));
 }
 
-void HoleCsvWriter::WriteHeader() {
-  line_.clear();
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
-    if (i > 0) line_ += ',';
-    AppendText(kColumnNames[static_cast<std::size_t>(columns_[i])].header);
-  }
-  line_ += "\r\n";
-  sink_.Write(line_);
-}
+void HoleCsvWriter::WriteHeader() { sink_.Write(HeaderLine(columns_, encoder_)); }
 
 void HoleCsvWriter::Write(const HoleRow& hole) {
   line_.clear();

@@ -16,6 +16,9 @@ namespace velunor {
 // The columns that a hole list may have.
 enum class Column : std::uint8_t { kX, kY, kZ, kRadius, kDiameter, kLayer, kShape, kHandle };
 
+// The columns of the window's CSV: x, y, z, r.
+std::vector<Column> CircleColumns();
+
 // The column of a name: x, y, z, r (radius), d (diameter), layer, shape, handle.
 std::optional<Column> ColumnNamed(std::string_view name);
 
@@ -33,6 +36,10 @@ struct HoleRow {
 // CsvWriter writes them; the diameter is twice the radius. Text is always in double quotes, a
 // double quote in it doubled. Header and text are in the encoding given; with the columns x, y,
 // z, r in Shift-JIS every byte is CsvWriter's.
+// The header line of `columns` (their names in double quotes, then CR LF), in the encoding of
+// `encoder`.
+std::string HeaderLine(const std::vector<Column>& columns, CsvTextEncoder& encoder);
+
 class HoleCsvWriter {
  public:
   HoleCsvWriter(ByteSink& sink, char separator, std::vector<Column> columns, CsvEncoding encoding);

@@ -32,8 +32,8 @@ class HoleSink {
  public:
   virtual ~HoleSink() = default;
   virtual HoleScanNeeds Needs() const = 0;
-  // Before the first hole, once the drawing's unit is known: its $INSUNITS code (0 when it states
-  // none, kNotAUnitCode) and its value as written ("0" when absent).
+  // Once, before the first hole, when the drawing's unit is known: its $INSUNITS code (0 when it
+  // states none, kNotAUnitCode) and its value as written ("0" when absent).
   virtual void Start(int insunits, std::string_view insunits_written) = 0;
   // Whether a hole on `layer` (decoded) is written at all: the scan need not name it further.
   virtual bool Wants(std::string_view layer) const = 0;

@@ -1,6 +1,5 @@
 #include "drawing/world_circles.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <memory>
@@ -10,11 +9,9 @@
 #include "csv/csv_writer.h"
 #include "csv/hole_sink.h"
 #include "drawing/block_table.h"
-#include "drawing/block_work.h"
 #include "drawing/drawing_reader.h"
 #include "drawing/entity_items.h"
 #include "drawing/entity_stream.h"
-#include "drawing/hole_shapes.h"
 #include "drawing/placement.h"
 #include "drawing/reference_texts.h"
 #include "drawing/reference_walk.h"

@@ -35,7 +35,7 @@ struct WorldConversion {
 // block that places no circle is not walked: what its references leave out is counted by
 // multiplication. Throws what reading and writing throw, TooLargeBlocks, and TooManyPlacements:
 // before anything of a reference is written where its count says so.
-// `header`: the header line (kCsvHeader, or kCsvHeaderUtf8).
+// `header`: the header line (kCsvHeader, or the same in another encoding: HeaderLine).
 // `most_steps`: the limit of steps (kMostPlacements; tests give smaller ones).
 WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
                                        std::string_view header = kCsvHeader,

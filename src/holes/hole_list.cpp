@@ -23,8 +23,6 @@ HoleListWriter::HoleListWriter(ByteSink& sink, char separator, const HoleList& h
     : holes_(holes), csv_(sink, separator, holes.columns, holes.encoding) {}
 
 void HoleListWriter::Start(int insunits, std::string_view insunits_written) {
-  if (started_) return;
-  started_ = true;
   if (holes_.unit) {
     const std::optional<LengthUnit> drawing_unit = UnitOfDrawing(insunits);
     if (!drawing_unit) throw UnitNotKnown(insunits, insunits_written);

@@ -20,7 +20,7 @@ namespace velunor {
 // its unit and the encoding of its text.
 struct HoleList {
   bool shapes = false;  // ARC, LWPOLYLINE, POLYLINE and ELLIPSE that draw round holes too
-  std::vector<Column> columns{Column::kX, Column::kY, Column::kZ, Column::kRadius};
+  std::vector<Column> columns = CircleColumns();
   LayerPatterns layers;            // when not empty, only holes on a layer that matches
   LayerPatterns exclude_layers;    // no hole on a layer that matches
   std::optional<LengthUnit> unit;  // every length converted into it from the drawing's unit
@@ -63,7 +63,6 @@ class HoleListWriter : public HoleSink {
   const HoleList& holes_;
   HoleCsvWriter csv_;
   std::optional<double> length_factor_;  // from the drawing's unit to the one wanted
-  bool started_ = false;
 };
 
 }  // namespace velunor

@@ -21,7 +21,7 @@ struct FlatCircles {
   std::uint64_t circles = 0;    // circle lines written
   bool found_entities = false;  // whether the search found the entities' group
 };
-// `header`: the header line (kCsvHeader, or kCsvHeaderUtf8).
+// `header`: the header line (kCsvHeader, or the same in another encoding: HeaderLine).
 FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
                               std::string_view header = kCsvHeader);
 

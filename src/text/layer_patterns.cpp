@@ -4,6 +4,8 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <algorithm>
+
 namespace velunor {
 namespace {
 
@@ -43,11 +45,24 @@ bool IsWellFormed(std::string_view pattern) {
 }
 
 // Names are UTF-8 whatever the user's locale: "?" matches one character, not one byte, and the
-// letters' cases are Unicode's.
-locale_t Utf8() {
-  static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-  return utf8;
-}
+// letters' cases are Unicode's. This thread reads them so while it lives.
+class InUtf8 {
+ public:
+  InUtf8() : before_(Utf8() != kNone ? ::uselocale(Utf8()) : kNone) {}
+  ~InUtf8() {
+    if (before_ != kNone) ::uselocale(before_);
+  }
+  InUtf8(const InUtf8&) = delete;
+  InUtf8& operator=(const InUtf8&) = delete;
+
+ private:
+  static inline const locale_t kNone = static_cast<locale_t>(0);
+  static locale_t Utf8() {
+    static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", kNone);
+    return utf8;
+  }
+  locale_t before_;
+};
 
 }  // namespace
 
@@ -61,24 +76,17 @@ LayerPatterns::LayerPatterns(std::string_view comma_separated) {
 }
 
 bool LayerPatterns::Matches(std::string_view layer) const {
-  const locale_t before = Utf8() != static_cast<locale_t>(0) ? ::uselocale(Utf8()) : nullptr;
+  const InUtf8 utf8;
   const std::string name(layer);
-  bool matches = false;
-  for (const std::string& pattern : patterns_) {
-    matches = matches || ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
-  }
-  if (before != nullptr) ::uselocale(before);
-  return matches;
+  return std::ranges::any_of(patterns_, [&](const std::string& pattern) {
+    return ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) == 0;
+  });
 }
 
 std::string_view LayerPatterns::Malformed() const {
-  const locale_t before = Utf8() != static_cast<locale_t>(0) ? ::uselocale(Utf8()) : nullptr;
-  std::string_view malformed;
-  for (const std::string& pattern : patterns_) {
-    if (malformed.empty() && !IsWellFormed(pattern)) malformed = pattern;
-  }
-  if (before != nullptr) ::uselocale(before);
-  return malformed;
+  const InUtf8 utf8;
+  const auto malformed = std::ranges::find_if_not(patterns_, IsWellFormed);
+  return malformed == patterns_.end() ? std::string_view() : std::string_view(*malformed);
 }
 
 }  // namespace velunor

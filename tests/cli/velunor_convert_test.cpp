@@ -694,15 +694,18 @@ TEST(VelunorConvert, WritesEveryCircleInWorldCoordinates) {
   EXPECT_EQ(ReadFile(dir.File("bomb.csv")), "old\r\n");
 }
 
+// The address space of a converter that must stay small: 160 MiB; no limit under AddressSanitizer,
+// which reserves more than that.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr rlim_t kSmallMemory = 0;
+#else
+constexpr rlim_t kSmallMemory = rlim_t{160} << 20;
+#endif
+
 // Blocks nested 1,000 deep under a reference on a layer of 1 MiB: each level keeps only its own
 // text, so the layer and the handle path pass down in memory that grows with the depth (the
 // process may not have more than 160 MiB), not with its square.
 TEST(VelunorConvert, PassesTextDownDeepNestingInLittleMemory) {
-#if defined(__SANITIZE_ADDRESS__)
-  const rlim_t memory = 0;  // AddressSanitizer reserves more address space than the limit allows
-#else
-  const rlim_t memory = rlim_t{160} << 20;
-#endif
   constexpr int kDepth = 1000;
   std::string blocks = testing::Block(
       "B0",
@@ -726,7 +729,7 @@ TEST(VelunorConvert, PassesTextDownDeepNestingInLittleMemory) {
                                                 {"  2", "B" + std::to_string(kDepth)}})));
   const Outcome run = RunConverter(
       dir, {"-q", "--world", "--layers=*", "--columns=x,layer,handle", "-o", "-", "deep.dxf"}, "C",
-      memory);
+      kSmallMemory);
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "\"X\",\"\x89\xE6\x91\x77\",\"\x83\x6E\x83\x93\x83\x68\x83\x8B\"\r\n1,\"" +
                          layer + "\",\"" + handles + "/C\"\r\n");
@@ -735,15 +738,10 @@ TEST(VelunorConvert, PassesTextDownDeepNestingInLittleMemory) {
 // A line without end, from a file or from standard input, fails at 1 MiB: memory stays small
 // (the process may not have more than 160 MiB), and the destination stays as it was.
 TEST(VelunorConvert, FailsOnALineLongerThan1MiB) {
-#if defined(__SANITIZE_ADDRESS__)
-  const rlim_t memory = 0;  // AddressSanitizer reserves more address space than the limit allows
-#else
-  const rlim_t memory = rlim_t{160} << 20;
-#endif
   TempDir dir;
   WriteFile(dir.File("one-line.dxf"), "  0\r\n" + std::string(200 << 20, '7'));
   WriteFile(dir.File("one-line.csv"), "old\r\n");
-  const Outcome run = RunConverter(dir, {"one-line.dxf"}, "C", memory);
+  const Outcome run = RunConverter(dir, {"one-line.dxf"}, "C", kSmallMemory);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "velunor-convert: one-line.dxf: line 2 is longer than 1 MiB\n");
   EXPECT_EQ(ReadFile(dir.File("one-line.csv")), "old\r\n");
