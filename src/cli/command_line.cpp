@@ -3,12 +3,17 @@
 #include <getopt.h>
 
 #include <charconv>
+#include <cmath>
 #include <string>
 #include <string_view>
 
 #include "cli/translated.h"
 #include "drawing/omissions.h"
 #include "drawing/reference_walk.h"
+#include "numbers/coordinate.h"
+#include "numbers/decimal_rounding.h"
+#include "text/ascii_case.h"
+#include "text/entity_names.h"
 #include "text/quoted_name.h"
 
 namespace velunor {
@@ -53,12 +58,13 @@ Error TakeColumns(std::string_view list, CommandLine& command) {
   for (std::size_t start = 0; start <= list.size();) {
     std::size_t end = list.find(',', start);
     if (end == std::string_view::npos) end = list.size();
-    const std::string_view name = list.substr(start, end - start);
+    // Blanks around a name are no part of it: "x, y" is two columns.
+    const std::string_view name = WithoutBlanks(list.substr(start, end - start));
     const std::optional<Column> column = ColumnNamed(name);
     if (!column) {
-      return Formatted(
-          Translated("invalid column '%s': choose from x, y, z, r, d, layer, shape, handle"),
-          EscapedText(name));
+      return Formatted(Translated("invalid column '%s': choose from x, y, z, r, d, layer, shape, "
+                                  "handle, tool"),
+                       EscapedText(name));
     }
     columns.push_back(*column);
     start = end + 1;
@@ -78,12 +84,49 @@ Error TakeLayers(std::string_view patterns, const char* option, LayerPatterns& l
   return std::nullopt;
 }
 
-Error TakeUnit(std::string_view name, CommandLine& command) {
-  const std::optional<LengthUnit> unit = UnitNamed(name);
-  if (!unit)
-    return Formatted(Translated("invalid unit '%s': choose from mm, cm, m, in, ft"),
-                     EscapedText(name));
-  Holes(command).unit = unit;
+Error TakeUnit(std::string_view name, const char* option, std::optional<LengthUnit>& unit) {
+  unit = UnitNamed(name);
+  if (!unit) {
+    return Formatted(Translated("invalid unit '%s' for --%s: choose from %s"), EscapedText(name),
+                     option, UnitOptionNames());
+  }
+  return std::nullopt;
+}
+
+Error TakeDigits(std::string_view value, CommandLine& command) {
+  int digits = -1;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), digits);
+  if (error != std::errc() || end != value.data() + value.size() || digits < 0 ||
+      digits > kMostDecimals) {
+    return Formatted(Translated("invalid number of decimals '%s': it must be 0 to %s"),
+                     EscapedText(value), kMostDecimals);
+  }
+  Holes(command).digits = digits;
+  return std::nullopt;
+}
+
+Error TakeTolerance(std::string_view value, CommandLine& command) {
+  double tolerance = -1;
+  try {
+    tolerance = value.empty() ? -1 : CoordinateOf(value);
+  } catch (const CoordinateOverflow&) {
+  }
+  // CoordinateOf reads a malformed text as 0: only a text that writes a number is one.
+  const bool number = value.find_first_not_of("0123456789.eE+-") == std::string_view::npos;
+  if (!number || !(tolerance >= 0) || !std::isfinite(tolerance)) {
+    return Formatted(Translated("invalid tolerance '%s': it must be a number, 0 or more"),
+                     EscapedText(value));
+  }
+  Holes(command).tolerance = tolerance;
+  return std::nullopt;
+}
+
+Error TakeOrder(std::string_view value, CommandLine& command) {
+  const std::string order = UpperAsciiText(value);
+  if (order != "DRILL" && order != "FILE") {
+    return Formatted(Translated("invalid order '%s': choose from file, drill"), EscapedText(value));
+  }
+  Holes(command).drill_order = order == "DRILL";
   return std::nullopt;
 }
 
@@ -98,16 +141,28 @@ Error TakeJobs(std::string_view value, CommandLine& command) {
   return std::nullopt;
 }
 
+// The usual names of the CSV's encodings, letters in any case.
+constexpr struct {
+  std::string_view name;
+  CsvEncoding encoding;
+} kEncodingNames[] = {
+    {"SHIFT-JIS", CsvEncoding::kShiftJis},  {"SHIFT_JIS", CsvEncoding::kShiftJis},
+    {"SJIS", CsvEncoding::kShiftJis},       {"CP932", CsvEncoding::kShiftJis},
+    {"WINDOWS-31J", CsvEncoding::kShiftJis}, {"UTF-8", CsvEncoding::kUtf8},
+    {"UTF8", CsvEncoding::kUtf8},           {"UTF-8-BOM", CsvEncoding::kUtf8WithBom},
+    {"UTF8-BOM", CsvEncoding::kUtf8WithBom},
+};
+
 Error TakeEncoding(std::string_view name, CommandLine& command) {
-  if (name == "shift-jis") {
-    Holes(command).encoding = CsvEncoding::kShiftJis;
-  } else if (name == "utf-8") {
-    Holes(command).encoding = CsvEncoding::kUtf8;
-  } else {
-    return Formatted(Translated("invalid encoding '%s': choose from shift-jis, utf-8"),
-                     EscapedText(name));
+  const std::string upper = UpperAsciiText(name);
+  for (const auto& known : kEncodingNames) {
+    if (known.name == upper) {
+      Holes(command).encoding = known.encoding;
+      return std::nullopt;
+    }
   }
-  return std::nullopt;
+  return Formatted(Translated("invalid encoding '%s': choose from shift-jis, utf-8, utf-8-bom"),
+                   EscapedText(name));
 }
 
 // Values of the long options that have no short form.
@@ -119,6 +174,14 @@ enum LongOnly : int {
   kExcludeLayersOption,
   kShapesOption,
   kUnitsOption,
+  kAssumeUnitsOption,
+  kDigitsOption,
+  kToleranceOption,
+  kKeepRepeatsOption,
+  kPointsOption,
+  kVisibleOnlyOption,
+  kHoleTableOption,
+  kOrderOption,
   kEncodingOption,
   kJobsOption,
   kHelpOption,
@@ -135,6 +198,14 @@ constexpr struct option kOptions[] = {
     {"exclude-layers", required_argument, nullptr, kExcludeLayersOption},
     {"shapes", no_argument, nullptr, kShapesOption},
     {"units", required_argument, nullptr, kUnitsOption},
+    {"assume-units", required_argument, nullptr, kAssumeUnitsOption},
+    {"digits", required_argument, nullptr, kDigitsOption},
+    {"tolerance", required_argument, nullptr, kToleranceOption},
+    {"keep-repeats", no_argument, nullptr, kKeepRepeatsOption},
+    {"points", no_argument, nullptr, kPointsOption},
+    {"visible-only", no_argument, nullptr, kVisibleOnlyOption},
+    {"hole-table", no_argument, nullptr, kHoleTableOption},
+    {"order", required_argument, nullptr, kOrderOption},
     {"encoding", required_argument, nullptr, kEncodingOption},
     {"jobs", required_argument, nullptr, kJobsOption},
     {"help", no_argument, nullptr, kHelpOption},
@@ -153,7 +224,15 @@ Error TakeOption(int option, const char* value, CommandLine& command) {
     case kExcludeLayersOption:
       return TakeLayers(value, "exclude-layers", Holes(command).exclude_layers);
     case kShapesOption: Holes(command).shapes = true; break;
-    case kUnitsOption: return TakeUnit(value, command);
+    case kUnitsOption: return TakeUnit(value, "units", Holes(command).unit);
+    case kAssumeUnitsOption: return TakeUnit(value, "assume-units", Holes(command).assumed_unit);
+    case kDigitsOption: return TakeDigits(value, command);
+    case kToleranceOption: return TakeTolerance(value, command);
+    case kKeepRepeatsOption: Holes(command).keep_repeats = true; break;
+    case kPointsOption: Holes(command).points = true; break;
+    case kVisibleOnlyOption: Holes(command).visible_only = true; break;
+    case kHoleTableOption: Holes(command).hole_table = true; break;
+    case kOrderOption: return TakeOrder(value, command);
     case kEncodingOption: return TakeEncoding(value, command);
     case kJobsOption: return TakeJobs(value, command);
     case kHelpOption: command.action = CommandLine::Action::kHelp; break;

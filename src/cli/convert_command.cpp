@@ -52,10 +52,13 @@ std::string ReasonOf(const std::exception& error, const CommandLine& command) {
     return Translated(problem->reason());
   }
   if (const auto* unit = dynamic_cast<const UnitNotKnown*>(&error)) {
-    // The unit's description is a text to translate of its own.
-    return Message(unit->message().english(), unit->written(),
-                   Translated(DescribeUnitCode(unit->insunits())))
-        .In(Translated(unit->message().english()));
+    // The code's description and the advice are texts to translate of their own.
+    const std::string cause =
+        Message(unit->cause(), unit->written(), Translated(unit->code_description()))
+            .In(Translated(unit->cause()));
+    const bool advice = unit->advice() != nullptr;
+    return Formatted(Translated(UnitNotKnown::Format(advice)), cause,
+                     advice ? Translated(unit->advice()) : "");
   }
   if (const auto* ours = dynamic_cast<const MessageError*>(&error)) {
     return Translated(ours->message());
@@ -92,24 +95,53 @@ Conversion ConvertSource(const std::string& source, const std::string& destinati
   return Convert(request, {Translated("standard input"), Translated("standard output")});
 }
 
-// What a hole list says of its unit: the drawing's, and the one it was converted to.
+// What a hole list says of its unit: the drawing's (or the one assumed for it), and the one it was
+// converted to.
 std::string UnitNote(int insunits, const HoleList& holes) {
-  const char* drawing_unit = Translated(DescribeUnitCode(insunits));
-  if (holes.unit && holes.unit->insunits != insunits) {
+  const bool assumed = insunits == 0 && holes.assumed_unit;
+  const int source = assumed ? holes.assumed_unit->insunits : insunits;
+  const std::string drawing_unit =
+      assumed ? Formatted(Translated("%s (assumed)"), Translated(holes.assumed_unit->name))
+              : std::string(Translated(DescribeUnitCode(insunits)));
+  if (holes.unit && holes.unit->insunits != source) {
     return Formatted(Translated(", %s converted to %s"), drawing_unit,
                      Translated(holes.unit->name));
   }
   return Formatted(Translated(", %s"), drawing_unit);
 }
 
+// What the report adds for a drill job: the holes that do not show, and the tools.
+std::string DrillJobNote(const DrillJobReport& job) {
+  std::string note;
+  if (job.hidden > 0) {
+    note += Formatted(Translated(", %s of them on layers that are off or frozen"), job.hidden);
+  }
+  if (job.tools > 0) note += Formatted(Translated(", %s tools"), job.tools);
+  return note;
+}
+
+// A length of travel, to a tenth where that shows, with the unit's short name where it is known.
+std::string TravelText(double length, const std::optional<LengthUnit>& unit) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.6g", length);
+  return unit ? std::string(text) + " " + std::string(unit->option) : std::string(text);
+}
+
 void ReportSuccess(const std::string& source, const std::string& destination,
                    const Conversion& result, const CommandLine& command) {
   const std::optional<HoleList>& holes = command.request.holes;
-  const std::string unit = holes && result.insunits ? UnitNote(*result.insunits, *holes) : "";
+  const std::string unit = holes && result.insunits ? UnitNote(*result.insunits, *holes) +
+                                                          DrillJobNote(result.drill_job)
+                                                    : "";
   std::fprintf(stderr, "%s\n",
                Formatted(Translated("%s -> %s: %s circles%s"), QuotedName(source),
                          QuotedName(destination), result.circles, unit)
                    .c_str());
+  const DrillJobReport& job = result.drill_job;
+  if (job.travel && job.travel_as_drawn) {
+    Say(source, Formatted(Translated("travel %s (as drawn: %s)"), TravelText(*job.travel, job.unit),
+                          TravelText(*job.travel_as_drawn, job.unit)));
+  }
   for (const OmissionDescription& kind : kOmissionDescriptions) {
     const std::uint64_t count = result.omitted[kind.kind];
     if (count > 0) Say(source, Formatted(Translated(kind.report), count));
@@ -232,6 +264,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
   const unsigned jobs = command.jobs;
   // One job is one processor: then a large drawing is converted on one thread too.
   command.request.second_core = jobs > 1;
+  command.request.counts_block_circles = !command.quiet;
   // Standard input and output are one stream each: conversions that use them go one by one.
   const bool streams = command.output || std::find(command.sources.begin(), command.sources.end(),
                                                    kStandardStream) != command.sources.end();

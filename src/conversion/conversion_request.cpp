@@ -3,8 +3,10 @@
 namespace velunor {
 
 bool ChoosesRowsOrColumns(const HoleList& holes) {
-  return holes.shapes || !holes.layers.empty() || !holes.exclude_layers.empty() ||
-         holes.unit.has_value() || holes.columns != CircleColumns();
+  return holes.shapes || holes.points || !holes.layers.empty() || !holes.exclude_layers.empty() ||
+         holes.visible_only || holes.unit.has_value() || holes.assumed_unit.has_value() ||
+         holes.digits.has_value() || holes.hole_table || holes.drill_order ||
+         holes.columns != CircleColumns();
 }
 
 }  // namespace velunor

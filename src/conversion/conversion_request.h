@@ -19,8 +19,9 @@ enum class CircleScan { kFlat, kWorld };
 // other rows or columns. `scan` kWorld chooses the rows of the world scan. A hole list chooses
 // rows or columns where it asks for layers, excluded layers, shapes, a unit, or columns other
 // than x, y, z, r (ChoosesRowsOrColumns); then the drawing is read by its sections, placed with
-// kWorld and as written with kFlat. The encoding chooses neither: alone it changes the header's
-// bytes, not which circles are written.
+// kWorld and as written with kFlat. So do POINT marks, hidden layers left out, an assumed unit,
+// rounding, the hole table and the drill order. The encoding, the tolerance and --keep-repeats
+// choose neither: alone they change the header's bytes or nothing, not which circles are written.
 struct ConversionRequest {
   std::string source;       // the drawing's path; kStandardStream: standard input
   std::string destination;  // the CSV's path; kStandardStream: standard output
@@ -28,6 +29,10 @@ struct ConversionRequest {
   CircleScan scan = CircleScan::kFlat;
   std::optional<HoleList> holes;  // the hole list's options, when any was given
   bool second_core = true;        // a large file read by the flat scan may use a second thread
+  // Whether to count the circles that block references would place where the scan does not place
+  // them, for a report (without --world): the flat scan then reads a drawing whose references
+  // may place circles a second time.
+  bool counts_block_circles = false;
 
   // The hole list's encoding, Shift-JIS without one.
   CsvEncoding encoding() const { return holes ? holes->encoding : CsvEncoding::kShiftJis; }

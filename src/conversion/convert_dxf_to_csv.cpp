@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "conversion/two_core_scan.h"
 #include "csv/hole_csv_writer.h"
@@ -32,6 +33,23 @@ void RefuseFormsWeCannotRead(DxfTextReader& reader) {
   }
 }
 
+// The circles that the block references of ENTITIES would place, read again from the start of a
+// regular file; 0 for a stream, which cannot be read twice, and where the second reading fails:
+// the count is for a report, and the conversion has succeeded.
+std::uint64_t CirclesInBlocks(const DxfTextReader& reader) {
+  if (!reader.IsRegularFile()) return 0;
+  try {
+    UniqueFd file(::dup(reader.fd()));
+    // The descriptors share their offset, which the first reading has moved on; it is done.
+    if (!file.valid() || ::lseek(file.get(), reader.first_offset(), SEEK_SET) < 0) return 0;
+    DxfTextReader again;
+    again.Open(std::move(file), reader.name());
+    return CountCirclesInBlocks(again);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
 }  // namespace
 
 Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string& name,
@@ -50,15 +68,19 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
   if (request.holes && ChoosesRowsOrColumns(*request.holes)) {
     HoleListWriter holes(sink, separator, *request.holes);
     const WorldConversion list = WriteHoleListAsCsv(reader, holes, world);
-    result = {list.circles, list.omitted, list.found_entities, list.insunits};
+    result = {list.circles, list.omitted, list.found_entities, list.insunits, holes.report()};
   } else if (world) {
     const WorldConversion placed = WriteWorldCirclesAsCsv(reader, sink, separator, header);
-    result = {placed.circles, placed.omitted, placed.found_entities, std::nullopt};
+    result = {placed.circles, placed.omitted, placed.found_entities, std::nullopt, {}};
   } else {
     const FlatCircles flat = request.second_core && TwoCoreScan::Pays(reader)
                                  ? TwoCoreScan::Write(reader, sink, separator, header)
                                  : WriteCirclesAsCsv(reader, sink, separator, header);
-    result = {flat.circles, {}, flat.found_entities, std::nullopt};
+    result = {flat.circles, {}, flat.findings.found_entities, std::nullopt, {}};
+    const bool may_place = flat.findings.circles_before && flat.findings.references;
+    if (request.counts_block_circles && may_place) {
+      result.omitted[Omission::kInBlocks] = CirclesInBlocks(reader);
+    }
   }
   // The scans stop at the drawing's EOF, mostly before the reading has seen the file's end.
   reader.CheckUnchanged();

@@ -18,6 +18,7 @@ struct Conversion {
   // The drawing's unit ($INSUNITS; 0: none stated), where the scan read it: with a hole list that
   // chooses rows or columns.
   std::optional<int> insunits;
+  DrillJobReport drill_job;  // of such a hole list
 };
 
 // A drawing in a form that this program cannot read: a binary DXF, or a text in UTF-16. Read as

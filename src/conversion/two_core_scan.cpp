@@ -133,14 +133,14 @@ FlatCircles TwoCoreScan::Write(DxfTextReader& reader, ByteSink& sink, char separ
   }
   csv.WriteHeader();  // before any batch is handed on, so before the second thread writes
   std::exception_ptr reader_failure;
-  bool found_entities = false;
+  ScanFindings findings;
   CircleTextBatch batch;
   bool filling = false;  // whether `batch` is this thread's to hand on
   try {
     batch = queue.Empty();
     filling = true;
     const auto take = [&](std::int32_t code, std::string_view value) { batch.Add(code, value); };
-    found_entities = ScanCircles(reader, [&](GroupPair& pair) {
+    findings = ScanCircles(reader, [&](GroupPair& pair) {
       ReadCircleTexts(reader, pair, take);
       batch.EndCircle();
       if (batch.bytes() < batch_bytes) return;
@@ -160,7 +160,7 @@ FlatCircles TwoCoreScan::Write(DxfTextReader& reader, ByteSink& sink, char separ
     std::rethrow_exception(writer_failure);
   }
   if (reader_failure) std::rethrow_exception(reader_failure);
-  return {written, found_entities};
+  return {written, findings};
 }
 
 }  // namespace velunor

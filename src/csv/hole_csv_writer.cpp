@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "numbers/coordinate.h"
+#include "text/ascii_case.h"
 
 namespace velunor {
 namespace {
@@ -21,13 +22,35 @@ constexpr ColumnName kColumnNames[] = {
     {"layer", "\xE7\x94\xBB\xE5\xB1\xA4"},                           // 画層
     {"shape", "\xE5\x9B\xB3\xE5\xBD\xA2"},                           // 図形
     {"handle", "\xE3\x83\x8F\xE3\x83\xB3\xE3\x83\x89\xE3\x83\xAB"},  // ハンドル
+    {"tool", "\xE5\xB7\xA5\xE5\x85\xB7"},                            // 工具
 };
+constexpr std::string_view kCountHeader = "\xE5\x80\x8B\xE6\x95\xB0";  // 個数
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view HeaderOf(Column column) {
+  return kColumnNames[static_cast<std::size_t>(column)].header;
+}
+
+// A header line of these names in double quotes, in the encoding of `encoder`, after a byte-order
+// mark where it asks for one.
+std::string NamesLine(const std::vector<std::string_view>& names, CsvTextEncoder& encoder) {
+  std::string line(encoder.encoding() == CsvEncoding::kUtf8WithBom ? kByteOrderMark : "");
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) line += ',';
+    // No name holds a double quote: none is doubled.
+    line += '"' + encoder.Encode(names[i]) + '"';
+  }
+  return line + "\r\n";
+}
 
 }  // namespace
 
 std::optional<Column> ColumnNamed(std::string_view name) {
+  const std::string upper = UpperAsciiText(name);
   for (std::size_t i = 0; i < std::size(kColumnNames); ++i) {
-    if (kColumnNames[i].option == name) return static_cast<Column>(i);
+    if (UpperAsciiText(kColumnNames[i].option) == upper || kColumnNames[i].header == name) {
+      return static_cast<Column>(i);
+    }
   }
   return std::nullopt;
 }
@@ -37,13 +60,9 @@ std::vector<Column> CircleColumns() {
 }
 
 std::string HeaderLine(const std::vector<Column>& columns, CsvTextEncoder& encoder) {
-  std::string line;
-  for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (i > 0) line += ',';
-    // No name holds a double quote: none is doubled.
-    line += '"' + encoder.Encode(kColumnNames[static_cast<std::size_t>(columns[i])].header) + '"';
-  }
-  return line + "\r\n";
+  std::vector<std::string_view> names;
+  for (const Column column : columns) names.push_back(HeaderOf(column));
+  return NamesLine(names, encoder);
 }
 
 HoleCsvWriter::HoleCsvWriter(ByteSink& sink, char separator, std::vector<Column> columns,
@@ -68,24 +87,43 @@ void HoleCsvWriter::AppendNumber(double value) {
   line_.append(text, AppendCsvNumber(value, separator_, text));
 }
 
+void HoleCsvWriter::AppendTool(std::uint32_t tool) {
+  line_ += "\"T" + std::to_string(tool) + '"';
+}
+
 void HoleCsvWriter::WriteHeader() { sink_.Write(HeaderLine(columns_, encoder_)); }
 
-void HoleCsvWriter::Write(const HoleRow& hole) {
+void HoleCsvWriter::Write(const HoleLine& hole) {
   line_.clear();
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     if (i > 0) line_ += ',';
     switch (columns_[i]) {
-      case Column::kX: AppendNumber(hole.circle.x); break;
-      case Column::kY: AppendNumber(hole.circle.y); break;
-      case Column::kZ: AppendNumber(hole.circle.z); break;
-      case Column::kRadius: AppendNumber(hole.circle.r); break;
-      case Column::kDiameter: AppendNumber(2 * hole.circle.r); break;
+      case Column::kX: AppendNumber(hole.x); break;
+      case Column::kY: AppendNumber(hole.y); break;
+      case Column::kZ: AppendNumber(hole.z); break;
+      case Column::kRadius: AppendNumber(hole.r); break;
+      case Column::kDiameter: AppendNumber(hole.d); break;
       case Column::kLayer: AppendText(hole.layer); break;
       case Column::kShape: AppendText(hole.shape); break;
       case Column::kHandle: AppendText(hole.handle); break;
+      case Column::kTool: AppendTool(hole.tool); break;
     }
   }
   line_ += "\r\n";
+  sink_.Write(line_);
+}
+
+void HoleCsvWriter::WriteToolHeader() {
+  sink_.Write(
+      NamesLine({HeaderOf(Column::kTool), HeaderOf(Column::kDiameter), kCountHeader}, encoder_));
+}
+
+void HoleCsvWriter::WriteTool(std::uint32_t tool, double diameter, std::uint64_t count) {
+  line_.clear();
+  AppendTool(tool);
+  line_ += ',';
+  AppendNumber(diameter);
+  line_ += ',' + std::to_string(count) + "\r\n";
   sink_.Write(line_);
 }
 

@@ -14,42 +14,73 @@
 namespace velunor {
 
 // The columns that a hole list may have.
-enum class Column : std::uint8_t { kX, kY, kZ, kRadius, kDiameter, kLayer, kShape, kHandle };
+enum class Column : std::uint8_t {
+  kX,
+  kY,
+  kZ,
+  kRadius,
+  kDiameter,
+  kLayer,
+  kShape,
+  kHandle,
+  kTool
+};
 
 // The columns of the window's CSV: x, y, z, r.
 std::vector<Column> CircleColumns();
 
-// The column of a name: x, y, z, r (radius), d (diameter), layer, shape, handle.
+// The column of a name, letters in any case: x, y, z, r (radius), d (diameter), layer, shape,
+// handle, tool; or its header's name ("X", "半径", ...).
 std::optional<Column> ColumnNamed(std::string_view name);
 
-// One hole: its centre and radius, the name of the entity that drew it, and its layer and handle
-// as UTF-8.
+// The shape of a drill mark: a POINT, whose radius is 0.
+inline constexpr std::string_view kPointShape = "POINT";
+
+// One hole as the scan finds it: its centre and radius, the name of the entity that drew it, and
+// its layer and handle as UTF-8; hidden where that layer, or a reference that placed it, is off or
+// frozen.
 struct HoleRow {
   CircleRow circle;
   std::string_view shape;
   std::string_view layer;
   std::string_view handle;
+  bool hidden = false;
 };
 
-// Writes a hole list: the header names ("X", "Y", "Z", "半径", "直径", "画層", "図形",
-// "ハンドル") of the columns in the order given, then one line per hole. Numbers are written as
-// CsvWriter writes them; the diameter is twice the radius. Text is always in double quotes, a
-// double quote in it doubled. Header and text are in the encoding given; with the columns x, y,
-// z, r in Shift-JIS every byte is CsvWriter's.
+// One line of a hole list: every number as it is written, the diameter too, its text, and its
+// tool (T1, T2, ...; 0: none numbered).
+struct HoleLine {
+  double x = 0, y = 0, z = 0, r = 0, d = 0;
+  std::string_view shape;
+  std::string_view layer;
+  std::string_view handle;
+  std::uint32_t tool = 0;
+};
+
 // The header line of `columns` (their names in double quotes, then CR LF), in the encoding of
-// `encoder`.
+// `encoder`, after a byte-order mark where it asks for one.
 std::string HeaderLine(const std::vector<Column>& columns, CsvTextEncoder& encoder);
 
+// Writes a hole list: the header names ("X", "Y", "Z", "半径", "直径", "画層", "図形",
+// "ハンドル", "工具") of the columns in the order given, then one line per hole. Numbers are
+// written as CsvWriter writes them. Text is always in double quotes, a double quote in it
+// doubled. Header and text are in the encoding given; with the columns x, y, z, r in Shift-JIS
+// every byte is CsvWriter's.
 class HoleCsvWriter {
  public:
   HoleCsvWriter(ByteSink& sink, char separator, std::vector<Column> columns, CsvEncoding encoding);
 
   void WriteHeader();
-  void Write(const HoleRow& hole);
+  void Write(const HoleLine& hole);
+  // The hole table instead of the list: its header ("工具", "直径", "個数"), then a line for each
+  // tool.
+  void WriteToolHeader();
+  void WriteTool(std::uint32_t tool, double diameter, std::uint64_t count);
 
  private:
   void AppendText(std::string_view utf8);
   void AppendNumber(double value);
+  void AppendTool(std::uint32_t tool);
 
   ByteSink& sink_;
   char separator_;

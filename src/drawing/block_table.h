@@ -67,6 +67,8 @@ class BlockTable {
 
   // With `keeps_text`, each entity's layer and handle are kept too.
   explicit BlockTable(bool keeps_text = false) : keeps_text_(keeps_text) {}
+  // From now on, before the first block, the text of each entity is kept too.
+  void KeepText() { keeps_text_ = true; }
 
   // Starts the definition of a block, under the key of its name (see NameKey); entities added
   // from now on belong to it. A later block of the same key takes the place of the earlier one.

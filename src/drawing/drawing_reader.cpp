@@ -55,8 +55,11 @@ DrawingReader::HeaderVariables DrawingReader::ReadHeader() {
     } else if (code_ == 3 && NameIs(variable, "$DWGCODEPAGE")) {
       variables.dwgcodepage = std::string(pair_.value);
     } else if (code_ == 70 && NameIs(variable, "$INSUNITS")) {
-      variables.insunits_text = std::string(WithoutBlanks(pair_.value));
-      variables.insunits = UnitCodeOf(variables.insunits_text);
+      variables.units.insunits_text = std::string(WithoutBlanks(pair_.value));
+      variables.units.insunits = UnitCodeOf(variables.units.insunits_text);
+    } else if (code_ == 70 && NameIs(variable, "$MEASUREMENT")) {
+      const int measurement = UnitCodeOf(WithoutBlanks(pair_.value));
+      variables.units.measurement = measurement == 0 || measurement == 1 ? measurement : -1;
     }
   }
   return variables;

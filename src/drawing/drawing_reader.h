@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "csv/hole_sink.h"
 #include "entity/entity_reader.h"
 #include "reader/dxf_text_reader.h"
 
@@ -35,10 +36,9 @@ class DrawingReader {
   // With the HEADER section's "2" pair current, reads the section up to its ENDSEC and gives
   // the values of the variables that say how its text is encoded, and its unit.
   struct HeaderVariables {
-    std::string acadver;              // $ACADVER, group 1
-    std::string dwgcodepage;          // $DWGCODEPAGE, group 3
-    int insunits = 0;                 // $INSUNITS, group 70; kNotAUnitCode when it holds no integer
-    std::string insunits_text = "0";  // as written, without its blanks ("0" when absent)
+    std::string acadver;      // $ACADVER, group 1
+    std::string dwgcodepage;  // $DWGCODEPAGE, group 3
+    DrawingUnits units;       // $INSUNITS and $MEASUREMENT, group 70
   };
   HeaderVariables ReadHeader();
 

@@ -15,6 +15,11 @@ class ItemOfEntity {
 
   std::optional<BlockItem> operator()(const CircleEntity& circle) const {
     if (status_.beyond_range) return BeyondRangeEntity{};
+    if (circle.shape == Shape::kPoint) {
+      CircleEntity mark = circle;
+      mark.radius = 0;  // whatever a group 40 said
+      return mark;
+    }
     return circle.radius == 0 ? std::nullopt : std::optional<BlockItem>(circle);
   }
   std::optional<BlockItem> operator()(const InsertEntity& insert) const {

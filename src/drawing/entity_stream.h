@@ -15,9 +15,16 @@ namespace velunor {
 // entity at its SEQEND.
 class EntityStream {
  public:
-  // With `keeps_text`, each entity's layer and handle are read too.
-  EntityStream(DrawingReader& drawing, bool with_shapes, bool keeps_text)
-      : drawing_(drawing), with_shapes_(with_shapes), keeps_text_(keeps_text) {}
+  // With `keeps_text`, each entity's layer and handle are read too; POINT entities with
+  // `with_points`.
+  EntityStream(DrawingReader& drawing, bool with_shapes, bool with_points, bool keeps_text)
+      : drawing_(drawing),
+        with_shapes_(with_shapes),
+        with_points_(with_points),
+        keeps_text_(keeps_text) {}
+
+  // From now on, each entity's layer and handle are read too.
+  void KeepText() { keeps_text_ = true; }
 
   // Reads up to the section's ENDSEC (true) or the drawing's end (false), with `on_entity()` at
   // each "0" pair; it returns whether it read an entity up to the next "0" pair, which is then
@@ -47,7 +54,8 @@ class EntityStream {
 
   DrawingReader& drawing_;
   const bool with_shapes_;
-  const bool keeps_text_;
+  const bool with_points_;
+  bool keeps_text_;
   Entity entity_;    // the entity being read
   EntityText text_;  // its text, where it is kept
   std::optional<PolylineBeingRead> polyline_;

@@ -23,8 +23,11 @@ enum class Omission : std::uint8_t {
   kCycle,         // references that lead back into a block being placed
   kInGraphics,    // circles in the graphics of dimensions and tables
   kWithWidth,     // round polylines drawn with a width: marks, not holes
+  kRepeated,      // holes drawn again at the place of another of the same diameter
+  kHidden,        // holes on layers that are off or frozen, where those are left out
+  kInBlocks,      // circles that block references would place, without --world
 };
-inline constexpr std::size_t kOmissionKinds = 8;
+inline constexpr std::size_t kOmissionKinds = 11;
 
 // How many of each kind were left out; sums and products saturate.
 class OmissionCounts {
@@ -76,6 +79,14 @@ inline constexpr OmissionDescription kOmissionDescriptions[] = {
      Translatable("circles in the graphics of dimensions and tables")},
     {Omission::kWithWidth, Translatable("%s round polylines left out: drawn with a width"),
      Translatable("round polylines drawn with a width")},
+    {Omission::kRepeated, Translatable("%s repeated holes left out: drawn more than once"),
+     Translatable("holes drawn more than once (a hole list keeps the first)")},
+    {Omission::kHidden, Translatable("%s holes left out: on layers that are off or frozen"),
+     Translatable("holes on layers that are off or frozen, with --visible-only")},
+    {Omission::kInBlocks,
+     Translatable("%s circles in blocks not written: give --world to place them"),
+     Translatable("circles that block references place, without --world (also without a\n"
+                  "    hole list)")},
 };
 
 // Each kind has its row, in the order of the enum.

@@ -59,6 +59,11 @@ Placement ReferenceWalk::CopyPlacement(const ArrayReference& placement, BlockId 
   return parent == nullptr ? own : Compose(*parent, own);
 }
 
+std::uint64_t ReferenceWalk::CirclesPlaced(const ArrayReference& placement, BlockId block) const {
+  if (block == kMissingBlock || blocks_.BasePointBeyondRange(block)) return 0;
+  return SaturatingMultiply(CopyCount(placement), work_->Circles(block));
+}
+
 void ReferenceWalk::CountGraphics(BlockId block) {
   if (block == kMissingBlock || blocks_.BasePointBeyondRange(block)) return;
   std::uint64_t& in_graphics = omitted_[Omission::kInGraphics];

@@ -67,6 +67,10 @@ class ReferenceWalk {
   Placement CopyPlacement(const ArrayReference& placement, BlockId block, std::uint64_t copy,
                           const Placement* parent) const;
 
+  // The circles that the copies of a reference to `block` would place, through every level; 0 for
+  // a reference that is not followed. Takes no step.
+  std::uint64_t CirclesPlaced(const ArrayReference& placement, BlockId block) const;
+
   // The circles that the graphics showing `block` hold, counted as left out.
   void CountGraphics(BlockId block);
 

@@ -12,6 +12,7 @@
 #include "drawing/drawing_reader.h"
 #include "drawing/entity_items.h"
 #include "drawing/entity_stream.h"
+#include "drawing/layer_states.h"
 #include "drawing/placement.h"
 #include "drawing/reference_texts.h"
 #include "drawing/reference_walk.h"
@@ -21,6 +22,9 @@
 
 namespace velunor {
 namespace {
+
+// A hole list knows a drill mark by the name of its shape.
+static_assert(ShapeName(Shape::kPoint) == kPointShape);
 
 // Two lengths, or a product and zero, that agree within this relative amount count as equal.
 constexpr double kCircleTolerance = 1e-9;
@@ -51,7 +55,7 @@ class WorldScan {
       : drawing_(reader),
         needs_(holes != nullptr ? holes->Needs() : HoleScanNeeds{}),
         world_(world),
-        entities_(drawing_, needs_.shapes, needs_.text),
+        entities_(drawing_, needs_.shapes, needs_.points, needs_.text),
         csv_(csv),
         holes_(holes),
         blocks_(needs_.text),
@@ -63,6 +67,7 @@ class WorldScan {
     while (more && !drawing_.At("EOF")) {
       if (drawing_.At("SECTION") && drawing_.Next() && drawing_.code() == 2) {
         if (NameIs(drawing_.value(), "HEADER") && !ReadHeader()) break;
+        if (NameIs(drawing_.value(), "TABLES") && holes_ != nullptr && !ReadTables()) break;
         if (NameIs(drawing_.value(), "BLOCKS") && !ReadBlocks()) break;
         if (NameIs(drawing_.value(), "ENTITIES")) {
           result_.found_entities = true;
@@ -73,6 +78,11 @@ class WorldScan {
       more = drawing_.NextOfCodeZero();  // only a pair of code 0 starts a section or ends the text
     }
     StartHoleList();
+    if (holes_ != nullptr) {
+      const std::uint64_t repeats = holes_->Finish();
+      result_.circles -= repeats;
+      result_.omitted[Omission::kRepeated] += repeats;
+    }
     result_.omitted.Add(walk_.unwalked());
     result_.steps = walk_.steps();
     return result_;
@@ -86,6 +96,7 @@ class WorldScan {
     std::uint64_t copies = 0;  // of the array reference at `at`, once it is followed
     Placement placement;
     ReferenceTexts::Level texts;  // the layer and the handle path of the reference, in texts_
+    bool hides_all = false;       // the reference, or one that placed it, is on a frozen layer
   };
 
   // Reads the variables that say how the drawing's text is encoded. False when the drawing ended.
@@ -93,15 +104,28 @@ class WorldScan {
     const DrawingReader::HeaderVariables variables = drawing_.ReadHeader();
     decoder_ = std::make_unique<DrawingTextDecoder>(
         DrawingCharset(variables.acadver, variables.dwgcodepage));
-    result_.insunits = variables.insunits;
-    insunits_text_ = variables.insunits_text;
+    result_.insunits = variables.units.insunits;
+    units_ = variables.units;
     return drawing_.At("ENDSEC");
+  }
+
+  // Reads which layers are off or frozen. Where any is, before the blocks are read, every hole's
+  // layer is read to tell whether it shows. False when the drawing ended.
+  bool ReadTables() {
+    const bool more = layers_.ReadTables(drawing_, *decoder_);
+    if (!layers_.empty() && !blocks_read_) {
+      visibility_ = true;
+      needs_.text = true;
+      entities_.KeepText();
+      blocks_.KeepText();
+    }
+    return more;
   }
 
   // Before the first hole: the unit is known (or the conversion fails, with nothing written), and
   // the header is written.
   void StartHoleList() {
-    if (holes_ != nullptr && !started_) holes_->Start(result_.insunits, insunits_text_);
+    if (holes_ != nullptr && !started_) holes_->Start(units_);
     started_ = true;
   }
 
@@ -129,6 +153,7 @@ class WorldScan {
     blocks_.EndBlock();
     blocks_.Resolve();
     walk_.BlocksRead();
+    blocks_read_ = true;
     return more;
   }
 
@@ -138,8 +163,12 @@ class WorldScan {
       if (!status) return false;
       std::string_view block_name;
       std::optional<BlockItem> item = ItemOf(entities_.entity(), *status, block_name);
-      if ((status->paper_space && world_) || !item) return true;
-      if (!world_) return PlaceAsWritten(*item), true;
+      if (!item) return true;
+      if (!world_) {
+        if (!status->paper_space) CountInBlocks(*item, block_name);
+        return PlaceAsWritten(*item), true;
+      }
+      if (status->paper_space) return true;
       if (PlacesBlock(*item)) SetBlock(*item, blocks_.Find(KeyOf(block_name)));
       if (const auto* insert = std::get_if<BlockInsert>(&*item)) {
         PlaceReference(insert->placement, insert->block);
@@ -155,7 +184,10 @@ class WorldScan {
   void Place(const BlockItem& item, const Frame* frame, const ItemText* text) {
     std::visit(
         Overloaded{
-            [&](const CircleEntity& circle) { WriteCircle(circle, frame, text); },
+            [&](const CircleEntity& circle) {
+              if (circle.shape == Shape::kPoint) return WritePoint(circle, frame, text);
+              WriteCircle(circle, frame, text);
+            },
             [&](const BeyondRangeEntity&) { walk_.LeaveOut(Omission::kBeyondRange); },
             [&](const DotWithWidth&) { walk_.LeaveOut(Omission::kWithWidth); },
             [&](const BlockGraphics& graphics) {
@@ -169,11 +201,17 @@ class WorldScan {
 
   // Without `world`: a circle as written, and what is left out counted; references are not
   // followed, so the work grows with the text alone, as in the window's scan, and takes no steps.
+  // Without a hole list, only counts.
   void PlaceAsWritten(const BlockItem& item) {
+    if (holes_ == nullptr) return;
     std::visit(
         Overloaded{
             [&](const CircleEntity& circle) {
-              const CircleRow row{circle.centre.x, circle.centre.y, circle.centre.z, circle.radius};
+              // An ELLIPSE's centre as the file writes it, in world coordinates, and every radius
+              // positive, as placed.
+              const auto* ellipse = std::get_if<EllipseEntity>(&entities_.entity());
+              const Vector3& centre = ellipse != nullptr ? ellipse->centre : circle.centre;
+              const CircleRow row{centre.x, centre.y, centre.z, std::fabs(circle.radius)};
               WriteHole(row, circle.shape, OwnText());
             },
             [&](const BeyondRangeEntity&) { result_.omitted.Count(Omission::kBeyondRange); },
@@ -183,6 +221,15 @@ class WorldScan {
             [](const BlockInsert&) {},
         },
         item);
+  }
+
+  // Without `world`: the circles that a reference of ENTITIES would place, counted for the report.
+  void CountInBlocks(const BlockItem& item, std::string_view block_name) {
+    const auto* insert = std::get_if<BlockInsert>(&item);
+    if (insert == nullptr) return;
+    std::uint64_t& in_blocks = result_.omitted[Omission::kInBlocks];
+    in_blocks = SaturatingAdd(
+        in_blocks, walk_.CirclesPlaced(insert->placement, blocks_.Find(KeyOf(block_name))));
   }
 
   // The text of the entity just read, standing in ENTITIES.
@@ -205,8 +252,9 @@ class WorldScan {
                        walk_.CopyPlacement(placement, block, copy, nullptr),
                        {}});
       if (needs_.text) {
-        stack.back().texts = texts_.EnterWorld(decoder_->Decode(entities_.text().layer),
-                                               decoder_->Decode(entities_.text().handle));
+        const std::string layer = decoder_->Decode(entities_.text().layer);
+        stack.back().texts = texts_.EnterWorld(layer, decoder_->Decode(entities_.text().handle));
+        stack.back().hides_all = visibility_ && layers_.Frozen(layer);
       }
       walk_.Enter(block);
       PlaceFrames(stack);
@@ -239,6 +287,8 @@ class WorldScan {
           if (needs_.text) {
             inner.texts = texts_.Enter(frame.texts, decoder_->Decode(text.layer),
                                        decoder_->Decode(text.handle));
+            inner.hides_all =
+                frame.hides_all || (visibility_ && layers_.Frozen(LayerIn(text.layer, &frame)));
           }
           stack.push_back(inner);  // `frame` is not used after this
           continue;
@@ -292,6 +342,15 @@ class WorldScan {
     WriteHole(row, circle.shape, own, frame);
   }
 
+  // Writes a drill mark placed by the reference of `frame` (nullptr: standing in the world), its
+  // place in world coordinates already.
+  void WritePoint(const CircleEntity& point, const Frame* frame, const ItemText* text) {
+    walk_.Step();
+    const Vector3 at = frame == nullptr ? point.centre : frame->placement.Apply(point.centre);
+    if (!IsFinite(at)) return result_.omitted.Count(Omission::kOutOfRange);
+    WriteHole({at.x, at.y, at.z, 0}, Shape::kPoint, text != nullptr ? *text : OwnText(), frame);
+  }
+
   void Write(const CircleRow& circle) {
     csv_->WriteCircle(circle);
     ++result_.circles;
@@ -302,16 +361,19 @@ class WorldScan {
                  const Frame* frame = nullptr) {
     std::string_view layer;
     std::string handle;
+    bool hidden = false;
     if (needs_.text) {
       layer = LayerIn(own.layer, frame);
       if (!holes_->Wants(layer)) return;
+      hidden = visibility_ && ((frame != nullptr && frame->hides_all) || layers_.Hidden(layer));
     }
     if (needs_.handles) {
       handle = frame == nullptr ? std::string() : std::string(texts_.Handles(frame->texts)) + "/";
       handle += decoder_->Decode(own.handle);
     }
-    switch (holes_->Write({row, ShapeName(shape), layer, handle})) {
+    switch (holes_->Write({row, ShapeName(shape), layer, handle, hidden})) {
       case HoleFate::kWritten: ++result_.circles; break;
+      case HoleFate::kHidden: result_.omitted.Count(Omission::kHidden); break;
       case HoleFate::kNotWanted: break;
       case HoleFate::kOutOfRange: result_.omitted.Count(Omission::kOutOfRange); break;
       case HoleFate::kFlattened: result_.omitted.Count(Omission::kFlattened); break;
@@ -320,15 +382,18 @@ class WorldScan {
 
   WorldConversion result_;
   DrawingReader drawing_;
-  const HoleScanNeeds needs_;  // of the hole list: nothing for circles alone
+  HoleScanNeeds needs_;  // of the hole list: nothing for circles alone; text where layers hide
   const bool world_;
   EntityStream entities_;
   CsvWriter* csv_;                   // circles alone; or
   HoleSink* holes_;                  // the holes of a hole list
   bool started_ = false;             // the hole list knows the drawing's unit
+  bool blocks_read_ = false;
+  bool visibility_ = false;          // some layers are off or frozen: each hole's is looked up
+  LayerStates layers_;
   ReferenceTexts texts_;             // of the references being placed
   std::string own_layer_;            // the decoded layer of the entity being written
-  std::string insunits_text_ = "0";  // $INSUNITS as written
+  DrawingUnits units_;               // as the HEADER states them
   std::unique_ptr<DrawingTextDecoder> decoder_ =
       std::make_unique<DrawingTextDecoder>();  // as HEADER says
   BlockTable blocks_;
@@ -346,6 +411,12 @@ WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, ch
 WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, HoleSink& holes, bool world,
                                    std::uint64_t most_steps) {
   return WorldScan(reader, nullptr, &holes, world, most_steps).Run();
+}
+
+std::uint64_t CountCirclesInBlocks(DxfTextReader& reader) {
+  return WorldScan(reader, nullptr, nullptr, false, kMostPlacements)
+      .Run()
+      .omitted[Omission::kInBlocks];
 }
 
 }  // namespace velunor

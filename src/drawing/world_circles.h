@@ -52,6 +52,10 @@ WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, ch
 WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, HoleSink& holes, bool world,
                                    std::uint64_t most_steps = kMostPlacements);
 
+// The circles that the block references of ENTITIES (not in paper space) would place, through
+// every level, as a scan without `world` counts them (Omission::kInBlocks); writes nothing.
+std::uint64_t CountCirclesInBlocks(DxfTextReader& reader);
+
 }  // namespace velunor
 
 #endif  // VELUNOR_DRAWING_WORLD_CIRCLES_H_

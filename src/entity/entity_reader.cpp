@@ -252,7 +252,7 @@ constexpr std::size_t kLongestTypeName = sizeof "LARGE_RADIAL_DIMENSION" - 1;
 
 }  // namespace
 
-Entity EntityNamed(std::string_view type, bool with_shapes) {
+Entity EntityNamed(std::string_view type, bool with_shapes, bool with_points) {
   // Upper-cased once, then compared whole: nearly every entity is of a kind no scan uses.
   const std::string_view trimmed = WithoutBlanks(type);
   if (trimmed.size() > kLongestTypeName) return OtherEntity{};
@@ -267,6 +267,7 @@ Entity EntityNamed(std::string_view type, bool with_shapes) {
   }
   if (name == "BLOCK") return BlockStart{};
   if (name == "ENDBLK") return BlockEnd{};
+  if (with_points && name == "POINT") return CircleEntity{{}, 0, {0, 0, 1}, Shape::kPoint};
   if (!with_shapes) return OtherEntity{};
   if (name == "ARC") return ArcEntity{};
   if (name == "LWPOLYLINE") return PolylineEntity{};

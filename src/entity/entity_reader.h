@@ -19,8 +19,9 @@ struct EntityStatus {
 // The record of the entity kind that the value of a "0" pair names (ASCII letters in any case,
 // blanks around it ignored): CIRCLE, INSERT and MINSERT, DIMENSION, ARC_DIMENSION,
 // LARGE_RADIAL_DIMENSION and ACAD_TABLE, BLOCK, ENDBLK; OtherEntity for any other.
-// With `with_shapes`, also ARC, LWPOLYLINE, POLYLINE with its VERTEX and SEQEND, and ELLIPSE.
-Entity EntityNamed(std::string_view type, bool with_shapes = false);
+// With `with_shapes`, also ARC, LWPOLYLINE, POLYLINE with its VERTEX and SEQEND, and ELLIPSE;
+// with `with_points`, POINT, as a circle of the shape kPoint.
+Entity EntityNamed(std::string_view type, bool with_shapes = false, bool with_points = false);
 
 // Reads the groups of one entity into `entity`, which holds the record of its kind (as EntityNamed
 // gives it), in place, from the pair after its code-0 pair up to the next code-0 pair or the end of

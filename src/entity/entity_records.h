@@ -16,7 +16,8 @@ struct Vector3 {
 };
 
 // The entity that drew a round hole.
-enum class Shape : std::uint8_t { kCircle, kArc, kLwPolyline, kPolyline, kEllipse };
+// A POINT is a drill mark: a hole of radius 0.
+enum class Shape : std::uint8_t { kCircle, kArc, kLwPolyline, kPolyline, kEllipse, kPoint };
 
 // The entity's name, as the hole list's `shape` column writes it. A switch without a default, so
 // that a shape added above and forgotten here is a compile error.
@@ -27,12 +28,14 @@ constexpr std::string_view ShapeName(Shape shape) {
     case Shape::kLwPolyline: return "LWPOLYLINE";
     case Shape::kPolyline: return "POLYLINE";
     case Shape::kEllipse: return "ELLIPSE";
+    case Shape::kPoint: return "POINT";
   }
   return {};
 }
 
 // A CIRCLE: centre in its object coordinates. A round hole drawn by another entity is a circle
-// too, with the shape that drew it.
+// too, with the shape that drew it; and a POINT, with its place (in world coordinates) as the
+// centre and no radius.
 struct CircleEntity {
   Vector3 centre;
   double radius = 0;

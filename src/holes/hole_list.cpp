@@ -3,32 +3,86 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velunor {
+#include "holes/drill_path.h"
+#include "holes/repeated_holes.h"
+#include "holes/tools.h"
+#include "numbers/decimal_rounding.h"
 
-HoleScanNeeds HoleList::Needs() const {
-  const auto has = [&](Column column) { return std::ranges::count(columns, column) > 0; };
-  const bool text =
-      has(Column::kLayer) || has(Column::kHandle) || !layers.empty() || !exclude_layers.empty();
-  return {shapes, text, has(Column::kHandle)};
+namespace velunor {
+namespace {
+
+bool Has(const std::vector<Column>& columns, Column column) {
+  return std::ranges::count(columns, column) > 0;
 }
 
-UnitNotKnown::UnitNotKnown(int insunits, std::string_view written)
-    : MessageError(Message(Translatable("the drawing's unit is not known ($INSUNITS %s: %s), so "
-                                        "its lengths cannot be converted"),
-                           written, DescribeUnitCode(insunits))),
-      insunits_(insunits),
-      written_(written) {}
+// What the HEADER says wrongly or not at all, and what the user can do about it.
+const char* CauseOf(const DrawingUnits& units) {
+  if (units.insunits_text.empty()) {
+    return Translatable("the drawing states no unit ($INSUNITS is not set)");
+  }
+  if (units.insunits == 0) return Translatable("the drawing states no unit ($INSUNITS is 0, unitless)");
+  return Translatable("the drawing's unit is not known ($INSUNITS %s: %s)");
+}
+const char* AdviceFor(const DrawingUnits& units) {
+  if (units.insunits != 0) return nullptr;  // a unit can be assumed only where none is stated
+  switch (units.measurement) {
+    case 0:
+      return Translatable(
+          "its $MEASUREMENT says imperial: give --assume-units=in if its lengths are inches");
+    case 1:
+      return Translatable(
+          "its $MEASUREMENT says metric: give --assume-units=mm if its lengths are millimetres");
+    default: return Translatable("give --assume-units=UNIT with the unit of its lengths");
+  }
+}
+
+}  // namespace
+
+HoleScanNeeds HoleList::Needs() const {
+  const bool text = Has(columns, Column::kLayer) || Has(columns, Column::kHandle) ||
+                    !layers.empty() || !exclude_layers.empty();
+  return {shapes, points, text, Has(columns, Column::kHandle)};
+}
+
+bool HoleList::HoldsHoles() const {
+  return !keep_repeats || Has(columns, Column::kTool) || hole_table || drill_order;
+}
+
+const char* UnitNotKnown::Format(bool with_advice) {
+  return with_advice ? Translatable("%s, so its lengths cannot be converted: %s")
+                     : Translatable("%s, so its lengths cannot be converted");
+}
+
+UnitNotKnown::UnitNotKnown(const DrawingUnits& units)
+    : UnitNotKnown(CauseOf(units), units, AdviceFor(units)) {}
+
+UnitNotKnown::UnitNotKnown(const char* cause, const DrawingUnits& units, const char* advice)
+    : MessageError(Message(Format(advice != nullptr),
+                           Message(cause, units.insunits_text, DescribeUnitCode(units.insunits))
+                               .English(),
+                           advice != nullptr ? advice : "")),
+      cause_(cause),
+      written_(units.insunits_text),
+      code_description_(DescribeUnitCode(units.insunits)),
+      advice_(advice) {}
 
 HoleListWriter::HoleListWriter(ByteSink& sink, char separator, const HoleList& holes)
     : holes_(holes), csv_(sink, separator, holes.columns, holes.encoding) {}
 
-void HoleListWriter::Start(int insunits, std::string_view insunits_written) {
+void HoleListWriter::Start(const DrawingUnits& units) {
+  std::optional<LengthUnit> drawing_unit = UnitOfDrawing(units.insunits);
+  if (units.insunits == 0 && holes_.assumed_unit) drawing_unit = holes_.assumed_unit;
   if (holes_.unit) {
-    const std::optional<LengthUnit> drawing_unit = UnitOfDrawing(insunits);
-    if (!drawing_unit) throw UnitNotKnown(insunits, insunits_written);
-    length_factor_ = LengthFactor(*drawing_unit, *holes_.unit);
+    if (!drawing_unit) throw UnitNotKnown(units);
+    length_ratio_ = LengthRatio(*drawing_unit, *holes_.unit);
   }
-  csv_.WriteHeader();
+  report_.unit = holes_.unit ? holes_.unit : drawing_unit;
+  if (holes_.HoldsHoles()) held_.emplace(Has(holes_.columns, Column::kHandle));
+  if (holes_.hole_table) {
+    csv_.WriteToolHeader();
+  } else {
+    csv_.WriteHeader();
+  }
 }
 
 bool HoleListWriter::Wants(std::string_view layer) const {
@@ -36,19 +90,117 @@ bool HoleListWriter::Wants(std::string_view layer) const {
   return holes_.exclude_layers.empty() || !holes_.exclude_layers.Matches(layer);
 }
 
-HoleFate HoleListWriter::Write(const HoleRow& hole) {
+std::optional<HoleNumbers> HoleListWriter::Converted(const HoleRow& hole, HoleFate& fate) const {
   CircleRow row = hole.circle;
-  if (length_factor_) {
-    for (double* length : {&row.x, &row.y, &row.z, &row.r}) *length *= *length_factor_;
+  if (length_ratio_) {
+    for (double* length : {&row.x, &row.y, &row.z, &row.r}) {
+      *length = ScaledByRatio(*length, *length_ratio_);
+    }
   }
   // One rule with and without a unit: every length written, the diameter too, is a number.
   if (!std::isfinite(row.x) || !std::isfinite(row.y) || !std::isfinite(row.z) ||
       !std::isfinite(2 * row.r)) {
-    return HoleFate::kOutOfRange;
+    fate = HoleFate::kOutOfRange;
+    return std::nullopt;
   }
-  if (row.r == 0) return HoleFate::kFlattened;  // a radius too small for the unit
-  csv_.Write({row, hole.shape, hole.layer, hole.handle});
+  HoleNumbers numbers{row.x, row.y, row.z, row.r, 2 * row.r};
+  if (holes_.digits) {
+    for (double* number : {&numbers.x, &numbers.y, &numbers.z, &numbers.r, &numbers.d}) {
+      *number = RoundToDecimals(*number, *holes_.digits);
+    }
+  }
+  // A radius too small for the unit or the decimals; a drill mark has none.
+  if (numbers.d == 0 && hole.shape != kPointShape) {
+    fate = HoleFate::kFlattened;
+    return std::nullopt;
+  }
+  return numbers;
+}
+
+HoleFate HoleListWriter::Write(const HoleRow& hole) {
+  if (hole.hidden && holes_.visible_only) return HoleFate::kHidden;
+  HoleFate fate = HoleFate::kWritten;
+  const std::optional<HoleNumbers> numbers = Converted(hole, fate);
+  if (!numbers) return fate;
+  if (held_) {
+    held_->Add(*numbers, hole);
+  } else {
+    const HoleNumbers& n = *numbers;
+    csv_.Write({n.x, n.y, n.z, n.r, n.d, hole.shape, hole.layer, hole.handle, 0});
+    report_.hidden += hole.hidden;
+  }
   return HoleFate::kWritten;
+}
+
+std::uint64_t HoleListWriter::Finish() {
+  if (!held_) return 0;
+  const std::vector<HoleNumbers>& numbers = held_->numbers();
+  const std::vector<bool> repeated = holes_.keep_repeats ? std::vector<bool>(numbers.size())
+                                                         : FindRepeats(numbers, holes_.tolerance);
+  std::vector<std::uint32_t> kept;
+  for (std::uint32_t hole = 0; hole < numbers.size(); ++hole) {
+    if (repeated[hole]) continue;
+    kept.push_back(hole);
+    report_.hidden += held_->hidden(hole);
+  }
+  WriteHeld(kept);
+  return numbers.size() - kept.size();
+}
+
+void HoleListWriter::WriteHeld(const std::vector<std::uint32_t>& kept) {
+  const bool numbered = Has(holes_.columns, Column::kTool) || holes_.hole_table || holes_.drill_order;
+  Tools tools;
+  if (numbered) {
+    std::vector<double> diameters;
+    for (const std::uint32_t hole : kept) diameters.push_back(held_->numbers()[hole].d);
+    tools = NumberTools(diameters, holes_.tolerance);
+    report_.tools = tools.tools.size();
+  }
+  std::vector<std::uint32_t> order(kept.size());  // places in `kept`
+  for (std::uint32_t at = 0; at < kept.size(); ++at) order[at] = at;
+  if (holes_.drill_order) order = DrillOrder(kept, tools.of);
+  if (holes_.hole_table) {
+    for (std::uint32_t tool = 0; tool < tools.tools.size(); ++tool) {
+      csv_.WriteTool(tool + 1, tools.tools[tool].diameter, tools.tools[tool].holes);
+    }
+    return;
+  }
+  for (const std::uint32_t at : order) {
+    csv_.Write(held_->Line(kept[at], numbered ? tools.of[at] : 0));
+  }
+}
+
+std::vector<std::uint32_t> HoleListWriter::DrillOrder(const std::vector<std::uint32_t>& kept,
+                                                      const std::vector<std::uint32_t>& tool_of) {
+  const auto point_of = [&](std::uint32_t at) {
+    const HoleNumbers& n = held_->numbers()[kept[at]];
+    return Point2{n.x, n.y};
+  };
+  std::vector<Point2> as_drawn;
+  for (std::uint32_t at = 0; at < kept.size(); ++at) as_drawn.push_back(point_of(at));
+  std::vector<std::uint32_t> drawn_order(kept.size());
+  for (std::uint32_t at = 0; at < kept.size(); ++at) drawn_order[at] = at;
+  report_.travel_as_drawn = PathLength(as_drawn, {}, drawn_order);
+
+  // The holes of each tool, in file order; tools are numbered from 1.
+  const std::uint32_t tools =
+      tool_of.empty() ? 0 : *std::ranges::max_element(tool_of);
+  std::vector<std::vector<std::uint32_t>> by_tool(tools + 1);
+  for (std::uint32_t at = 0; at < kept.size(); ++at) by_tool[tool_of[at]].push_back(at);
+  std::vector<std::uint32_t> order;
+  Point2 start{};
+  double travel = 0;
+  for (const std::vector<std::uint32_t>& holes : by_tool) {
+    if (holes.empty()) continue;
+    std::vector<Point2> points;
+    for (const std::uint32_t at : holes) points.push_back(point_of(at));
+    const std::vector<std::uint32_t> path = ShortPath(points, start);
+    travel += PathLength(points, start, path);
+    for (const std::uint32_t k : path) order.push_back(holes[k]);
+    start = points[path.back()];
+  }
+  report_.travel = travel;
+  return order;
 }
 
 }  // namespace velunor

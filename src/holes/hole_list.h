@@ -1,6 +1,7 @@
 #ifndef VELUNOR_HOLES_HOLE_LIST_H_
 #define VELUNOR_HOLES_HOLE_LIST_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,7 +9,9 @@
 
 #include "csv/hole_csv_writer.h"
 #include "csv/hole_sink.h"
+#include "holes/held_holes.h"
 #include "holes/units.h"
+#include "numbers/exact_ratio.h"
 #include "text/byte_sink.h"
 #include "text/csv_text.h"
 #include "text/layer_patterns.h"
@@ -16,38 +19,77 @@
 
 namespace velunor {
 
-// What a hole list asks for beyond the window's circles: its rows (shapes, layers), its columns,
-// its unit and the encoding of its text.
+// The tolerance of a hole list that names none: it takes in the noise of binary arithmetic on
+// any drawing of parts, and no two holes a machine tells apart.
+inline constexpr double kDefaultTolerance = 1e-6;
+
+// What a hole list asks for beyond the window's circles: its rows (shapes, points, layers, hidden
+// ones), its columns, its unit, its numbers, and the drill job made of it (repeats, tools, the
+// hole table, the drill order).
 struct HoleList {
   bool shapes = false;  // ARC, LWPOLYLINE, POLYLINE and ELLIPSE that draw round holes too
+  bool points = false;  // POINT entities as drill marks, of radius 0
   std::vector<Column> columns = CircleColumns();
-  LayerPatterns layers;            // when not empty, only holes on a layer that matches
-  LayerPatterns exclude_layers;    // no hole on a layer that matches
-  std::optional<LengthUnit> unit;  // every length converted into it from the drawing's unit
+  LayerPatterns layers;                    // when not empty, only holes on a layer that matches
+  LayerPatterns exclude_layers;            // no hole on a layer that matches
+  bool visible_only = false;               // no hole on a layer that is off or frozen
+  std::optional<LengthUnit> unit;          // every length converted into it from the drawing's unit
+  std::optional<LengthUnit> assumed_unit;  // the unit of a drawing that states none
+  std::optional<int> digits;               // every number rounded to this many decimals
+  double tolerance = kDefaultTolerance;    // in the unit written: one place, one diameter
+  bool keep_repeats = false;               // every hole written as it comes, repeats too
+  bool hole_table = false;                 // a line for each tool instead of each hole
+  bool drill_order = false;                // by tool, each tool's holes in a short path
   CsvEncoding encoding = CsvEncoding::kShiftJis;
 
-  // What the list asks of the scan: the shapes, each entity's text for the columns `layer` and
-  // `handle` and the layer filters, the handle path for the column `handle`.
+  // What the list asks of the scan: the shapes and points, each entity's text for the columns
+  // `layer` and `handle` and the layer filters, the handle path for the column `handle`.
   HoleScanNeeds Needs() const;
+  // Whether the list must see every hole before it writes one: to leave out repeats, number tools,
+  // make the hole table or the drill order.
+  bool HoldsHoles() const;
 };
 
-// A drawing whose lengths cannot be converted: it states no unit, or one that the table of units
-// does not hold.
+// A drawing whose lengths cannot be converted: it states no unit and none is assumed, or it states
+// something that is no unit.
 class UnitNotKnown : public MessageError {
  public:
-  // `insunits`: its code; `written`: its value as the drawing writes it ("0" when absent).
-  UnitNotKnown(int insunits, std::string_view written);
-  int insunits() const { return insunits_; }
+  explicit UnitNotKnown(const DrawingUnits& units);
+  // What is wrong, in English, with two values: $INSUNITS as written, and what its code says (a
+  // text to translate of its own, DescribeUnitCode).
+  const char* cause() const { return cause_; }
   const std::string& written() const { return written_; }
+  const char* code_description() const { return code_description_; }
+  // What to do about it; nullptr where a unit cannot be assumed.
+  const char* advice() const { return advice_; }
+  // How cause and advice are put together, with and without advice.
+  static const char* Format(bool with_advice);
 
  private:
-  int insunits_;
+  UnitNotKnown(const char* cause, const DrawingUnits& units, const char* advice);
+
+  const char* cause_;
   std::string written_;
+  const char* code_description_;
+  const char* advice_;
 };
 
-// Writes the holes of a hole list: those on the layers it asks for, in its unit, with the columns
-// it asks for. A hole whose lengths leave the range of numbers (the diameter too), or whose radius
-// the unit takes to 0, is not written: its fate says why.
+// What a hole list says of the drill job it wrote, for the report.
+struct DrillJobReport {
+  std::optional<LengthUnit> unit;  // of the numbers written, where known
+  std::uint64_t hidden = 0;        // holes written that lie on layers off or frozen
+  std::uint64_t tools = 0;         // where numbered
+  // With the drill order: the travel from the origin through every hole, and that of the
+  // drawing's own order.
+  std::optional<double> travel;
+  std::optional<double> travel_as_drawn;
+};
+
+// Writes the holes of a hole list: those on the layers it asks for, in its unit, rounded as it
+// asks, with the columns it asks for; as they come, or once all are there where it holds them
+// (HoldsHoles), without repeats, with their tools, as the hole table or in the drill order. A hole
+// whose lengths leave the range of numbers (the diameter too), or whose diameter the unit or the
+// rounding takes to 0 (but for a POINT), is not written: its fate says why.
 class HoleListWriter : public HoleSink {
  public:
   HoleListWriter(ByteSink& sink, char separator, const HoleList& holes);
@@ -55,14 +97,29 @@ class HoleListWriter : public HoleSink {
   HoleScanNeeds Needs() const override { return holes_.Needs(); }
   // The unit is checked and the header written. Throws UnitNotKnown, with nothing written, where
   // the list converts lengths and the drawing's unit is not known.
-  void Start(int insunits, std::string_view insunits_written) override;
+  void Start(const DrawingUnits& units) override;
   bool Wants(std::string_view layer) const override;
   HoleFate Write(const HoleRow& hole) override;
+  std::uint64_t Finish() override;
+
+  const DrillJobReport& report() const { return report_; }
 
  private:
+  // The numbers as written; none where the hole's fate is not to be written.
+  std::optional<HoleNumbers> Converted(const HoleRow& hole, HoleFate& fate) const;
+  // Writes the held holes that are no repeats: as a hole table, in the drill order or as they came.
+  void WriteHeld(const std::vector<std::uint32_t>& kept);
+  // The places in `kept` in the drill order: tool by tool, each tool's holes in a short path from
+  // the origin or the last hole of the tool before; `tool_of` gives each its tool. Measures the
+  // travel, and that of the drawing's own order.
+  std::vector<std::uint32_t> DrillOrder(const std::vector<std::uint32_t>& kept,
+                                        const std::vector<std::uint32_t>& tool_of);
+
   const HoleList& holes_;
   HoleCsvWriter csv_;
-  std::optional<double> length_factor_;  // from the drawing's unit to the one wanted
+  std::optional<Ratio> length_ratio_;  // from the drawing's unit to the one wanted
+  std::optional<HeldHoles> held_;
+  DrillJobReport report_;
 };
 
 }  // namespace velunor

@@ -2,30 +2,35 @@
 #define VELUNOR_HOLES_UNITS_H_
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "csv/hole_sink.h"
+#include "numbers/exact_ratio.h"
 
 namespace velunor {
 
-// A unit of length that a hole list converts between.
+// A unit of length of the HEADER's $INSUNITS, which a hole list converts between.
 struct LengthUnit {
-  std::string_view option;  // as --units names it: mm, cm, m, in, ft
-  int insunits;             // its code in the HEADER's $INSUNITS
-  double millimetres;       // its length
+  int insunits;             // its code, 1 to 24
+  std::string_view option;  // as --units and --assume-units name it: mm, in, us-ft, ...
+  Ratio metres;             // its length, exactly as defined (a parsec to the metre)
   const char* name;         // in messages, translated where used: "millimetres"
 };
 
+// The unit an option names, letters in any case.
 std::optional<LengthUnit> UnitNamed(std::string_view option);
-// The unit of a drawing whose $INSUNITS is `code`; none for 0 (no unit stated) and for the codes
-// that the table does not hold (miles, microinches, ...).
+// The names that options take, in the order of their codes: "in, ft, mi, mm, ...".
+std::string UnitOptionNames();
+// The unit of a drawing whose $INSUNITS is `code`; none for 0 (no unit stated) and for any other
+// number that is no code.
 std::optional<LengthUnit> UnitOfDrawing(int code);
 // What a code says in a message, in English, to be translated where it is shown: the unit's
 // name, "no unit stated", "not a unit code" (kNotAUnitCode) or "an unknown unit".
 const char* DescribeUnitCode(int code);
 
-// The factor that takes a length from one unit to another: exactly 1 for the same unit.
-double LengthFactor(const LengthUnit& from, const LengthUnit& to);
+// The ratio that takes a length from one unit into another: exactly 1 for the same unit.
+Ratio LengthRatio(const LengthUnit& from, const LengthUnit& to);
 
 }  // namespace velunor
 

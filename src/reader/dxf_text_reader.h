@@ -93,6 +93,10 @@ class DxfTextReader {
 
   // The descriptor being read, for comparing the file with another.
   int fd() const { return file_.get(); }
+  // Whether it is a regular file, which can be read again from where this reading began: at
+  // first_offset().
+  bool IsRegularFile() const { return size_at_open_ >= 0; }
+  std::int64_t first_offset() const { return first_offset_; }
   // The name that messages give the file.
   const std::string& name() const { return path_; }
 

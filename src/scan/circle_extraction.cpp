@@ -9,22 +9,26 @@ namespace velunor {
 namespace {
 
 // Reads pairs up to and including the one that starts the entities, the EOF marker, or the
-// last pair of the text. True when it was the entities' pair.
-bool SkipToEntities(DxfTextReader& reader, GroupPair& pair) {
+// last pair of the text: whether it was the entities' pair, and whether a circle came before.
+void SkipToEntities(DxfTextReader& reader, GroupPair& pair, ScanFindings& findings) {
   for (;;) {
     ReadGroupPair(reader, pair);
     const std::int32_t code = GroupCodeOf(pair.code);
     const bool entities = code == 2 && ValueHasKeyword(pair.value, "ENTITIES");
     const bool end_marker = code == 0 && ValueHasKeyword(pair.value, "EOF");
-    if (reader.AtEnd() || entities || end_marker) return entities;
+    findings.circles_before |= code == 0 && ValueHasKeyword(pair.value, "CIRCLE");
+    findings.found_entities = entities;
+    if (reader.AtEnd() || entities || end_marker) return;
   }
 }
 
 }  // namespace
 
-bool ScanCircles(DxfTextReader& reader, const std::function<void(GroupPair&)>& read_circle) {
+ScanFindings ScanCircles(DxfTextReader& reader,
+                         const std::function<void(GroupPair&)>& read_circle) {
   GroupPair pair;
-  const bool found_entities = SkipToEntities(reader, pair);
+  ScanFindings findings;
+  SkipToEntities(reader, pair, findings);
   bool read_next = true;
   const auto is_code_zero = [](const GroupPair& p) { return IsGroupCodeZero(p.code); };
   while (!reader.AtEnd()) {
@@ -40,10 +44,13 @@ bool ScanCircles(DxfTextReader& reader, const std::function<void(GroupPair&)>& r
     if (ValueHasKeyword(pair.value, "CIRCLE")) {
       read_circle(pair);
       read_next = false;
+    } else if (findings.circles_before && !findings.references) {
+      // Looked for only where blocks may hold circles, and until one is found.
+      findings.references = ValueHasKeyword(pair.value, "INSERT");
     }
     if (last) break;
   }
-  return found_entities;
+  return findings;
 }
 
 FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
@@ -51,7 +58,7 @@ FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separa
   CsvWriter csv(sink, separator, header);
   csv.WriteHeader();
   std::uint64_t written = 0;
-  const bool found_entities = ScanCircles(reader, [&](GroupPair& pair) {
+  const ScanFindings findings = ScanCircles(reader, [&](GroupPair& pair) {
     CircleEntity circle;
     ReadCircle(reader, pair, circle);
     if (circle.radius != 0) {
@@ -59,7 +66,7 @@ FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separa
       ++written;
     }
   });
-  return {written, found_entities};
+  return {written, findings};
 }
 
 }  // namespace velunor

@@ -17,9 +17,17 @@ namespace velunor {
 // marker are scanned), and runs to the next code-0 "EOF" group or the end of the text. Whatever
 // stands before that first group (header, tables, block definitions) is skipped; the scan does
 // not stop at the end of the section. Throws what reading and writing throw.
-struct FlatCircles {
-  std::uint64_t circles = 0;    // circle lines written
+// What the scan saw besides the circles.
+struct ScanFindings {
   bool found_entities = false;  // whether the search found the entities' group
+  // Whether a CIRCLE stood before that group (in a block, mostly) and an INSERT or MINSERT after
+  // it: then block references may place circles that this scan does not write.
+  bool circles_before = false;
+  bool references = false;
+};
+struct FlatCircles {
+  std::uint64_t circles = 0;  // circle lines written
+  ScanFindings findings;
 };
 // `header`: the header line (kCsvHeader, or the same in another encoding: HeaderLine).
 FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
@@ -27,8 +35,8 @@ FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separa
 
 // The scan of WriteCirclesAsCsv without the writing: `read_circle(pair)` is called with each
 // circle's "0" pair current, and reads the circle's groups (ReadCircle, ReadCircleTexts), leaving
-// current the pair that ended it. Returns whether the search found the entities' group.
-bool ScanCircles(DxfTextReader& reader, const std::function<void(GroupPair&)>& read_circle);
+// current the pair that ended it.
+ScanFindings ScanCircles(DxfTextReader& reader, const std::function<void(GroupPair&)>& read_circle);
 
 }  // namespace velunor
 

@@ -27,7 +27,8 @@ ShiftJisMissing::ShiftJisMissing()
           "the C library cannot write Shift-JIS (iconv has no CP932): give --encoding=utf-8"))) {}
 
 CsvTextEncoder::CsvTextEncoder(CsvEncoding encoding)
-    : to_code_points_("UTF-32LE", "UTF-8"),
+    : encoding_(encoding),
+      to_code_points_("UTF-32LE", "UTF-8"),
       to_csv_(encoding == CsvEncoding::kShiftJis ? "CP932" : "UTF-8", "UTF-32LE") {
   if (!to_csv_.valid() && encoding == CsvEncoding::kShiftJis) throw ShiftJisMissing();
 }

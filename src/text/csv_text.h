@@ -11,8 +11,9 @@
 namespace velunor {
 
 // The encoding of the text of a CSV file: Shift-JIS (CP932), as its header has always been, or
-// UTF-8.
-enum class CsvEncoding { kShiftJis, kUtf8 };
+// UTF-8, with or without a byte-order mark (by which spreadsheet programs tell UTF-8 from the
+// local code page).
+enum class CsvEncoding { kShiftJis, kUtf8, kUtf8WithBom };
 
 // A C library without the converter to CP932: the CSV cannot be written in Shift-JIS.
 class ShiftJisMissing : public MessageError {
@@ -30,12 +31,14 @@ class CsvTextEncoder {
   explicit CsvTextEncoder(CsvEncoding encoding);
 
   std::string Encode(std::string_view utf8);
+  CsvEncoding encoding() const { return encoding_; }
 
  private:
   // Appends one character, escaped where it is a control character or the CSV's encoding has
   // no such character.
   void AppendCharacter(std::uint32_t code_point, std::string& out);
 
+  CsvEncoding encoding_;
   IconvConverter to_code_points_;  // UTF-8 to UTF-32LE
   IconvConverter to_csv_;          // UTF-32LE to the CSV's encoding
 };

@@ -1,0 +1,75 @@
+#ifndef VELUNOR_HOLES_HELD_HOLES_H_
+#define VELUNOR_HOLES_HELD_HOLES_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "csv/hole_csv_writer.h"
+#include "text/message.h"
+
+namespace velunor {
+
+// The numbers of a hole as they are written: converted, rounded, the diameter too.
+struct HoleNumbers {
+  double x = 0, y = 0, z = 0, r = 0, d = 0;
+};
+
+// The most holes a list holds: past them it fails rather than take memory without end.
+inline constexpr std::uint64_t kMostHeldHoles = 10'000'000;
+
+// A hole list that would hold more holes than it may.
+class TooManyHoles : public MessageError {
+ public:
+  explicit TooManyHoles(std::uint64_t most);
+};
+
+// The holes of a list that must see them all before it writes one (to leave out repeats, number
+// tools, make the hole table or the drill order), in file order, compactly: the numbers, and the
+// text as indices of the few layers and shapes there are, the handles (only where written) in one
+// string. About 56 bytes a hole, and its handle.
+class HeldHoles {
+ public:
+  HeldHoles(bool keeps_handles, std::uint64_t most = kMostHeldHoles)
+      : keeps_handles_(keeps_handles), most_(most) {}
+
+  // Throws TooManyHoles, having kept nothing, past `most` holes.
+  void Add(const HoleNumbers& numbers, const HoleRow& row);
+  std::size_t size() const { return numbers_.size(); }
+  const std::vector<HoleNumbers>& numbers() const { return numbers_; }
+  bool hidden(std::size_t hole) const { return texts_[hole].hidden; }
+  // The line of a hole, with its tool.
+  HoleLine Line(std::size_t hole, std::uint32_t tool) const;
+
+ private:
+  // Distinct texts, each kept once.
+  class Names {
+   public:
+    std::uint32_t Add(std::string_view name);
+    std::string_view operator[](std::uint32_t at) const { return *names_[at]; }
+
+   private:
+    std::unordered_map<std::string, std::uint32_t> index_;
+    std::vector<const std::string*> names_;  // the keys of index_, which stay where they are
+  };
+  struct Text {
+    std::uint64_t handle_end;  // in handles_, where the next hole's handle starts
+    std::uint32_t layer;
+    std::uint16_t shape;
+    bool hidden;
+  };
+
+  bool keeps_handles_;
+  std::uint64_t most_;
+  std::vector<HoleNumbers> numbers_;
+  std::vector<Text> texts_;
+  Names layers_;
+  Names shapes_;
+  std::string handles_;
+};
+
+}  // namespace velunor
+
+#endif  // VELUNOR_HOLES_HELD_HOLES_H_

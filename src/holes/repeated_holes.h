@@ -1,0 +1,20 @@
+#ifndef VELUNOR_HOLES_REPEATED_HOLES_H_
+#define VELUNOR_HOLES_REPEATED_HOLES_H_
+
+#include <vector>
+
+#include "holes/held_holes.h"
+
+namespace velunor {
+
+// Which holes repeat one before them: a hole whose centre (x, y, z) and diameter are each within
+// `tolerance` (0 or more) of those of an earlier hole that is not itself a repeat. So the first
+// hole drawn at a place is kept, and each later one drawn there again is a repeat. Takes time in
+// proportion to the holes, whatever their places: a grid of cells twice the tolerance wide in
+// the four numbers holds at most sixteen kept holes in a cell, and a hole is compared with those
+// of the sixteen cells it may be near.
+std::vector<bool> FindRepeats(const std::vector<HoleNumbers>& holes, double tolerance);
+
+}  // namespace velunor
+
+#endif  // VELUNOR_HOLES_REPEATED_HOLES_H_

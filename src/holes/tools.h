@@ -1,0 +1,28 @@
+#ifndef VELUNOR_HOLES_TOOLS_H_
+#define VELUNOR_HOLES_TOOLS_H_
+
+#include <cstdint>
+#include <vector>
+
+namespace velunor {
+
+// A drill: the diameter it drills, and how many holes.
+struct Tool {
+  double diameter = 0;
+  std::uint64_t holes = 0;
+};
+
+struct Tools {
+  std::vector<Tool> tools;           // T1, T2, ... by ascending diameter
+  std::vector<std::uint32_t> of;     // the tool of each hole, from 1
+};
+
+// Numbers the tools of holes of these diameters: diameters within `tolerance` of the smallest of a
+// tool are that tool's, and the next larger diameter starts the next one. A tool's diameter is the
+// one most of its holes have (the smaller of two as common), so that binary noise in a few of them
+// does not show.
+Tools NumberTools(const std::vector<double>& diameters, double tolerance);
+
+}  // namespace velunor
+
+#endif  // VELUNOR_HOLES_TOOLS_H_
