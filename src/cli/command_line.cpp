@@ -270,8 +270,9 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& argu
 std::string OmissionsHelp() {
   std::string help = Translated(
       "Each conversion is reported on standard error as 'SOURCE -> DEST: N circles',\n"
-      "with a hole list followed by the drawing's unit. With --world or a hole list,\n"
-      "so is each kind of circle, entity or block reference left out:\n");
+      "with a hole list followed by the drawing's unit, the holes on layers that are\n"
+      "off or frozen and the tools. With --world or a hole list, so is each kind of\n"
+      "circle, entity or block reference left out:\n");
   for (const OmissionDescription& kind : kOmissionDescriptions) {
     help += std::string("  - ") + Translated(kind.help) + "\n";
   }
@@ -322,7 +323,8 @@ std::string HelpText() {
              "      --columns=LIST         the columns, in this order, from x, y, z, r "
              "(radius),\n"
              "                             d (diameter), layer, shape (the entity that drew\n"
-             "                             the hole) and handle; default x,y,z,r\n"
+             "                             the hole), handle and tool; default x,y,z,r;\n"
+             "                             names in any case, blanks around commas allowed\n"
              "      --layers=PATTERNS      only holes on a layer that matches one of the\n"
              "                             comma-separated shell patterns (*, ?, [...]);\n"
              "                             letters match without case; inside a block, an\n"
@@ -333,16 +335,41 @@ std::string HelpText() {
              "or a\n"
              "                             round full ELLIPSE; those drawn with a width are\n"
              "                             dots, left out and counted\n"
+             "      --points               also POINT entities, as drill marks (r = d = 0)\n"
+             "      --visible-only         no holes on layers that are off or frozen (else\n"
+             "                             they are written, and counted in the report)\n"
              "      --units=UNIT           convert every length from the drawing's unit\n"
-             "                             ($INSUNITS) into mm, cm, m, in or ft; a drawing "
-             "that\n"
-             "                             states no unit fails\n"
-             "      --encoding=ENCODING    the CSV's text in shift-jis (default) or utf-8\n") +
+             "                             ($INSUNITS) into UNIT: mm, cm, m, in, ft, mil, um\n"
+             "                             or any unit of $INSUNITS (see the manual); a\n"
+             "                             drawing that states no unit fails, unless\n"
+             "      --assume-units=UNIT    gives the unit of a drawing that states none\n"
+             "      --digits=N             round every number to N decimals (0 to 15), half\n"
+             "                             to even, after the conversion of units\n"
+             "      --encoding=ENCODING    the CSV's text in shift-jis (default), utf-8, or\n"
+             "                             utf-8-bom (UTF-8 that spreadsheets recognise)\n") +
+         "\n" +
+         Translated(
+             "A drill job (with any option of a hole list):\n"
+             "      --tolerance=T          holes within T (in the unit written) at one centre\n"
+             "                             with one diameter are one hole, and diameters\n"
+             "                             within T one tool (default 1e-6)\n"
+             "      --keep-repeats         write every hole as it comes: without this, a hole\n"
+             "                             drawn again at the place of one before is left\n"
+             "                             out, and counted\n"
+             "      --hole-table           instead of the holes, one line per tool: tool,\n"
+             "                             diameter, count (column tool: T1, T2, ... by\n"
+             "                             ascending diameter)\n"
+             "      --order=drill          the holes tool by tool, each tool's in a short\n"
+             "                             path from the origin or the last hole of the tool\n"
+             "                             before; the report gives the travel, and that of\n"
+             "                             the drawing's own order (--order=file: as drawn)\n") +
          "\n" + OmissionsHelp() + "\n" +
          Translated(
              "Examples: velunor-convert --world -o holes.csv plan.dxf\n"
              "          velunor-convert --world --shapes --layers='*hole*' --units=mm \\\n"
-             "                          --columns=x,y,d,layer plan.dxf\n") +
+             "                          --columns=x,y,d,layer plan.dxf\n"
+             "          velunor-convert --world --shapes --assume-units=mm --digits=3 \\\n"
+             "                          --order=drill --columns=tool,x,y,d plan.dxf\n") +
          "\n" +
          Translated(
              "Exit status:\n"

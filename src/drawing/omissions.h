@@ -85,8 +85,8 @@ inline constexpr OmissionDescription kOmissionDescriptions[] = {
      Translatable("holes on layers that are off or frozen, with --visible-only")},
     {Omission::kInBlocks,
      Translatable("%s circles in blocks not written: give --world to place them"),
-     Translatable("circles that block references place, without --world (also without a\n"
-                  "    hole list)")},
+     Translatable("circles that block references place, without --world (for every\n"
+                  "    conversion)")},
 };
 
 // Each kind has its row, in the order of the enum.

@@ -87,7 +87,8 @@ const UsageCase kUsageCases[] = {
     {{"--help"}, 0, "Usage: velunor-convert [OPTION]... SOURCE...\n"},
     {{"--help"}, 0, "\n      --world                write every circle"},
     {{"--help"}, 0, "left out:\n  - circles scaled unequally into ellipses\n"},
-    {{"--help"}, 0, "  - round polylines drawn with a width\nA drawing that"},
+    {{"--help"}, 0, "  - round polylines drawn with a width\n  - holes drawn more than once"},
+    {{"--help"}, 0, "(for every\n    conversion)\nA drawing that"},
     {{"--help"}, 0, "more than 100000000 circles and block references\nfails"},
     {{"--version"}, 0, "velunor-convert (VELUNOR) "},
     {{"--frobnicate", "a.dxf"}, 2, "velunor-convert: unrecognized option '--frobnicate'\n"},
@@ -100,10 +101,24 @@ const UsageCase kUsageCases[] = {
     // The hole list's options.
     {{"--columns=x,radius", "a.dxf"},
      2,
-     "invalid column 'radius': choose from x, y, z, r, d, layer, shape, handle"},
+     "invalid column 'radius': choose from x, y, z, r, d, layer, shape, handle, tool"},
     {{"--columns=", "a.dxf"}, 2, "invalid column ''"},
-    {{"--units=inch", "a.dxf"}, 2, "invalid unit 'inch': choose from mm, cm, m, in, ft"},
-    {{"--encoding=latin1", "a.dxf"}, 2, "invalid encoding 'latin1': choose from shift-jis, utf-8"},
+    {{"--columns=x,,y", "a.dxf"}, 2, "invalid column ''"},
+    {{"--units=inch", "a.dxf"},
+     2,
+     "invalid unit 'inch' for --units: choose from in, ft, mi, mm, cm, m, km, uin, mil, yd, "
+     "angstrom, nm, um, dm, dam, hm, gm, au, ly, pc, us-ft, us-in, us-yd, us-mi\n"},
+    {{"--assume-units=", "a.dxf"}, 2, "invalid unit '' for --assume-units"},
+    {{"--encoding=latin1", "a.dxf"},
+     2,
+     "invalid encoding 'latin1': choose from shift-jis, utf-8, utf-8-bom"},
+    {{"--digits=16", "a.dxf"}, 2, "invalid number of decimals '16': it must be 0 to 15"},
+    {{"--digits=-1", "a.dxf"}, 2, "invalid number of decimals '-1'"},
+    {{"--digits=", "a.dxf"}, 2, "invalid number of decimals ''"},
+    {{"--tolerance=-1e-6", "a.dxf"}, 2, "invalid tolerance '-1e-6': it must be a number, 0 or more"},
+    {{"--tolerance=1mm", "a.dxf"}, 2, "invalid tolerance '1mm'"},
+    {{"--tolerance=1e999", "a.dxf"}, 2, "invalid tolerance '1e999'"},
+    {{"--order=fast", "a.dxf"}, 2, "invalid order 'fast': choose from file, drill"},
     {{"--jobs=0", "a.dxf"}, 2, "invalid number of jobs '0': it must be 1 to 1024"},
     {{"--jobs=2x", "a.dxf"}, 2, "invalid number of jobs '2x'"},
     {{"--layers=,", "a.dxf"}, 2, "--layers needs at least one pattern"},
@@ -114,6 +129,7 @@ const UsageCase kUsageCases[] = {
      "the end\n"},
     {{"--exclude-layers=x\\", "a.dxf"}, 2, "invalid pattern 'x\\' in --exclude-layers"},
     {{"--help"}, 0, "      --units=UNIT"},
+    {{"--help"}, 0, "      --order=drill"},
     // Separators that would change a number's value or break a CSV field.
     {{"--decimal-separator=ab", "a.dxf"}, 2, "invalid decimal separator 'ab'"},
     {{"--decimal-separator=", "a.dxf"}, 2, "invalid decimal separator ''"},
@@ -179,16 +195,39 @@ TEST(VelunorConvert, WritesAHoleListInTheUnitAskedFor) {
   WriteFile(dir.File("inch.dxf"), drawing("1"));
   WriteFile(dir.File("none.dxf"), drawing("0"));
   WriteFile(dir.File("none.csv"), "old\r\n");
-  const Outcome run = RunConverter(dir, {"--units=mm", "--columns=d", "inch.dxf", "none.dxf"});
+  WriteFile(dir.File("bare.dxf"), kDrawing);
+  WriteFile(dir.File("imperial.dxf"), testing::Dxf({{"  0", "SECTION"},
+                                                    {"  2", "HEADER"},
+                                                    {"  9", "$MEASUREMENT"},
+                                                    {" 70", "0"},
+                                                    {"  0", "ENDSEC"}}) +
+                                          kDrawing);
+  const Outcome run = RunConverter(
+      dir, {"--units=mm", "--columns=d", "inch.dxf", "none.dxf", "bare.dxf", "imperial.dxf"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "inch.dxf -> inch.csv: 1 circles, inches converted to millimetres\n"
-            "velunor-convert: none.dxf: the drawing's unit is not known ($INSUNITS 0: no unit "
-            "stated), so its lengths cannot be converted\n");
+            "velunor-convert: none.dxf: the drawing states no unit ($INSUNITS is 0, unitless), so "
+            "its lengths cannot be converted: give --assume-units=UNIT with the unit of its "
+            "lengths\n"
+            "velunor-convert: bare.dxf: the drawing states no unit ($INSUNITS is not set), so its "
+            "lengths cannot be converted: give --assume-units=UNIT with the unit of its lengths\n"
+            "velunor-convert: imperial.dxf: the drawing states no unit ($INSUNITS is not set), so "
+            "its lengths cannot be converted: its $MEASUREMENT says imperial: give "
+            "--assume-units=in if its lengths are inches\n");
   EXPECT_EQ(ReadFile(dir.File("inch.csv")), "\"\x92\xBC\x8C\x61\"\r\n152.4\r\n");
   EXPECT_EQ(ReadFile(dir.File("none.csv")), "old\r\n");
   EXPECT_EQ(RunConverter(dir, {"--shapes", "-o", "-", "none.dxf"}).err,
             "none.dxf -> -: 1 circles, no unit stated\n");
+  // A unit assumed where none is stated; a drawing that states one keeps its own.
+  const Outcome assumed = RunConverter(
+      dir, {"--assume-units=IN", "--units=mm", "--columns=d", "imperial.dxf", "inch.dxf"});
+  EXPECT_EQ(assumed.err,
+            "imperial.dxf -> imperial.csv: 1 circles, inches (assumed) converted to millimetres\n"
+            "inch.dxf -> inch.csv: 1 circles, inches converted to millimetres\n");
+  EXPECT_EQ(ReadFile(dir.File("imperial.csv")), ReadFile(dir.File("inch.csv")));
+  EXPECT_EQ(RunConverter(dir, {"--assume-units=cm", "-o", "-", "none.dxf"}).err,
+            "none.dxf -> -: 1 circles, centimetres (assumed)\n");
 }
 
 // The rule of the scans: the window's rows unless an option chooses other rows or columns; an
@@ -262,10 +301,12 @@ TEST(VelunorConvert, SpeaksJapaneseUnderAJapaneseLocale) {
        "詳しくは 'velunor-convert --help' を実行してください。\n"},
       {{"--help"}, 0, true, "使い方: velunor-convert [オプション]... SOURCE...\n"},
       {{"--help"}, 0, true, "円とブロック参照を 100000000 個より多く配置する図面は失敗します。"},
-      {{"--units=inch", "plan.dxf"},
-       2,
+      {{"--units=inch", "plan.dxf"}, 2, false, "無効な単位 'inch' (--units): in, ft, mi, "},
+      {{"--units=mm", "plan.dxf"},
+       1,
        false,
-       "無効な単位 'inch': mm, cm, m, in, ft から選んでください"},
+       "velunor-convert: plan.dxf: 図面に単位がありません ($INSUNITS がありません)。長さを変換"
+       "できません: 長さの単位を --assume-units=UNIT で指定してください\n"},
       {{"plan.dxf"}, 0, false, "plan.dxf -> plan.csv: 円 1 個\n"},
       {{"--units=mm", "inch.dxf"},
        0,

@@ -184,6 +184,20 @@ TEST(HoleList, ConvertsLengthsFromTheDrawingsUnit) {
       {"5", "mm", "10,20,0,5,10\r\n"},
       {"6", "cm", "100,200,0,50,100\r\n"},
       {"4", "mm", "1,2,0,0.5,1\r\n"},
+      {"4", "MM", "1,2,0,0.5,1\r\n"},
+      // Every code converts, by its definition: a mil is 0.0254 mm, a mile 1.609344 km, a US
+      // survey foot 1200/3937 m.
+      {"9", "mm", "0.0254,0.0508,0,0.0127,0.0254\r\n"},
+      {"1", "mil", "1000,2000,0,500,1000\r\n"},
+      {"3", "km", "1.609344,3.218688,0,0.804672,1.609344\r\n"},
+      {"21", "m", "0.304800609601219,0.609601219202438,0,0.15240030480061,0.304800609601219\r\n"},
+      {"21", "us-in", "12,24,0,6,12\r\n"},
+      {"13", "um", "1,2,0,0.5,1\r\n"},
+      {"12", "angstrom", "10,20,0,5,10\r\n"},
+      {"18", "m", "149597870700,299195741400,0,74798935350,149597870700\r\n"},
+      {"10", "ft", "3,6,0,1.5,3\r\n"},
+      // Rounded once: 1 mm is 1/25.4 in, written to 15 digits.
+      {"4", "in", "0.0393700787401575,0.078740157480315,0,0.0196850393700787,0.0393700787401575\r\n"},
   };
   for (const auto& c : cases) {
     HoleList holes =
@@ -198,11 +212,11 @@ TEST(HoleList, ConvertsLengthsFromTheDrawingsUnit) {
     std::string header;
     const char* said;
   } unknown[] = {
-      {Header("AC1015", "ANSI_1252", "0"), "$INSUNITS 0: no unit stated"},
+      {Header("AC1015", "ANSI_1252", "0"), "states no unit ($INSUNITS is 0, unitless)"},
       {Dxf({{"  0", "SECTION"}, {"  2", "HEADER"}, {"  0", "ENDSEC"}}),
-       "$INSUNITS 0: no unit stated"},
-      {"", "$INSUNITS 0: no unit stated"},
-      {Header("AC1015", "ANSI_1252", "3"), "$INSUNITS 3: miles"},
+       "states no unit ($INSUNITS is not set)"},
+      {"", "states no unit ($INSUNITS is not set)"},
+      {Header("AC1015", "ANSI_1252", "25"), "$INSUNITS 25: an unknown unit"},
       {Header("AC1015", "ANSI_1252", "1e1"), "$INSUNITS 1e1: not a unit code"},
       {Header("AC1015", "ANSI_1252", "abc"), "$INSUNITS abc: not a unit code"},
       {Header("AC1015", "ANSI_1252", "2147483648"), "$INSUNITS 2147483648: not a unit code"},
@@ -216,6 +230,21 @@ TEST(HoleList, ConvertsLengthsFromTheDrawingsUnit) {
     } catch (const UnitNotKnown& error) {
       EXPECT_NE(std::string(error.what()).find(c.said), std::string::npos) << error.what();
     }
+  }
+  // An assumed unit stands in only where the drawing states none.
+  const struct {
+    std::string header;
+    const char* line;
+  } assumed[] = {
+      {Header("AC1015", "ANSI_1252", "0"), "25.4\r\n"},
+      {"", "25.4\r\n"},
+      {Header("AC1015", "ANSI_1252", "4"), "1\r\n"},
+  };
+  for (const auto& c : assumed) {
+    HoleList holes = Options({Column::kX});
+    holes.unit = UnitNamed("mm");
+    holes.assumed_unit = UnitNamed("in");
+    EXPECT_EQ(ListHoles(c.header + circle, holes).csv, c.line) << c.header;
   }
 }
 
