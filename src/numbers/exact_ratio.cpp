@@ -34,16 +34,17 @@ Ratio Divided(Ratio a, Ratio c) {
   while (y != 0) x = std::exchange(y, x % y);
   numerator /= x;
   denominator /= x;
-  while (numerator >> 63 != 0 || denominator >> 63 != 0) {
-    numerator = (numerator + 1) / 2;
-    denominator = (denominator + 1) / 2;
-  }
-  return {static_cast<std::uint64_t>(numerator), static_cast<std::uint64_t>(denominator)};
+  int exponent = 0;
+  for (; numerator >> 63 != 0; ++exponent) numerator = (numerator + 1) / 2;
+  for (; denominator >> 63 != 0; --exponent) denominator = (denominator + 1) / 2;
+  return {static_cast<std::uint64_t>(numerator), static_cast<std::uint64_t>(denominator),
+          exponent};
 }
 
 double ScaledByRatio(double value, Ratio ratio) {
   const double p = static_cast<double>(ratio.numerator);
   const double q = static_cast<double>(ratio.denominator);
+  if (ratio.exponent != 0) return std::ldexp(value * p / q, ratio.exponent);
   if (ratio.denominator == 1) return value * p;
   if (ratio.numerator == 1) return value / q;
   const double product = value * p;

@@ -10,6 +10,7 @@
 
 #include "drawing/world_circles.h"
 #include "dxf_builder.h"
+#include "holes/listed_holes.h"
 #include "test_support.h"
 
 namespace velunor {
@@ -17,51 +18,14 @@ namespace {
 
 using testing::Block;
 using testing::Blocks;
+using testing::CircleOn;
 using testing::Dxf;
 using testing::Entities;
 using testing::Header;
-
-std::string CircleOn(const char* layer, const char* handle, const char* x, const char* r) {
-  return Dxf({{"  0", "CIRCLE"},
-              {"  5", handle},
-              {"  8", layer},
-              {" 10", x},
-              {" 20", "0"},
-              {" 30", "0"},
-              {" 40", r}});
-}
-std::string InsertOn(const char* block, const char* layer, const char* handle,
-                     const char* x = "0") {
-  return Dxf({{"  0", "INSERT"},
-              {"  5", handle},
-              {"  8", layer},
-              {"  2", block},
-              {" 10", x},
-              {" 20", "0"},
-              {" 30", "0"}});
-}
-HoleList Options(std::vector<Column> columns) {
-  HoleList holes;
-  holes.columns = std::move(columns);
-  holes.encoding = CsvEncoding::kUtf8;
-  return holes;
-}
-
-struct Listed {
-  std::string csv;  // after the header line
-  WorldConversion result;
-};
-
-Listed ListHoles(const std::string& dxf, const HoleList& holes, bool world = true) {
-  testing::TempDir dir;
-  testing::WriteFile(dir.File("d.dxf"), dxf);
-  DxfTextReader reader;
-  reader.Open(dir.File("d.dxf"));
-  testing::StringSink sink;
-  HoleListWriter list(sink, '.', holes);
-  const WorldConversion result = WriteHoleListAsCsv(reader, list, world);
-  return {sink.text.substr(sink.text.find("\r\n") + 2), result};
-}
+using testing::InsertOn;
+using testing::ListHoles;
+using testing::Listed;
+using testing::Options;
 
 const std::string kNested =
     Blocks(Block("INNER", CircleOn("0", "C1", "1", "1") + CircleOn("RED", "C2", "2", "1")) +

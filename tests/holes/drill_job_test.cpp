@@ -1,0 +1,241 @@
+// The drill job made of a hole list: rounding, repeats, tools and the hole table, POINT marks,
+// hidden layers through blocks, the drill order, the hint toward --world, each on a small drawing
+// worked out by hand; and the corpus drawings that asked for it.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "dxf_builder.h"
+#include "holes/listed_holes.h"
+
+namespace velunor {
+namespace {
+
+using testing::Block;
+using testing::Blocks;
+using testing::CircleOn;
+using testing::Dxf;
+using testing::Entities;
+using testing::Header;
+using testing::InsertOn;
+using testing::ListHoles;
+using testing::Listed;
+using testing::Options;
+
+std::string CircleAt(const char* x, const char* y, const char* r) {
+  return Dxf({{"  0", "CIRCLE"}, {" 10", x}, {" 20", y}, {" 30", "0"}, {" 40", r}});
+}
+std::string PointOn(const char* layer, const char* x, const char* y) {
+  return Dxf({{"  0", "POINT"}, {"  8", layer}, {" 10", x}, {" 20", y}, {" 30", "0"}});
+}
+
+TEST(DrillJob, RoundsEveryNumberHalfToEvenAfterTheUnit) {
+  const struct {
+    const char* insunits;
+    const char* x;
+    const char* r;
+    int digits;
+    const char* csv;
+  } cases[] = {
+      {"4", "0.125", "1", 2, "0.12,2\r\n"},  // half-way in binary too: to the even one
+      {"4", "0.375", "1", 2, "0.38,2\r\n"},
+      {"4", "2.675", "1", 2, "2.67,2\r\n"},  // just below half-way in binary
+      {"4", "-0.0004", "1", 3, "0,2\r\n"},   // no "-0"
+      {"4", "423.500013962676", "7.00000000006", 3, "423.5,14\r\n"},
+      {"4", "1", "0.0004", 3, "1,0.001\r\n"},  // the diameter is rounded, not twice the radius
+      {"4", "1", "0.0002", 3, ""},             // a diameter rounded to 0 is no hole
+      // Inches to millimetres first: a diameter of 7.9375 mm exactly, half-way, to the even one.
+      {"1", "1", "0.15625", 3, "25.4,7.938\r\n"},
+  };
+  for (const auto& c : cases) {
+    HoleList holes = Options({Column::kX, Column::kDiameter});
+    holes.unit = UnitNamed("mm");
+    holes.digits = c.digits;
+    const Listed listed =
+        ListHoles(Header("AC1015", "ANSI_1252", c.insunits) + Entities(CircleAt(c.x, "0", c.r)), holes);
+    EXPECT_EQ(listed.csv, c.csv) << c.x << " " << c.r;
+    EXPECT_EQ(listed.result.omitted[Omission::kFlattened], *c.csv == '\0' ? 1u : 0u) << c.r;
+  }
+}
+
+TEST(DrillJob, WritesOneRowPerHoleKeepingTheFirst) {
+  // Holes 2 and 3 repeat hole 1 (3 within the tolerance); 4 has another diameter, 5 another place.
+  const std::string dxf =
+      Entities(CircleOn("A", "1", "5", "1") + CircleOn("B", "2", "5", "1") +
+               CircleOn("A", "3", "5.0000001", "1") + CircleOn("A", "4", "5", "2") +
+               CircleOn("A", "5", "5.1", "1"));
+  const struct {
+    bool keep_repeats;
+    double tolerance;
+    const char* handles;
+    std::uint64_t repeated;
+  } cases[] = {
+      {false, kDefaultTolerance, "1 4 5", 2},
+      {true, kDefaultTolerance, "1 2 3 4 5", 0},
+      {false, 0, "1 3 4 5", 1},
+      {false, 0.2, "1 4", 3},
+  };
+  for (const auto& c : cases) {
+    HoleList holes = Options({Column::kHandle});
+    holes.keep_repeats = c.keep_repeats;
+    holes.tolerance = c.tolerance;
+    const Listed listed = ListHoles(dxf, holes);
+    std::string handles;
+    for (const char ch : listed.csv) {
+      if (ch >= '0' && ch <= '9') handles += handles.empty() ? std::string(1, ch) : std::string(" ") + ch;
+    }
+    EXPECT_EQ(handles, c.handles) << c.tolerance;
+    EXPECT_EQ(listed.result.omitted[Omission::kRepeated], c.repeated) << c.tolerance;
+    EXPECT_EQ(listed.result.circles, 5 - c.repeated);
+  }
+  // A block placed twice at one place draws its holes twice.
+  const std::string twice = Blocks(Block("P", CircleOn("0", "C", "1", "1"))) +
+                            Entities(InsertOn("P", "0", "I1") + InsertOn("P", "0", "I2"));
+  const Listed placed = ListHoles(twice, Options({Column::kHandle}));
+  EXPECT_EQ(placed.csv, "\"I1/C\"\r\n");
+  EXPECT_EQ(placed.result.omitted[Omission::kRepeated], 1u);
+}
+
+TEST(DrillJob, NumbersToolsByDiameterAndWritesTheHoleTable) {
+  // Two 0.8 holes, one whose diameter binary noise made 0.799999999999996, a 10 and a 5.
+  const std::string dxf = Entities(CircleAt("0", "0", "0.4") + CircleAt("1", "0", "5") +
+                                   CircleAt("2", "0", "0.399999999999998") +
+                                   CircleAt("3", "0", "0.4") + CircleAt("4", "0", "2.5"));
+  HoleList holes = Options({Column::kX, Column::kTool});
+  EXPECT_EQ(ListHoles(dxf, holes).csv,
+            "0,\"T1\"\r\n1,\"T3\"\r\n2,\"T1\"\r\n3,\"T1\"\r\n4,\"T2\"\r\n");
+  holes.hole_table = true;
+  const Listed table = ListHoles(dxf, holes);
+  // The diameter of a tool is the one most of its holes have.
+  EXPECT_EQ(table.csv, "\"T1\",0.8,3\r\n\"T2\",5,1\r\n\"T3\",10,1\r\n");
+  EXPECT_EQ(table.report.tools, 3u);
+  holes.tolerance = 0;
+  EXPECT_EQ(ListHoles(dxf, holes).csv,
+            "\"T1\",0.799999999999996,1\r\n\"T2\",0.8,2\r\n\"T3\",5,1\r\n\"T4\",10,1\r\n");
+  // The table's header, in the CSV's encoding, after a byte-order mark where asked for.
+  testing::TempDir dir;
+  testing::WriteFile(dir.File("d.dxf"), dxf);
+  holes.encoding = CsvEncoding::kUtf8WithBom;
+  DxfTextReader reader;
+  reader.Open(dir.File("d.dxf"));
+  testing::StringSink sink;
+  HoleListWriter list(sink, '.', holes);
+  WriteHoleListAsCsv(reader, list, true);
+  EXPECT_EQ(sink.text.substr(0, sink.text.find("\r\n")),
+            "\xEF\xBB\xBF\"\xE5\xB7\xA5\xE5\x85\xB7\",\"\xE7\x9B\xB4\xE5\xBE\x84\","
+            "\"\xE5\x80\x8B\xE6\x95\xB0\"");
+}
+
+TEST(DrillJob, TakesPointsAsDrillMarksThroughBlocks) {
+  const std::string dxf = Blocks(Block("MARKS", PointOn("0", "1", "0"))) +
+                          Entities(PointOn("MARK", "3", "4") + InsertOn("MARKS", "MARK", "I", "10") +
+                                   PointOn("OTHER", "7", "7"));
+  HoleList holes = Options({Column::kX, Column::kY, Column::kDiameter, Column::kShape});
+  EXPECT_EQ(ListHoles(dxf, holes).csv, "") << "without --points, no marks";
+  holes.points = true;
+  holes.layers = LayerPatterns("mark");
+  EXPECT_EQ(ListHoles(dxf, holes).csv, "3,4,0,\"POINT\"\r\n11,0,0,\"POINT\"\r\n");
+  EXPECT_EQ(ListHoles(dxf, holes, false).csv, "3,4,0,\"POINT\"\r\n");
+}
+
+// Layers OFF (a negative colour) and FROZEN (flag 1); block B holds a circle on layer 0 and one on
+// ON. A reference on a frozen layer hides all it places; one on an off layer what it places on
+// layer 0, which takes its layer.
+TEST(DrillJob, CountsOrLeavesOutHolesOnLayersThatDoNotShow) {
+  const auto layer = [](const char* name, const char* colour, const char* flags) {
+    return Dxf({{"  0", "LAYER"}, {"  2", name}, {" 70", flags}, {" 62", colour}});
+  };
+  const std::string tables =
+      Dxf({{"  0", "SECTION"}, {"  2", "TABLES"}, {"  0", "TABLE"}, {"  2", "LAYER"}}) +
+      layer("off", "-7", "0") + layer("FROZEN", "7", "1") + layer("ON", "7", "0") +
+      Dxf({{"  0", "ENDTAB"}, {"  0", "ENDSEC"}});
+  const std::string dxf =
+      tables + Blocks(Block("B", CircleOn("0", "B0", "1", "1") + CircleOn("ON", "B1", "2", "1"))) +
+      Entities(CircleOn("OFF", "1", "10", "1") + CircleOn("FROZEN", "2", "20", "1") +
+               CircleOn("ON", "3", "30", "1") + CircleOn("0", "4", "40", "1") +
+               InsertOn("B", "FROZEN", "5", "100") + InsertOn("B", "OFF", "6", "200"));
+  HoleList holes = Options({Column::kHandle});
+  const Listed all = ListHoles(dxf, holes);
+  EXPECT_EQ(all.result.circles, 8u);
+  EXPECT_EQ(all.report.hidden, 5u);
+  holes.visible_only = true;
+  const Listed visible = ListHoles(dxf, holes);
+  EXPECT_EQ(visible.csv, "\"3\"\r\n\"4\"\r\n\"6/B1\"\r\n");
+  EXPECT_EQ(visible.result.omitted[Omission::kHidden], 5u);
+  EXPECT_EQ(ListHoles(dxf, holes, false).csv, "\"3\"\r\n\"4\"\r\n") << "as written";
+}
+
+TEST(DrillJob, OrdersHolesToolByToolInAShortPath) {
+  const std::string dxf = Entities(CircleAt("10", "0", "0.5") + CircleAt("1", "0", "0.5") +
+                                   CircleAt("5", "0", "0.5") + CircleAt("0", "5", "1") +
+                                   CircleAt("6", "5", "1"));
+  HoleList holes = Options({Column::kTool, Column::kX, Column::kY});
+  holes.drill_order = true;
+  const Listed listed = ListHoles(dxf, holes);
+  EXPECT_EQ(listed.csv,
+            "\"T1\",1,0\r\n\"T1\",5,0\r\n\"T1\",10,0\r\n\"T2\",6,5\r\n\"T2\",0,5\r\n");
+  ASSERT_TRUE(listed.report.travel && listed.report.travel_as_drawn);
+  EXPECT_DOUBLE_EQ(*listed.report.travel, 10 + std::sqrt(41.0) + 6);
+  EXPECT_DOUBLE_EQ(*listed.report.travel_as_drawn, 10 + 9 + 4 + std::sqrt(50.0) + 6);
+}
+
+TEST(DrillJob, WithoutWorldCountsTheCirclesOfReferences) {
+  const std::string dxf =
+      Blocks(Block("INNER", CircleOn("0", "C1", "1", "1") + CircleOn("0", "C2", "2", "1")) +
+             Block("OUTER", InsertOn("INNER", "0", "I2") + InsertOn("INNER", "0", "I3", "5"))) +
+      Entities(InsertOn("OUTER", "0", "I1") + InsertOn("MISSING", "0", "I4") +
+               CircleOn("0", "C3", "9", "1"));
+  const Listed as_written = ListHoles(dxf, Options({Column::kX}), false);
+  EXPECT_EQ(as_written.csv, "9\r\n");
+  EXPECT_EQ(as_written.result.omitted[Omission::kInBlocks], 4u);
+  EXPECT_EQ(ListHoles(dxf, Options({Column::kX})).result.omitted[Omission::kInBlocks], 0u);
+}
+
+// An ELLIPSE's centre is in world coordinates in the file: as written, it is written so, and a
+// negative radius gives the same r and d with and without --world.
+TEST(DrillJob, WritesShapesAsWrittenAsTheyArePlaced) {
+  const std::string ellipse = Dxf({{"  0", "ELLIPSE"},
+                                   {" 10", "3"},
+                                   {" 20", "4"},
+                                   {" 30", "0"},
+                                   {" 11", "1"},
+                                   {" 21", "0"},
+                                   {" 31", "0"},
+                                   {"210", "0"},
+                                   {"220", "0"},
+                                   {"230", "-1"},
+                                   {" 40", "1"}});
+  const std::string dxf = Entities(ellipse + CircleAt("1", "1", "-2"));
+  HoleList holes = Options({Column::kX, Column::kY, Column::kRadius, Column::kDiameter});
+  holes.shapes = true;
+  for (const bool world : {true, false}) {
+    EXPECT_EQ(ListHoles(dxf, holes, world).csv, "3,4,1,2\r\n1,1,2,4\r\n") << world;
+  }
+}
+
+TEST(DrillJob, CorpusDrawings) {
+  const std::filesystem::path corpus = VELUNOR_CORPUS_DIR;
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus beside the repository";
+  const auto read = [&](const char* name) { return testing::ReadFile(corpus / name); };
+
+  // The four holes of inch polylines, rounded to the micrometre: an 8 mm and a 19 mm tool.
+  HoleList drills = Options({Column::kTool, Column::kX, Column::kY, Column::kDiameter});
+  drills.shapes = true;
+  drills.unit = UnitNamed("mm");
+  drills.digits = 3;
+  EXPECT_EQ(ListHoles(read("skymakerolof-dxf__issue39.dxf"), drills).csv,
+            "\"T1\",74034.222,80819.912,8\r\n\"T1\",74341.504,80819.912,8\r\n"
+            "\"T2\",74034.222,80819.912,19\r\n\"T2\",74341.359,80819.8,19\r\n");
+
+  // Every one of its 58 circles lies on a layer that is off.
+  const Listed hidden =
+      ListHoles(read("dxf-parser__api-cw750-details.dxf"), Options({Column::kX}));
+  EXPECT_EQ(hidden.result.circles, 58u);
+  EXPECT_EQ(hidden.report.hidden, 58u);
+}
+
+}  // namespace
+}  // namespace velunor
