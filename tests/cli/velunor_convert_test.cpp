@@ -274,6 +274,59 @@ TEST(VelunorConvert, OnlyOptionsThatChooseRowsOrColumnsLeaveTheWindowsScan) {
   }
 }
 
+// A spreadsheet user's spellings: encodings by their usual names in any case, column names in any
+// case and as the header writes them, blanks around commas.
+TEST(VelunorConvert, TakesTheUsualSpellingsOfEncodingsAndColumns) {
+  TempDir dir;
+  WriteFile(dir.File("plan.dxf"), kDrawing);
+  const std::string shift_jis = "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n";
+  const std::string utf8 = "\"X\",\"Y\",\"Z\",\"\xE5\x8D\x8A\xE5\xBE\x84\"\r\n";
+  const struct {
+    const char* option;
+    std::string header;
+  } cases[] = {
+      {"--encoding=Shift_JIS", shift_jis},  {"--encoding=sjis", shift_jis},
+      {"--encoding=CP932", shift_jis},      {"--encoding=windows-31j", shift_jis},
+      {"--encoding=UTF-8", utf8},           {"--encoding=utf8", utf8},
+      {"--encoding=UTF-8-BOM", "\xEF\xBB\xBF" + utf8},
+      {"--columns=X, Y", "\"X\",\"Y\"\r\n"}, {"--columns= x ,y ", "\"X\",\"Y\"\r\n"},
+      {"--columns=\xE7\x9B\xB4\xE5\xBE\x84,TOOL", "\"\x92\xBC\x8C\x61\",\"\x8D\x48\x8B\xEF\"\r\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = RunConverter(dir, {c.option, "-q", "-o", "-", "plan.dxf"});
+    EXPECT_EQ(run.status, 0) << c.option << run.err;
+    EXPECT_EQ(run.out.substr(0, c.header.size()), c.header) << c.option;
+  }
+}
+
+// What a report says of a drill job, and of circles that only --world would write.
+TEST(VelunorConvert, ReportsTheDrillJobAndTheCirclesInBlocks) {
+  TempDir dir;
+  const std::string holes = testing::Circle("10", "0", "0", "1") + testing::Circle("1", "0", "0", "1") +
+                            testing::Circle("1", "0", "0", "1") + testing::Circle("5", "0", "0", "2");
+  WriteFile(dir.File("plate.dxf"), testing::Header("AC1015", "ANSI_1252", "4") +
+                                       testing::Entities(holes));
+  const Outcome job = RunConverter(dir, {"--order=drill", "--columns=tool,x", "plate.dxf"});
+  EXPECT_EQ(job.err,
+            "plate.dxf -> plate.csv: 3 circles, millimetres, 2 tools\n"
+            "velunor-convert: plate.dxf: travel 15 mm (as drawn: 23 mm)\n"
+            "velunor-convert: plate.dxf: 1 repeated holes left out: drawn more than once\n");
+  EXPECT_EQ(ReadFile(dir.File("plate.csv")),
+            "\"\x8D\x48\x8B\xEF\",\"X\"\r\n\"T1\",1\r\n\"T1\",10\r\n\"T2\",5\r\n");
+
+  WriteFile(dir.File("blocks.dxf"),
+            testing::Blocks(testing::Block("HOLE", testing::Circle("0", "0", "0", "1"))) +
+                testing::Entities(testing::Dxf({{"  0", "INSERT"}, {"  2", "HOLE"}, {" 70", "3"},
+                                                {" 44", "5"}})));
+  const char* hint =
+      "velunor-convert: blocks.dxf: 3 circles in blocks not written: give --world to place them\n";
+  EXPECT_EQ(RunConverter(dir, {"blocks.dxf"}).err, "blocks.dxf -> blocks.csv: 0 circles\n" + std::string(hint));
+  EXPECT_EQ(RunConverter(dir, {"--shapes", "blocks.dxf"}).err,
+            "blocks.dxf -> blocks.csv: 0 circles, no unit stated\n" + std::string(hint));
+  EXPECT_EQ(RunConverter(dir, {"--world", "blocks.dxf"}).err, "blocks.dxf -> blocks.csv: 3 circles\n");
+  EXPECT_EQ(RunConverter(dir, {"-q", "blocks.dxf"}).err, "");
+}
+
 // Under a Japanese locale the converter speaks Japanese: its usage, its own reasons, its
 // reports and the system's reasons. The CSV stays byte for byte the same.
 TEST(VelunorConvert, SpeaksJapaneseUnderAJapaneseLocale) {
