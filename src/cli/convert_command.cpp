@@ -120,10 +120,11 @@ std::string DrillJobNote(const DrillJobReport& job) {
   return note;
 }
 
-// A length of travel, to a tenth where that shows, with the unit's short name where it is known.
+// A length of travel to six digits (whole units from a million up), with the unit's short name
+// where it is known.
 std::string TravelText(double length, const std::optional<LengthUnit>& unit) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.6g", length);
+  char text[400];
+  std::snprintf(text, sizeof text, length < 1e6 ? "%.6g" : "%.0f", length);
   return unit ? std::string(text) + " " + std::string(unit->option) : std::string(text);
 }
 
@@ -138,7 +139,7 @@ void ReportSuccess(const std::string& source, const std::string& destination,
                          QuotedName(destination), result.circles, unit)
                    .c_str());
   const DrillJobReport& job = result.drill_job;
-  if (job.travel && job.travel_as_drawn) {
+  if (job.travel && job.travel_as_drawn && result.circles > 0) {
     Say(source, Formatted(Translated("travel %s (as drawn: %s)"), TravelText(*job.travel, job.unit),
                           TravelText(*job.travel_as_drawn, job.unit)));
   }

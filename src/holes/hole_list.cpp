@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <utility>
 
 #include "holes/drill_path.h"
 #include "holes/repeated_holes.h"
@@ -176,30 +178,34 @@ std::vector<std::uint32_t> HoleListWriter::DrillOrder(const std::vector<std::uin
     const HoleNumbers& n = held_->numbers()[kept[at]];
     return Point2{n.x, n.y};
   };
-  std::vector<Point2> as_drawn;
-  for (std::uint32_t at = 0; at < kept.size(); ++at) as_drawn.push_back(point_of(at));
-  std::vector<std::uint32_t> drawn_order(kept.size());
-  for (std::uint32_t at = 0; at < kept.size(); ++at) drawn_order[at] = at;
-  report_.travel_as_drawn = PathLength(as_drawn, {}, drawn_order);
-
   // The holes of each tool, in file order; tools are numbered from 1.
-  const std::uint32_t tools =
-      tool_of.empty() ? 0 : *std::ranges::max_element(tool_of);
+  const std::uint32_t tools = tool_of.empty() ? 0 : *std::ranges::max_element(tool_of);
   std::vector<std::vector<std::uint32_t>> by_tool(tools + 1);
   for (std::uint32_t at = 0; at < kept.size(); ++at) by_tool[tool_of[at]].push_back(at);
-  std::vector<std::uint32_t> order;
-  Point2 start{};
-  double travel = 0;
+  std::vector<std::uint32_t> order, drawn_order;
+  Point2 start{}, drawn_start{};
+  double travel = 0, travel_as_drawn = 0;
   for (const std::vector<std::uint32_t>& holes : by_tool) {
     if (holes.empty()) continue;
     std::vector<Point2> points;
     for (const std::uint32_t at : holes) points.push_back(point_of(at));
+    std::vector<std::uint32_t> drawn(holes.size());
+    std::iota(drawn.begin(), drawn.end(), 0u);
+    travel_as_drawn += PathLength(points, drawn_start, drawn);
+    drawn_start = points.back();
+    drawn_order.insert(drawn_order.end(), holes.begin(), holes.end());
     const std::vector<std::uint32_t> path = ShortPath(points, start);
     travel += PathLength(points, start, path);
     for (const std::uint32_t k : path) order.push_back(holes[k]);
     start = points[path.back()];
   }
+  // The drill order is never longer than the drawing's own.
+  if (travel_as_drawn < travel) {
+    order = std::move(drawn_order);
+    travel = travel_as_drawn;
+  }
   report_.travel = travel;
+  report_.travel_as_drawn = travel_as_drawn;
   return order;
 }
 

@@ -80,7 +80,7 @@ struct DrillJobReport {
   std::uint64_t hidden = 0;        // holes written that lie on layers off or frozen
   std::uint64_t tools = 0;         // where numbered
   // With the drill order: the travel from the origin through every hole, and that of the
-  // drawing's own order.
+  // drawing's own order, tool by tool as well (each tool's holes in the order of the file).
   std::optional<double> travel;
   std::optional<double> travel_as_drawn;
 };
@@ -110,8 +110,9 @@ class HoleListWriter : public HoleSink {
   // Writes the held holes that are no repeats: as a hole table, in the drill order or as they came.
   void WriteHeld(const std::vector<std::uint32_t>& kept);
   // The places in `kept` in the drill order: tool by tool, each tool's holes in a short path from
-  // the origin or the last hole of the tool before; `tool_of` gives each its tool. Measures the
-  // travel, and that of the drawing's own order.
+  // the origin or the last hole of the tool before; `tool_of` gives each its tool. Where the
+  // drawing's own order, tool by tool, is shorter, that one. Measures the travel, and that of the
+  // drawing's own order.
   std::vector<std::uint32_t> DrillOrder(const std::vector<std::uint32_t>& kept,
                                         const std::vector<std::uint32_t>& tool_of);
 

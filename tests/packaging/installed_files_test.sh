@@ -74,8 +74,12 @@ completed=$(cd "$root" && mkdir -p work/sub && touch work/a.dxf work/B.DXF work/
   complete_words velunor-convert --u
   complete_words velunor-convert --units ""
   complete_words velunor-convert --columns x,l
+  complete_words velunor-convert --columns d,t
+  complete_words velunor-convert --order ""
+  complete_words velunor-convert --encoding utf
   complete_words velunor-convert work/
 ')
-[ "$completed" = "--world --units= cm ft in m mm x,layer work/B.DXF work/a.dxf work/c.Dxf work/sub " ] ||
+units="angstrom au cm dam dm ft gm hm in km ly m mi mil mm nm pc uin um us-ft us-in us-mi us-yd yd"
+[ "$completed" = "--world --units= $units x,layer d,tool drill file utf-8 utf-8-bom work/B.DXF work/a.dxf work/c.Dxf work/sub " ] ||
   fail "bash completion gives: $completed"
 echo "installed files: every check passed"
