@@ -12,6 +12,9 @@ namespace {
 // A move counts only where it saves more than this part of the length it takes away, so that
 // rounding cannot make moves go round in circles.
 constexpr double kLeast = 1e-10;
+// The most points one move may turn round: a move that would turn more is not made, so that no
+// move costs more than this, however many points there are.
+constexpr std::size_t kLongestReversal = 50'000;
 
 // The path as a round trip over the points, the start S and an end D that is nowhere (every link
 // to it has length 0): S, the path, D, back to S. The link between D and S never changes, so the
@@ -39,6 +42,13 @@ class RoundTrip {
   double Link(std::uint32_t a, std::uint32_t b) const {
     if (a == D() || b == D()) return 0;
     return Distance(a == S() ? start_ : points_[a], b == S() ? start_ : points_[b]);
+  }
+
+  // How many points an exchange of the links after `a` and after `c` turns round: the fewer of
+  // those between them, either way round.
+  std::size_t Turned(std::uint32_t a, std::uint32_t c) const {
+    const std::size_t apart = (place_[c] + size_ - place_[a]) % size_;
+    return std::min(apart, size_ - apart);
   }
 
   // Takes away the links a-b and c-d, which run the same way round, and puts in a-c and b-d.
@@ -136,6 +146,7 @@ class Improvement {
         if (c == b || d == a || trip_.Fixed(c, d)) continue;
         const double removed = ab + trip_.Link(c, d);
         if (removed - ac - trip_.Link(b, d) <= kLeast * removed) continue;
+        if (trip_.Turned(a, c) > kLongestReversal) continue;
         if (forward) {
           trip_.Exchange(a, b, c, d);
         } else {
@@ -189,6 +200,7 @@ class Improvement {
       const double reversed = trip_.Link(u, last) + trip_.Link(first, v) - uv;
       const double added = std::min(ahead, reversed);
       if (saved - added <= kLeast * (taken + uv)) continue;
+      if (trip_.Turned(first, u) > kLongestReversal) continue;
       // Three 2-opt exchanges: the points put between u and v last first, then the rest turned
       // back, then (for the same way round) the points turned too.
       trip_.Exchange(before, first, u, v);
@@ -216,23 +228,25 @@ std::vector<std::uint32_t> ShortPath(const std::vector<Point2>& points, const Po
   std::vector<Point2> all = points;
   all.push_back(start);
   PointTree tree(all);
-  tree.Take(static_cast<std::uint32_t>(n));
-  std::vector<std::uint32_t> path;
-  Point2 at = start;
-  for (std::size_t k = 0; k < n; ++k) {
-    const std::uint32_t next = tree.NearestLeft(at);
-    tree.Take(next);
-    path.push_back(next);
-    at = points[next];
-  }
   const std::size_t count = std::min(effort.neighbours, n);
-  if (n < 3 || count == 0) return path;
   std::vector<std::uint32_t> neighbours;
   neighbours.reserve((n + 1) * count);
-  for (std::uint32_t v = 0; v <= n; ++v) {
-    const std::vector<std::uint32_t> nearest = tree.Nearest(v, count);
-    neighbours.insert(neighbours.end(), nearest.begin(), nearest.end());
+  for (std::uint32_t v = 0; v <= n; ++v) tree.Nearest(v, count, neighbours);
+  // The nearest-neighbour path. The nearest point not yet taken is the first of a point's nearest
+  // neighbours not taken, where one is; the tree is asked only where all are taken.
+  std::vector<bool> taken(n + 1);
+  std::vector<std::uint32_t> path;
+  std::uint32_t at = static_cast<std::uint32_t>(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    taken[at] = true;
+    tree.Take(at);
+    const auto first = neighbours.begin() + static_cast<std::ptrdiff_t>(at * count);
+    const auto free = std::find_if(first, first + static_cast<std::ptrdiff_t>(count),
+                                   [&](std::uint32_t v) { return !taken[v]; });
+    at = free != first + static_cast<std::ptrdiff_t>(count) ? *free : tree.NearestLeft(all[at]);
+    path.push_back(at);
   }
+  if (n < 3 || count == 0) return path;
   RoundTrip trip(points, start, path);
   Improvement(trip, std::move(neighbours), count).Run(n, effort.rounds);
   return trip.Path();

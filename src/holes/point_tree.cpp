@@ -53,8 +53,10 @@ void PointTree::Build(std::size_t begin, std::size_t end) {
   Build(mid + 1, end);
 }
 
-std::vector<std::uint32_t> PointTree::Nearest(std::uint32_t of, std::size_t count) const {
-  std::vector<std::pair<double, std::uint32_t>> found;  // a heap, the farthest on top
+void PointTree::Nearest(std::uint32_t of, std::size_t count, std::vector<std::uint32_t>& nearest) {
+  if (count == 0) return;
+  std::vector<std::pair<double, std::uint32_t>>& found = found_;  // a heap, the farthest on top
+  found.clear();
   const Point2& at = points_[of];
   const auto visit = [&](auto& self, std::size_t begin, std::size_t end) -> void {
     if (begin >= end) return;
@@ -80,9 +82,7 @@ std::vector<std::uint32_t> PointTree::Nearest(std::uint32_t of, std::size_t coun
   };
   visit(visit, 0, order_.size());
   std::ranges::sort_heap(found);
-  std::vector<std::uint32_t> nearest;
   for (const auto& [distance, point] : found) nearest.push_back(point);
-  return nearest;
 }
 
 std::uint32_t PointTree::NearestLeft(const Point2& at) const {

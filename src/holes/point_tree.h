@@ -2,6 +2,7 @@
 #define VELUNOR_HOLES_POINT_TREE_H_
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace velunor {
@@ -19,8 +20,9 @@ class PointTree {
  public:
   explicit PointTree(const std::vector<Point2>& points);
 
-  // The `count` points nearest to point `of` (itself not included), nearest first.
-  std::vector<std::uint32_t> Nearest(std::uint32_t of, std::size_t count) const;
+  // Appends to `nearest` the `count` points nearest to point `of` (itself not included), nearest
+  // first (fewer where there are fewer).
+  void Nearest(std::uint32_t of, std::size_t count, std::vector<std::uint32_t>& nearest);
   // The point nearest to `at` that has not been taken; there must be one.
   std::uint32_t NearestLeft(const Point2& at) const;
   void Take(std::uint32_t point);
@@ -35,6 +37,7 @@ class PointTree {
   std::vector<int> axis_;             // of the node at each place
   std::vector<std::uint32_t> left_;   // points not taken in the subtree of the node at each place
   std::vector<bool> taken_;
+  std::vector<std::pair<double, std::uint32_t>> found_;  // Nearest's heap, kept for its room
 };
 
 }  // namespace velunor
