@@ -11,30 +11,46 @@ namespace {
 
 using CellKey = std::array<std::int64_t, 4>;
 
-// The cell of a number, and the side of it (-1 or +1) where a number within the tolerance may
-// lie in the next cell. Far out, where doubles stand further apart than the tolerance, numbers
-// within it are equal: the cell is the number's own bits, and the side never matters.
+// Cells are four tolerances wide: a number within the tolerance of another lies in its cell or,
+// for the numbers in the outer quarters of a cell, in the cell beside; and a cell holds at most
+// 4^4 kept holes, each more than the tolerance from the others in one of the four numbers.
+constexpr double kCellWidth = 4;
+
+// The cell of a number, and whether a number within the tolerance may lie in the cell below or
+// above (a margin above the rounding of the division taken in). Far out, where doubles stand
+// further apart than the tolerance, numbers within it are equal: the cell is the number's own
+// bits, with no cell beside.
 struct Cell {
   std::int64_t key;
-  std::int64_t side;
+  bool below = false;
+  bool above = false;
 };
-Cell CellOf(double value, double width) {
-  if (width > 0) {
-    const double at = value / width;
+Cell CellOf(double value, double tolerance) {
+  if (tolerance > 0) {
+    // Round numbers, which drawings are full of, lie in the middle of a cell, far from its sides.
+    const double at = value / (kCellWidth * tolerance) + 0.5;
     const double whole = std::floor(at);
-    if (std::fabs(whole) < 0x1p62) {
-      return {static_cast<std::int64_t>(whole), at - whole < 0.5 ? -1 : 1};
+    if (std::fabs(whole) < 0x1p52) {
+      const double part = at - whole;
+      const double margin = std::fabs(at) * 0x1p-50 + 1e-9;
+      return {static_cast<std::int64_t>(whole), part < 1 / kCellWidth + margin,
+              part > 1 - 1 / kCellWidth - margin};
     }
   }
-  return {std::bit_cast<std::int64_t>(value == 0 ? 0.0 : value), 0};
+  return {std::bit_cast<std::int64_t>(value == 0 ? 0.0 : value)};
 }
 
 std::uint64_t HashOf(const CellKey& key) {
-  std::uint64_t hash = 0x9E3779B97F4A7C15u;
+  std::uint64_t hash = 0;
   for (const std::int64_t part : key) {
-    hash ^= static_cast<std::uint64_t>(part) + 0x9E3779B97F4A7C15u + (hash << 6) + (hash >> 2);
-    hash *= 0xBF58476D1CE4E5B9u;
-    hash ^= hash >> 31;
+    // Each part mixed in through a full avalanche (MurmurHash3's finaliser), so that cells next to
+    // each other land far apart in the table.
+    hash = (hash ^ static_cast<std::uint64_t>(part)) * 0x9E3779B97F4A7C15u;
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDu;
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53u;
+    hash ^= hash >> 33;
   }
   return hash;
 }
@@ -85,24 +101,32 @@ class KeptByCell {
 std::vector<bool> FindRepeats(const std::vector<HoleNumbers>& holes, double tolerance) {
   std::vector<bool> repeated(holes.size());
   KeptByCell kept(holes.size());
-  const double width = 2 * tolerance;
   for (std::size_t i = 0; i < holes.size(); ++i) {
     const HoleNumbers& hole = holes[i];
-    const Cell cells[4] = {CellOf(hole.x, width), CellOf(hole.y, width), CellOf(hole.z, width),
-                           CellOf(hole.d, width)};
-    const CellKey own = {cells[0].key, cells[1].key, cells[2].key, cells[3].key};
+    const Cell cells[4] = {CellOf(hole.x, tolerance), CellOf(hole.y, tolerance),
+                           CellOf(hole.z, tolerance), CellOf(hole.d, tolerance)};
     const auto near = [&](std::uint32_t other) { return Within(hole, holes[other], tolerance); };
-    // Each of the sixteen cells: its own or the one on its near side, number by number.
-    for (unsigned sides = 0; sides < 16 && !repeated[i]; ++sides) {
-      CellKey key = own;
-      bool needed = true;
-      for (int n = 0; n < 4; ++n) {
-        if ((sides >> n & 1) == 0) continue;
-        needed &= cells[n].side != 0;
-        key[n] += cells[n].side;
-      }
-      if (needed) repeated[i] = kept.Any(HashOf(key), near);
+    // Each cell a hole within the tolerance may lie in: number by number, its own, and the one
+    // below or above where the number is near that side.
+    std::int64_t options[4][3];
+    int counts[4];
+    for (int n = 0; n < 4; ++n) {
+      counts[n] = 0;
+      options[n][counts[n]++] = cells[n].key;
+      if (cells[n].below) options[n][counts[n]++] = cells[n].key - 1;
+      if (cells[n].above) options[n][counts[n]++] = cells[n].key + 1;
     }
+    for (int a = 0; a < counts[0] && !repeated[i]; ++a) {
+      for (int b = 0; b < counts[1] && !repeated[i]; ++b) {
+        for (int c = 0; c < counts[2] && !repeated[i]; ++c) {
+          for (int e = 0; e < counts[3] && !repeated[i]; ++e) {
+            const CellKey key = {options[0][a], options[1][b], options[2][c], options[3][e]};
+            repeated[i] = kept.Any(HashOf(key), near);
+          }
+        }
+      }
+    }
+    const CellKey own = {cells[0].key, cells[1].key, cells[2].key, cells[3].key};
     if (!repeated[i]) kept.Add(HashOf(own), static_cast<std::uint32_t>(i));
   }
   return repeated;

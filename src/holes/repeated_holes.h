@@ -10,9 +10,9 @@ namespace velunor {
 // Which holes repeat one before them: a hole whose centre (x, y, z) and diameter are each within
 // `tolerance` (0 or more) of those of an earlier hole that is not itself a repeat. So the first
 // hole drawn at a place is kept, and each later one drawn there again is a repeat. Takes time in
-// proportion to the holes, whatever their places: a grid of cells twice the tolerance wide in
-// the four numbers holds at most sixteen kept holes in a cell, and a hole is compared with those
-// of the sixteen cells it may be near.
+// proportion to the holes, whatever their places: in a grid of cells four tolerances wide in the
+// four numbers, a cell holds at most 256 kept holes, and a hole is compared with those of its own
+// cell and (for numbers near a side of it) of the cells beside, mostly its own alone.
 std::vector<bool> FindRepeats(const std::vector<HoleNumbers>& holes, double tolerance);
 
 }  // namespace velunor

@@ -129,6 +129,22 @@ TEST(DrillJob, NumbersToolsByDiameterAndWritesTheHoleTable) {
             "\"\xE5\x80\x8B\xE6\x95\xB0\"");
 }
 
+// A list holds no more holes than it may: past them it fails, and names the way out.
+TEST(DrillJob, HoldsABoundedNumberOfHoles) {
+  HeldHoles held(false, 2);
+  const HoleRow row{{}, "CIRCLE", "0", "", false};
+  held.Add({1, 0, 0, 1, 2}, row);
+  held.Add({2, 0, 0, 1, 2}, row);
+  try {
+    held.Add({3, 0, 0, 1, 2}, row);
+    ADD_FAILURE() << "a third hole was held";
+  } catch (const TooManyHoles& error) {
+    EXPECT_NE(std::string(error.what()).find("more than 2 holes"), std::string::npos);
+    EXPECT_NE(std::string(error.what()).find("--keep-repeats"), std::string::npos);
+  }
+  EXPECT_EQ(held.size(), 2u);
+}
+
 TEST(DrillJob, TakesPointsAsDrillMarksThroughBlocks) {
   const std::string dxf = Blocks(Block("MARKS", PointOn("0", "1", "0"))) +
                           Entities(PointOn("MARK", "3", "4") + InsertOn("MARKS", "MARK", "I", "10") +
