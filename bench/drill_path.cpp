@@ -5,6 +5,8 @@
 //
 //   build/release/bench/drill_path [SEEDS]   (default 10 seeds of 1,000 holes)
 
+#include "holes/drill_path.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -13,8 +15,6 @@
 #include <limits>
 #include <random>
 #include <vector>
-
-#include "holes/drill_path.h"
 
 namespace {
 
@@ -46,8 +46,8 @@ std::vector<std::uint32_t> PlainTwoOpt(const std::vector<Point2>& points, Point2
   const std::size_t n = path.size();
   for (bool improved = true; improved;) {
     improved = false;
-    for (std::size_t i = 0; i + 1 < n + 1; ++i) {      // link at(i) - at(i + 1)
-      for (std::size_t j = i + 2; j <= n; ++j) {        // link at(j) - at(j + 1), or the free end
+    for (std::size_t i = 0; i + 1 < n + 1; ++i) {  // link at(i) - at(i + 1)
+      for (std::size_t j = i + 2; j <= n; ++j) {   // link at(j) - at(j + 1), or the free end
         const double before = Distance(at(i), at(i + 1)) + (j < n ? Distance(at(j), at(j + 1)) : 0);
         const double after = Distance(at(i), at(j)) + (j < n ? Distance(at(i + 1), at(j + 1)) : 0);
         if (after < before - 1e-10 * before) {
@@ -71,7 +71,8 @@ std::vector<Point2> Uniform(std::size_t n, std::mt19937_64& random) {
 std::vector<Point2> Plates(std::size_t n, std::mt19937_64& random) {
   std::vector<Point2> points;
   while (points.size() < n) {
-    const double x0 = static_cast<double>(random() % 5000), y0 = static_cast<double>(random() % 5000);
+    const double x0 = static_cast<double>(random() % 5000),
+                 y0 = static_cast<double>(random() % 5000);
     const int side = 5 + static_cast<int>(random() % 40);
     for (int i = 0; i < side * side && points.size() < n; ++i) {
       points.push_back({x0 + (i % side) * 12.5, y0 + (i / side) * 12.5});
@@ -106,13 +107,15 @@ int main(int argc, char** argv) {
     sum_ours += ours;
     sum_two_opt += two_opt;
     worst = std::max(worst, ours / two_opt);
-    std::printf("seed %2d: nearest neighbour %8.1f  ours %8.1f  plain 2-opt %8.1f  ours/2-opt %.4f\n",
-                seed, nn, ours, two_opt, ours / two_opt);
+    std::printf(
+        "seed %2d: nearest neighbour %8.1f  ours %8.1f  plain 2-opt %8.1f  ours/2-opt %.4f\n", seed,
+        nn, ours, two_opt, ours / two_opt);
   }
-  std::printf("1,000 uniform holes, %d seeds: nearest neighbour %.4f, ours 1, plain 2-opt %.4f of ours"
-              " (mean); worst ours/2-opt %.4f; time ours %.2f ms, plain 2-opt %.0f ms (mean)\n",
-              seeds, sum_nn / sum_ours, sum_two_opt / sum_ours, worst, 1000 * ours_time / seeds,
-              1000 * two_opt_time / seeds);
+  std::printf(
+      "1,000 uniform holes, %d seeds: nearest neighbour %.4f, ours 1, plain 2-opt %.4f of ours"
+      " (mean); worst ours/2-opt %.4f; time ours %.2f ms, plain 2-opt %.0f ms (mean)\n",
+      seeds, sum_nn / sum_ours, sum_two_opt / sum_ours, worst, 1000 * ours_time / seeds,
+      1000 * two_opt_time / seeds);
   for (const bool plates : {false, true}) {
     std::mt19937_64 random(100);
     const std::vector<Point2> points = plates ? Plates(100000, random) : Uniform(100000, random);
@@ -122,6 +125,7 @@ int main(int argc, char** argv) {
     // The nearest-neighbour path of these many points, the fast way: ShortPath without rounds.
     const double nn = PathLength(points, origin, velunor::ShortPath(points, origin, {8, 0}));
     std::printf("100,000 holes, %s: %.2f s; nearest neighbour / ours %.4f\n",
-                plates ? "plates of grids" : "uniform", seconds, nn / PathLength(points, origin, path));
+                plates ? "plates of grids" : "uniform", seconds,
+                nn / PathLength(points, origin, path));
   }
 }

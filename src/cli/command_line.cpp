@@ -146,10 +146,14 @@ constexpr struct {
   std::string_view name;
   CsvEncoding encoding;
 } kEncodingNames[] = {
-    {"SHIFT-JIS", CsvEncoding::kShiftJis},  {"SHIFT_JIS", CsvEncoding::kShiftJis},
-    {"SJIS", CsvEncoding::kShiftJis},       {"CP932", CsvEncoding::kShiftJis},
-    {"WINDOWS-31J", CsvEncoding::kShiftJis}, {"UTF-8", CsvEncoding::kUtf8},
-    {"UTF8", CsvEncoding::kUtf8},           {"UTF-8-BOM", CsvEncoding::kUtf8WithBom},
+    {"SHIFT-JIS", CsvEncoding::kShiftJis},
+    {"SHIFT_JIS", CsvEncoding::kShiftJis},
+    {"SJIS", CsvEncoding::kShiftJis},
+    {"CP932", CsvEncoding::kShiftJis},
+    {"WINDOWS-31J", CsvEncoding::kShiftJis},
+    {"UTF-8", CsvEncoding::kUtf8},
+    {"UTF8", CsvEncoding::kUtf8},
+    {"UTF-8-BOM", CsvEncoding::kUtf8WithBom},
     {"UTF8-BOM", CsvEncoding::kUtf8WithBom},
 };
 

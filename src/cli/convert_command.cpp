@@ -131,9 +131,9 @@ std::string TravelText(double length, const std::optional<LengthUnit>& unit) {
 void ReportSuccess(const std::string& source, const std::string& destination,
                    const Conversion& result, const CommandLine& command) {
   const std::optional<HoleList>& holes = command.request.holes;
-  const std::string unit = holes && result.insunits ? UnitNote(*result.insunits, *holes) +
-                                                          DrillJobNote(result.drill_job)
-                                                    : "";
+  const std::string unit = holes && result.insunits
+                               ? UnitNote(*result.insunits, *holes) + DrillJobNote(result.drill_job)
+                               : "";
   std::fprintf(stderr, "%s\n",
                Formatted(Translated("%s -> %s: %s circles%s"), QuotedName(source),
                          QuotedName(destination), result.circles, unit)

@@ -87,9 +87,7 @@ void HoleCsvWriter::AppendNumber(double value) {
   line_.append(text, AppendCsvNumber(value, separator_, text));
 }
 
-void HoleCsvWriter::AppendTool(std::uint32_t tool) {
-  line_ += "\"T" + std::to_string(tool) + '"';
-}
+void HoleCsvWriter::AppendTool(std::uint32_t tool) { line_ += "\"T" + std::to_string(tool) + '"'; }
 
 void HoleCsvWriter::WriteHeader() { sink_.Write(HeaderLine(columns_, encoder_)); }
 

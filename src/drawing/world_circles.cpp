@@ -204,23 +204,22 @@ class WorldScan {
   // Without a hole list, only counts.
   void PlaceAsWritten(const BlockItem& item) {
     if (holes_ == nullptr) return;
-    std::visit(
-        Overloaded{
-            [&](const CircleEntity& circle) {
-              // An ELLIPSE's centre as the file writes it, in world coordinates, and every radius
-              // positive, as placed.
-              const auto* ellipse = std::get_if<EllipseEntity>(&entities_.entity());
-              const Vector3& centre = ellipse != nullptr ? ellipse->centre : circle.centre;
-              const CircleRow row{centre.x, centre.y, centre.z, std::fabs(circle.radius)};
-              WriteHole(row, circle.shape, OwnText());
-            },
-            [&](const BeyondRangeEntity&) { result_.omitted.Count(Omission::kBeyondRange); },
-            [&](const DotWithWidth&) { result_.omitted.Count(Omission::kWithWidth); },
-            // As written, a reference places nothing and graphics hold no hole to count.
-            [](const BlockGraphics&) {},
-            [](const BlockInsert&) {},
-        },
-        item);
+    std::visit(Overloaded{
+                   [&](const CircleEntity& circle) {
+                     // An ELLIPSE's centre as the file writes it, in world coordinates, and every
+                     // radius positive, as placed.
+                     const auto* ellipse = std::get_if<EllipseEntity>(&entities_.entity());
+                     const Vector3& centre = ellipse != nullptr ? ellipse->centre : circle.centre;
+                     const CircleRow row{centre.x, centre.y, centre.z, std::fabs(circle.radius)};
+                     WriteHole(row, circle.shape, OwnText());
+                   },
+                   [&](const BeyondRangeEntity&) { result_.omitted.Count(Omission::kBeyondRange); },
+                   [&](const DotWithWidth&) { result_.omitted.Count(Omission::kWithWidth); },
+                   // As written, a reference places nothing and graphics hold no hole to count.
+                   [](const BlockGraphics&) {},
+                   [](const BlockInsert&) {},
+               },
+               item);
   }
 
   // Without `world`: the circles that a reference of ENTITIES would place, counted for the report.
@@ -385,15 +384,15 @@ class WorldScan {
   HoleScanNeeds needs_;  // of the hole list: nothing for circles alone; text where layers hide
   const bool world_;
   EntityStream entities_;
-  CsvWriter* csv_;                   // circles alone; or
-  HoleSink* holes_;                  // the holes of a hole list
-  bool started_ = false;             // the hole list knows the drawing's unit
+  CsvWriter* csv_;        // circles alone; or
+  HoleSink* holes_;       // the holes of a hole list
+  bool started_ = false;  // the hole list knows the drawing's unit
   bool blocks_read_ = false;
-  bool visibility_ = false;          // some layers are off or frozen: each hole's is looked up
+  bool visibility_ = false;  // some layers are off or frozen: each hole's is looked up
   LayerStates layers_;
-  ReferenceTexts texts_;             // of the references being placed
-  std::string own_layer_;            // the decoded layer of the entity being written
-  DrawingUnits units_;               // as the HEADER states them
+  ReferenceTexts texts_;   // of the references being placed
+  std::string own_layer_;  // the decoded layer of the entity being written
+  DrawingUnits units_;     // as the HEADER states them
   std::unique_ptr<DrawingTextDecoder> decoder_ =
       std::make_unique<DrawingTextDecoder>();  // as HEADER says
   BlockTable blocks_;

@@ -4,8 +4,8 @@
 #include <functional>
 #include <string_view>
 
-#include "reader/dxf_text_reader.h"
 #include "entity/entity_records.h"
+#include "reader/dxf_text_reader.h"
 
 namespace velunor {
 

@@ -22,7 +22,8 @@ const char* CauseOf(const DrawingUnits& units) {
   if (units.insunits_text.empty()) {
     return Translatable("the drawing states no unit ($INSUNITS is not set)");
   }
-  if (units.insunits == 0) return Translatable("the drawing states no unit ($INSUNITS is 0, unitless)");
+  if (units.insunits == 0)
+    return Translatable("the drawing states no unit ($INSUNITS is 0, unitless)");
   return Translatable("the drawing's unit is not known ($INSUNITS %s: %s)");
 }
 const char* AdviceFor(const DrawingUnits& units) {
@@ -59,10 +60,10 @@ UnitNotKnown::UnitNotKnown(const DrawingUnits& units)
     : UnitNotKnown(CauseOf(units), units, AdviceFor(units)) {}
 
 UnitNotKnown::UnitNotKnown(const char* cause, const DrawingUnits& units, const char* advice)
-    : MessageError(Message(Format(advice != nullptr),
-                           Message(cause, units.insunits_text, DescribeUnitCode(units.insunits))
-                               .English(),
-                           advice != nullptr ? advice : "")),
+    : MessageError(
+          Message(Format(advice != nullptr),
+                  Message(cause, units.insunits_text, DescribeUnitCode(units.insunits)).English(),
+                  advice != nullptr ? advice : "")),
       cause_(cause),
       written_(units.insunits_text),
       code_description_(DescribeUnitCode(units.insunits)),
@@ -150,7 +151,8 @@ std::uint64_t HoleListWriter::Finish() {
 }
 
 void HoleListWriter::WriteHeld(const std::vector<std::uint32_t>& kept) {
-  const bool numbered = Has(holes_.columns, Column::kTool) || holes_.hole_table || holes_.drill_order;
+  const bool numbered =
+      Has(holes_.columns, Column::kTool) || holes_.hole_table || holes_.drill_order;
   Tools tools;
   if (numbered) {
     std::vector<double> diameters;

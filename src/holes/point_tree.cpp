@@ -27,13 +27,15 @@ PointTree::PointTree(const std::vector<Point2>& points)
       taken_(points.size()) {
   std::iota(order_.begin(), order_.end(), 0u);
   Build(0, points.size());
-  for (std::size_t at = 0; at < order_.size(); ++at) place_[order_[at]] = static_cast<std::uint32_t>(at);
+  for (std::size_t at = 0; at < order_.size(); ++at)
+    place_[order_[at]] = static_cast<std::uint32_t>(at);
 }
 
 void PointTree::Build(std::size_t begin, std::size_t end) {
   if (begin >= end) return;
   // Split across the wider side, so that clustered points still make a shallow tree.
-  double low[2] = {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+  double low[2] = {std::numeric_limits<double>::infinity(),
+                   std::numeric_limits<double>::infinity()};
   double high[2] = {-low[0], -low[1]};
   for (std::size_t at = begin; at < end; ++at) {
     for (int axis = 0; axis < 2; ++axis) {
@@ -105,7 +107,8 @@ std::uint32_t PointTree::NearestLeft(const Point2& at) const {
     const double across = Along(at, axis_[mid]) - Along(points_[point], axis_[mid]);
     const bool low_first = across < 0;
     self(self, low_first ? begin : mid + 1, low_first ? mid : end);
-    if (!any || across * across < best) self(self, low_first ? mid + 1 : begin, low_first ? end : mid);
+    if (!any || across * across < best)
+      self(self, low_first ? mid + 1 : begin, low_first ? end : mid);
   };
   visit(visit, 0, order_.size());
   return nearest;

@@ -33,8 +33,8 @@ Cell CellOf(double value, double tolerance) {
     if (std::fabs(whole) < 0x1p52) {
       const double part = at - whole;
       const double margin = std::fabs(at) * 0x1p-50 + 1e-9;
-      return {static_cast<std::int64_t>(whole), part < 1 / kCellWidth + margin,
-              part > 1 - 1 / kCellWidth - margin};
+      return {static_cast<std::int64_t>(whole),
+              part<1 / kCellWidth + margin, part> 1 - 1 / kCellWidth - margin};
     }
   }
   return {std::bit_cast<std::int64_t>(value == 0 ? 0.0 : value)};

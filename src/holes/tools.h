@@ -13,8 +13,8 @@ struct Tool {
 };
 
 struct Tools {
-  std::vector<Tool> tools;           // T1, T2, ... by ascending diameter
-  std::vector<std::uint32_t> of;     // the tool of each hole, from 1
+  std::vector<Tool> tools;        // T1, T2, ... by ascending diameter
+  std::vector<std::uint32_t> of;  // the tool of each hole, from 1
 };
 
 // Numbers the tools of holes of these diameters: diameters within `tolerance` of the smallest of a

@@ -21,9 +21,7 @@ int CompareSum(double a, double b, double threshold) {
   return error > 0 ? 1 : error < 0 ? -1 : 0;
 }
 
-bool IsEven(double value) {
-  return std::fmod(std::ldexp(value, -std::ilogb(value) + 52), 2) == 0;
-}
+bool IsEven(double value) { return std::fmod(std::ldexp(value, -std::ilogb(value) + 52), 2) == 0; }
 
 }  // namespace
 
@@ -37,8 +35,7 @@ Ratio Divided(Ratio a, Ratio c) {
   int exponent = 0;
   for (; numerator >> 63 != 0; ++exponent) numerator = (numerator + 1) / 2;
   for (; denominator >> 63 != 0; --exponent) denominator = (denominator + 1) / 2;
-  return {static_cast<std::uint64_t>(numerator), static_cast<std::uint64_t>(denominator),
-          exponent};
+  return {static_cast<std::uint64_t>(numerator), static_cast<std::uint64_t>(denominator), exponent};
 }
 
 double ScaledByRatio(double value, Ratio ratio) {

@@ -115,7 +115,9 @@ const UsageCase kUsageCases[] = {
     {{"--digits=16", "a.dxf"}, 2, "invalid number of decimals '16': it must be 0 to 15"},
     {{"--digits=-1", "a.dxf"}, 2, "invalid number of decimals '-1'"},
     {{"--digits=", "a.dxf"}, 2, "invalid number of decimals ''"},
-    {{"--tolerance=-1e-6", "a.dxf"}, 2, "invalid tolerance '-1e-6': it must be a number, 0 or more"},
+    {{"--tolerance=-1e-6", "a.dxf"},
+     2,
+     "invalid tolerance '-1e-6': it must be a number, 0 or more"},
     {{"--tolerance=1mm", "a.dxf"}, 2, "invalid tolerance '1mm'"},
     {{"--tolerance=1e999", "a.dxf"}, 2, "invalid tolerance '1e999'"},
     {{"--order=fast", "a.dxf"}, 2, "invalid order 'fast': choose from file, drill"},
@@ -285,11 +287,15 @@ TEST(VelunorConvert, TakesTheUsualSpellingsOfEncodingsAndColumns) {
     const char* option;
     std::string header;
   } cases[] = {
-      {"--encoding=Shift_JIS", shift_jis},  {"--encoding=sjis", shift_jis},
-      {"--encoding=CP932", shift_jis},      {"--encoding=windows-31j", shift_jis},
-      {"--encoding=UTF-8", utf8},           {"--encoding=utf8", utf8},
+      {"--encoding=Shift_JIS", shift_jis},
+      {"--encoding=sjis", shift_jis},
+      {"--encoding=CP932", shift_jis},
+      {"--encoding=windows-31j", shift_jis},
+      {"--encoding=UTF-8", utf8},
+      {"--encoding=utf8", utf8},
       {"--encoding=UTF-8-BOM", "\xEF\xBB\xBF" + utf8},
-      {"--columns=X, Y", "\"X\",\"Y\"\r\n"}, {"--columns= x ,y ", "\"X\",\"Y\"\r\n"},
+      {"--columns=X, Y", "\"X\",\"Y\"\r\n"},
+      {"--columns= x ,y ", "\"X\",\"Y\"\r\n"},
       {"--columns=\xE7\x9B\xB4\xE5\xBE\x84,TOOL", "\"\x92\xBC\x8C\x61\",\"\x8D\x48\x8B\xEF\"\r\n"},
   };
   for (const auto& c : cases) {
@@ -302,10 +308,11 @@ TEST(VelunorConvert, TakesTheUsualSpellingsOfEncodingsAndColumns) {
 // What a report says of a drill job, and of circles that only --world would write.
 TEST(VelunorConvert, ReportsTheDrillJobAndTheCirclesInBlocks) {
   TempDir dir;
-  const std::string holes = testing::Circle("10", "0", "0", "1") + testing::Circle("1", "0", "0", "1") +
-                            testing::Circle("1", "0", "0", "1") + testing::Circle("5", "0", "0", "2");
-  WriteFile(dir.File("plate.dxf"), testing::Header("AC1015", "ANSI_1252", "4") +
-                                       testing::Entities(holes));
+  const std::string holes =
+      testing::Circle("10", "0", "0", "1") + testing::Circle("1", "0", "0", "1") +
+      testing::Circle("1", "0", "0", "1") + testing::Circle("5", "0", "0", "2");
+  WriteFile(dir.File("plate.dxf"),
+            testing::Header("AC1015", "ANSI_1252", "4") + testing::Entities(holes));
   const Outcome job = RunConverter(dir, {"--order=drill", "--columns=tool,x", "plate.dxf"});
   EXPECT_EQ(job.err,
             "plate.dxf -> plate.csv: 3 circles, millimetres, 2 tools\n"
@@ -316,14 +323,16 @@ TEST(VelunorConvert, ReportsTheDrillJobAndTheCirclesInBlocks) {
 
   WriteFile(dir.File("blocks.dxf"),
             testing::Blocks(testing::Block("HOLE", testing::Circle("0", "0", "0", "1"))) +
-                testing::Entities(testing::Dxf({{"  0", "INSERT"}, {"  2", "HOLE"}, {" 70", "3"},
-                                                {" 44", "5"}})));
+                testing::Entities(testing::Dxf(
+                    {{"  0", "INSERT"}, {"  2", "HOLE"}, {" 70", "3"}, {" 44", "5"}})));
   const char* hint =
       "velunor-convert: blocks.dxf: 3 circles in blocks not written: give --world to place them\n";
-  EXPECT_EQ(RunConverter(dir, {"blocks.dxf"}).err, "blocks.dxf -> blocks.csv: 0 circles\n" + std::string(hint));
+  EXPECT_EQ(RunConverter(dir, {"blocks.dxf"}).err,
+            "blocks.dxf -> blocks.csv: 0 circles\n" + std::string(hint));
   EXPECT_EQ(RunConverter(dir, {"--shapes", "blocks.dxf"}).err,
             "blocks.dxf -> blocks.csv: 0 circles, no unit stated\n" + std::string(hint));
-  EXPECT_EQ(RunConverter(dir, {"--world", "blocks.dxf"}).err, "blocks.dxf -> blocks.csv: 3 circles\n");
+  EXPECT_EQ(RunConverter(dir, {"--world", "blocks.dxf"}).err,
+            "blocks.dxf -> blocks.csv: 3 circles\n");
   EXPECT_EQ(RunConverter(dir, {"-q", "blocks.dxf"}).err, "");
 }
 

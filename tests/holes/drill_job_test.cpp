@@ -21,8 +21,8 @@ using testing::Dxf;
 using testing::Entities;
 using testing::Header;
 using testing::InsertOn;
-using testing::ListHoles;
 using testing::Listed;
+using testing::ListHoles;
 using testing::Options;
 
 std::string CircleAt(const char* x, const char* y, const char* r) {
@@ -54,8 +54,8 @@ TEST(DrillJob, RoundsEveryNumberHalfToEvenAfterTheUnit) {
     HoleList holes = Options({Column::kX, Column::kDiameter});
     holes.unit = UnitNamed("mm");
     holes.digits = c.digits;
-    const Listed listed =
-        ListHoles(Header("AC1015", "ANSI_1252", c.insunits) + Entities(CircleAt(c.x, "0", c.r)), holes);
+    const Listed listed = ListHoles(
+        Header("AC1015", "ANSI_1252", c.insunits) + Entities(CircleAt(c.x, "0", c.r)), holes);
     EXPECT_EQ(listed.csv, c.csv) << c.x << " " << c.r;
     EXPECT_EQ(listed.result.omitted[Omission::kFlattened], *c.csv == '\0' ? 1u : 0u) << c.r;
   }
@@ -63,10 +63,9 @@ TEST(DrillJob, RoundsEveryNumberHalfToEvenAfterTheUnit) {
 
 TEST(DrillJob, WritesOneRowPerHoleKeepingTheFirst) {
   // Holes 2 and 3 repeat hole 1 (3 within the tolerance); 4 has another diameter, 5 another place.
-  const std::string dxf =
-      Entities(CircleOn("A", "1", "5", "1") + CircleOn("B", "2", "5", "1") +
-               CircleOn("A", "3", "5.0000001", "1") + CircleOn("A", "4", "5", "2") +
-               CircleOn("A", "5", "5.1", "1"));
+  const std::string dxf = Entities(CircleOn("A", "1", "5", "1") + CircleOn("B", "2", "5", "1") +
+                                   CircleOn("A", "3", "5.0000001", "1") +
+                                   CircleOn("A", "4", "5", "2") + CircleOn("A", "5", "5.1", "1"));
   const struct {
     bool keep_repeats;
     double tolerance;
@@ -85,7 +84,8 @@ TEST(DrillJob, WritesOneRowPerHoleKeepingTheFirst) {
     const Listed listed = ListHoles(dxf, holes);
     std::string handles;
     for (const char ch : listed.csv) {
-      if (ch >= '0' && ch <= '9') handles += handles.empty() ? std::string(1, ch) : std::string(" ") + ch;
+      if (ch >= '0' && ch <= '9')
+        handles += handles.empty() ? std::string(1, ch) : std::string(" ") + ch;
     }
     EXPECT_EQ(handles, c.handles) << c.tolerance;
     EXPECT_EQ(listed.result.omitted[Omission::kRepeated], c.repeated) << c.tolerance;
@@ -146,9 +146,10 @@ TEST(DrillJob, HoldsABoundedNumberOfHoles) {
 }
 
 TEST(DrillJob, TakesPointsAsDrillMarksThroughBlocks) {
-  const std::string dxf = Blocks(Block("MARKS", PointOn("0", "1", "0"))) +
-                          Entities(PointOn("MARK", "3", "4") + InsertOn("MARKS", "MARK", "I", "10") +
-                                   PointOn("OTHER", "7", "7"));
+  const std::string dxf =
+      Blocks(Block("MARKS", PointOn("0", "1", "0"))) +
+      Entities(PointOn("MARK", "3", "4") + InsertOn("MARKS", "MARK", "I", "10") +
+               PointOn("OTHER", "7", "7"));
   HoleList holes = Options({Column::kX, Column::kY, Column::kDiameter, Column::kShape});
   EXPECT_EQ(ListHoles(dxf, holes).csv, "") << "without --points, no marks";
   holes.points = true;
@@ -185,14 +186,13 @@ TEST(DrillJob, CountsOrLeavesOutHolesOnLayersThatDoNotShow) {
 }
 
 TEST(DrillJob, OrdersHolesToolByToolInAShortPath) {
-  const std::string dxf = Entities(CircleAt("10", "0", "0.5") + CircleAt("1", "0", "0.5") +
-                                   CircleAt("5", "0", "0.5") + CircleAt("0", "5", "1") +
-                                   CircleAt("6", "5", "1"));
+  const std::string dxf =
+      Entities(CircleAt("10", "0", "0.5") + CircleAt("1", "0", "0.5") + CircleAt("5", "0", "0.5") +
+               CircleAt("0", "5", "1") + CircleAt("6", "5", "1"));
   HoleList holes = Options({Column::kTool, Column::kX, Column::kY});
   holes.drill_order = true;
   const Listed listed = ListHoles(dxf, holes);
-  EXPECT_EQ(listed.csv,
-            "\"T1\",1,0\r\n\"T1\",5,0\r\n\"T1\",10,0\r\n\"T2\",6,5\r\n\"T2\",0,5\r\n");
+  EXPECT_EQ(listed.csv, "\"T1\",1,0\r\n\"T1\",5,0\r\n\"T1\",10,0\r\n\"T2\",6,5\r\n\"T2\",0,5\r\n");
   ASSERT_TRUE(listed.report.travel && listed.report.travel_as_drawn);
   EXPECT_DOUBLE_EQ(*listed.report.travel, 10 + std::sqrt(41.0) + 6);
   EXPECT_DOUBLE_EQ(*listed.report.travel_as_drawn, 10 + 9 + 4 + std::sqrt(50.0) + 6);
@@ -247,8 +247,7 @@ TEST(DrillJob, CorpusDrawings) {
             "\"T2\",74034.222,80819.912,19\r\n\"T2\",74341.359,80819.8,19\r\n");
 
   // Every one of its 58 circles lies on a layer that is off.
-  const Listed hidden =
-      ListHoles(read("dxf-parser__api-cw750-details.dxf"), Options({Column::kX}));
+  const Listed hidden = ListHoles(read("dxf-parser__api-cw750-details.dxf"), Options({Column::kX}));
   EXPECT_EQ(hidden.result.circles, 58u);
   EXPECT_EQ(hidden.report.hidden, 58u);
 }

@@ -37,7 +37,8 @@ std::vector<std::uint32_t> NearestNeighbourPath(const std::vector<Point2>& point
 TEST(ShortPath, VisitsEveryPointOnceAndIsNoLongerThanNearestNeighbour) {
   std::mt19937_64 random(30);
   std::uniform_real_distribution<double> coordinate(-100, 100);
-  std::vector<std::vector<Point2>> sets = {{}, {{3, 4}}, {{1, 1}, {2, 2}}, {{5, 0}, {1, 0}, {3, 0}}};
+  std::vector<std::vector<Point2>> sets = {
+      {}, {{3, 4}}, {{1, 1}, {2, 2}}, {{5, 0}, {1, 0}, {3, 0}}};
   for (const std::size_t n : {10, 100, 2000}) {
     std::vector<Point2> points(n);
     for (Point2& p : points) p = {coordinate(random), coordinate(random)};

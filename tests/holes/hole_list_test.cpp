@@ -23,8 +23,8 @@ using testing::Dxf;
 using testing::Entities;
 using testing::Header;
 using testing::InsertOn;
-using testing::ListHoles;
 using testing::Listed;
+using testing::ListHoles;
 using testing::Options;
 
 const std::string kNested =
@@ -161,7 +161,8 @@ TEST(HoleList, ConvertsLengthsFromTheDrawingsUnit) {
       {"18", "m", "149597870700,299195741400,0,74798935350,149597870700\r\n"},
       {"10", "ft", "3,6,0,1.5,3\r\n"},
       // Rounded once: 1 mm is 1/25.4 in, written to 15 digits.
-      {"4", "in", "0.0393700787401575,0.078740157480315,0,0.0196850393700787,0.0393700787401575\r\n"},
+      {"4", "in",
+       "0.0393700787401575,0.078740157480315,0,0.0196850393700787,0.0393700787401575\r\n"},
   };
   for (const auto& c : cases) {
     HoleList holes =

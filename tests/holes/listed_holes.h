@@ -24,7 +24,7 @@ inline std::string CircleOn(const char* layer, const char* handle, const char* x
               {" 40", r}});
 }
 inline std::string InsertOn(const char* block, const char* layer, const char* handle,
-                     const char* x = "0") {
+                            const char* x = "0") {
   return Dxf({{"  0", "INSERT"},
               {"  5", handle},
               {"  8", layer},

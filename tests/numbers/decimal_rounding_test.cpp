@@ -26,11 +26,11 @@ TEST(RoundToDecimals, HalfToEvenOnTheExactBinaryValue) {
     int decimals;
     double rounded;
   } cases[] = {
-      {0.125, 2, 0.12},      // exactly half-way: to the even one
-      {0.375, 2, 0.38},      // exactly half-way: to the even one
-      {2.675, 2, 2.67},      // 2.67499999999999982236431605997495353221893310546875
-      {0.0005, 3, 0.001},    // 0.000500000000000000010408340855860842566471546888351440429688
-      {-0.0004, 3, 0.0},     // no negative zero
+      {0.125, 2, 0.12},    // exactly half-way: to the even one
+      {0.375, 2, 0.38},    // exactly half-way: to the even one
+      {2.675, 2, 2.67},    // 2.67499999999999982236431605997495353221893310546875
+      {0.0005, 3, 0.001},  // 0.000500000000000000010408340855860842566471546888351440429688
+      {-0.0004, 3, 0.0},   // no negative zero
       {0.799999999999996, 6, 0.8},
       {423.500013962676, 3, 423.5},
       {2.5, 0, 2.0},
@@ -49,7 +49,8 @@ TEST(RoundToDecimals, HalfToEvenOnTheExactBinaryValue) {
 TEST(RoundToDecimals, AgreesWithTheCLibraryOnEveryScale) {
   std::mt19937_64 random(15);
   for (int i = 0; i < 300000; ++i) {
-    double value = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 80) - 92);
+    double value =
+        std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 80) - 92);
     if (i % 2 == 0) value = -value;
     // Values near a half of the last decimal kept, where the rounding is decided.
     if (i % 3 == 0) value = std::nearbyint(value * 1000) / 1000 + 0.0005;

@@ -20,7 +20,8 @@ TEST(ScaledByRatio, RoundsOnceWhereTwoRoundingsWouldMiss) {
   int missed_by_a_factor = 0;
   for (const Ratio& ratio : ratios) {
     for (int i = 0; i < 200000; ++i) {
-      double value = std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 60) - 82);
+      double value =
+          std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 60) - 82);
       if (i % 2 == 0) value = -value;
       const double exact = static_cast<double>(static_cast<Quad>(value) * ratio.numerator /
                                                static_cast<Quad>(ratio.denominator));
@@ -37,7 +38,7 @@ TEST(Divided, GivesLowestTermsAndStaysWithin63Bits) {
   const struct {
     Ratio a, c, quotient;
   } cases[] = {
-      {{254, 10000}, {1, 1000}, {127, 5}},           // inches in millimetres
+      {{254, 10000}, {1, 1000}, {127, 5}},  // inches in millimetres
       {{1, 1000}, {254, 10000}, {5, 127}},
       {{1200, 3937}, {1, 1}, {1200, 3937}},
       {{30'856'775'814'913'673, 1}, {1, 10'000'000'000}, {0, 0}},  // parsecs in angstroms: halved
