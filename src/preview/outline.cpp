@@ -1,0 +1,541 @@
+#include "preview/outline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "drawing/drawing_reader.h"
+#include "drawing/layer_states.h"
+#include "drawing/placement.h"
+#include "numbers/coordinate.h"
+#include "text/drawing_text.h"
+#include "text/entity_names.h"
+
+namespace velunor {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+// Segments of a full turn of a circle, an arc or an ellipse; of each knot span of a spline.
+constexpr int kSegmentsPerTurn = 72;
+constexpr int kSegmentsPerSpan = 8;
+constexpr std::size_t kMostSplinePoints = 4096;
+// Blocks nested deeper than this are not drawn.
+constexpr int kDeepest = 1000;
+
+// The groups of one entity, as written.
+class Groups {
+ public:
+  void Clear() { pairs_.clear(); }
+  void Add(std::int32_t code, std::string_view value) { pairs_.emplace_back(code, value); }
+
+  // The last value of `code` as a number; `otherwise` where it has none. Throws CoordinateOverflow.
+  double Number(std::int32_t code, double otherwise = 0) const {
+    for (auto at = pairs_.rbegin(); at != pairs_.rend(); ++at) {
+      if (at->first == code) return CoordinateOf(at->second);
+    }
+    return otherwise;
+  }
+  std::vector<double> Numbers(std::int32_t code) const {
+    std::vector<double> numbers;
+    for (const auto& [c, value] : pairs_) {
+      if (c == code) numbers.push_back(CoordinateOf(value));
+    }
+    return numbers;
+  }
+  Vector3 Point(std::int32_t code, Vector3 otherwise = {}) const {
+    return {Number(code, otherwise.x), Number(code + 10, otherwise.y),
+            Number(code + 20, otherwise.z)};
+  }
+  std::string Text(std::int32_t code) const {
+    for (auto at = pairs_.rbegin(); at != pairs_.rend(); ++at) {
+      if (at->first == code) return at->second;
+    }
+    return {};
+  }
+  const std::vector<std::pair<std::int32_t, std::string>>& pairs() const { return pairs_; }
+
+ private:
+  std::vector<std::pair<std::int32_t, std::string>> pairs_;
+};
+
+using Stroke = std::vector<Vector3>;
+
+Vector3 Add(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vector3 Times(const Vector3& a, double k) { return {a.x * k, a.y * k, a.z * k}; }
+Vector3 Cross(const Vector3& a, const Vector3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// The points of an arc of a circle in its plane, from `start` to `end` radians counterclockwise.
+Stroke ArcPoints(const Vector3& centre, double radius, double start, double end) {
+  while (end <= start) end += 2 * kPi;
+  const int segments =
+      std::max(2, static_cast<int>(std::ceil((end - start) / (2 * kPi) * kSegmentsPerTurn)));
+  Stroke points;
+  for (int i = 0; i <= segments; ++i) {
+    const double angle = start + (end - start) * i / segments;
+    points.push_back({centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle),
+                      centre.z});
+  }
+  return points;
+}
+
+// The points from `from` to `to` along a polyline's segment of bulge `bulge`, `from` left out.
+void AppendBulge(const Vector3& from, const Vector3& to, double bulge, Stroke& points) {
+  const double dx = to.x - from.x, dy = to.y - from.y;
+  const double chord = std::hypot(dx, dy);
+  if (std::fabs(bulge) < 1e-9 || chord == 0) {
+    points.push_back(to);
+    return;
+  }
+  const double offset = chord / 2 * (1 - bulge * bulge) / (2 * bulge);
+  const Vector3 centre{(from.x + to.x) / 2 - dy / chord * offset,
+                       (from.y + to.y) / 2 + dx / chord * offset, from.z};
+  const double radius = std::hypot(from.x - centre.x, from.y - centre.y);
+  const double sweep = 4 * std::atan(bulge);
+  const double start = std::atan2(from.y - centre.y, from.x - centre.x);
+  const int segments = std::max(
+      1, static_cast<int>(std::ceil(std::fabs(sweep) / (2 * kPi) * kSegmentsPerTurn)));
+  for (int i = 1; i <= segments; ++i) {
+    const double angle = start + sweep * i / segments;
+    points.push_back(i == segments ? to
+                                   : Vector3{centre.x + radius * std::cos(angle),
+                                             centre.y + radius * std::sin(angle), from.z});
+  }
+}
+
+// A polyline's vertices (x, y, bulge) at an elevation, in its object coordinates.
+struct Vertex {
+  double x, y, bulge;
+};
+Stroke PolylinePoints(const std::vector<Vertex>& vertices, double elevation, bool closed) {
+  Stroke points;
+  if (vertices.empty()) return points;
+  points.push_back({vertices[0].x, vertices[0].y, elevation});
+  const std::size_t links = closed ? vertices.size() : vertices.size() - 1;
+  for (std::size_t i = 0; i < links; ++i) {
+    const Vertex& to = vertices[(i + 1) % vertices.size()];
+    AppendBulge(points.back(), {to.x, to.y, elevation}, vertices[i].bulge, points);
+  }
+  return points;
+}
+
+// A B-spline (rational where weights are given) at `samples` points over its knots' range, by de
+// Boor's algorithm; none where its knots do not fit its control points.
+Stroke SplinePoints(int degree, const std::vector<double>& knots,
+                    const std::vector<Vector3>& controls, const std::vector<double>& weights) {
+  const std::size_t n = controls.size();
+  if (degree < 1 || n < static_cast<std::size_t>(degree) + 1 ||
+      knots.size() != n + static_cast<std::size_t>(degree) + 1) {
+    return {};
+  }
+  const auto p = static_cast<std::size_t>(degree);
+  const double first = knots[p], last = knots[n];
+  if (!(last > first)) return {};
+  const std::size_t samples = std::min(kMostSplinePoints, (n - p) * kSegmentsPerSpan + 1);
+  Stroke points;
+  std::vector<double> d(4 * (p + 1));
+  for (std::size_t s = 0; s < samples; ++s) {
+    const double u = first + (last - first) * static_cast<double>(s) / (samples - 1);
+    std::size_t k = p;
+    while (k + 1 < n && knots[k + 1] <= u) ++k;
+    for (std::size_t j = 0; j <= p; ++j) {
+      const Vector3& c = controls[j + k - p];
+      const double w = weights.size() == n ? weights[j + k - p] : 1;
+      d[4 * j] = c.x * w, d[4 * j + 1] = c.y * w, d[4 * j + 2] = c.z * w, d[4 * j + 3] = w;
+    }
+    for (std::size_t r = 1; r <= p; ++r) {
+      for (std::size_t j = p; j >= r; --j) {
+        const double span = knots[j + 1 + k - r] - knots[j + k - p];
+        const double alpha = span == 0 ? 0 : (u - knots[j + k - p]) / span;
+        for (int c = 0; c < 4; ++c) d[4 * j + c] = (1 - alpha) * d[4 * (j - 1) + c] + alpha * d[4 * j + c];
+      }
+    }
+    const double w = d[4 * p + 3] == 0 ? 1 : d[4 * p + 3];
+    points.push_back({d[4 * p] / w, d[4 * p + 1] / w, d[4 * p + 2] / w});
+  }
+  return points;
+}
+
+// An MTEXT's text without its formatting codes: paragraphs and line breaks as blanks, the codes
+// with arguments (\f...; \H...;) and the braces of groups left out.
+std::string PlainText(std::string_view text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '{' || c == '}') continue;
+    if (c != '\\' || i + 1 == text.size()) {
+      plain += c;
+      continue;
+    }
+    const char code = text[++i];
+    if (code == 'P' || code == 'n' || code == '~') {
+      plain += ' ';
+    } else if (code == '\\' || code == '{' || code == '}') {
+      plain += code;
+    } else if (std::string_view("ACcFfHhLlOoKkQqTtWwp").find(code) != std::string_view::npos) {
+      const std::size_t end = text.find(';', i);
+      if (code != 'L' && code != 'l' && code != 'O' && code != 'o' && code != 'K' && code != 'k') {
+        i = end == std::string_view::npos ? text.size() : end;
+      }
+    } else {
+      plain += '\\';
+      plain += code;
+    }
+  }
+  return plain;
+}
+
+// What a drawing's entity draws, in the coordinates of the space it stands in.
+struct Drawn {
+  std::vector<Stroke> strokes;
+  struct Text {
+    Vector3 at;
+    double height = 0;
+    double degrees = 0;
+    std::string text;
+  };
+  std::optional<Text> text;
+};
+
+// The strokes and the text of an entity of `type` with these groups; nothing for the kinds that
+// draw nothing here.
+Drawn DrawnBy(std::string_view type, const Groups& g) {
+  Drawn drawn;
+  const Vector3 extrusion = g.Point(210, {0, 0, 1});
+  const auto to_world = [&](Stroke stroke) {
+    if (IsPlusZ(extrusion)) return stroke;
+    const Placement axes = ObjectToWorld(extrusion);
+    for (Vector3& p : stroke) p = axes.Apply(p);
+    return stroke;
+  };
+  if (type == "LINE") {
+    drawn.strokes.push_back({g.Point(10), g.Point(11)});
+  } else if (type == "CIRCLE") {
+    drawn.strokes.push_back(to_world(ArcPoints(g.Point(10), std::fabs(g.Number(40)), 0, 2 * kPi)));
+  } else if (type == "ARC") {
+    const double start = g.Number(50) * kPi / 180, end = g.Number(51) * kPi / 180;
+    drawn.strokes.push_back(to_world(ArcPoints(g.Point(10), std::fabs(g.Number(40)), start, end)));
+  } else if (type == "ELLIPSE") {
+    const Vector3 centre = g.Point(10), major = g.Point(11);
+    Vector3 normal = extrusion;
+    const double length = Length(normal);
+    normal = length > 0 ? Times(normal, 1 / length) : Vector3{0, 0, 1};
+    const Vector3 minor = Times(Cross(normal, major), g.Number(40, 1));
+    double start = g.Number(41), end = g.Number(42, 2 * kPi);
+    while (end <= start) end += 2 * kPi;
+    const int segments =
+        std::max(2, static_cast<int>(std::ceil((end - start) / (2 * kPi) * kSegmentsPerTurn)));
+    Stroke points;
+    for (int i = 0; i <= segments; ++i) {
+      const double t = start + (end - start) * i / segments;
+      points.push_back(Add(centre, Add(Times(major, std::cos(t)), Times(minor, std::sin(t)))));
+    }
+    drawn.strokes.push_back(std::move(points));
+  } else if (type == "LWPOLYLINE") {
+    std::vector<Vertex> vertices;
+    for (const auto& [code, value] : g.pairs()) {
+      if (code == 10) vertices.push_back({CoordinateOf(value), 0, 0});
+      if (code == 20 && !vertices.empty()) vertices.back().y = CoordinateOf(value);
+      if (code == 42 && !vertices.empty()) vertices.back().bulge = CoordinateOf(value);
+    }
+    const bool closed = (static_cast<int>(g.Number(70)) & 1) != 0;
+    drawn.strokes.push_back(to_world(PolylinePoints(vertices, g.Number(38), closed)));
+  } else if (type == "SPLINE") {
+    std::vector<Vector3> controls, fits;
+    for (const auto& [code, value] : g.pairs()) {
+      if (code == 10) controls.push_back({CoordinateOf(value), 0, 0});
+      if (code == 20 && !controls.empty()) controls.back().y = CoordinateOf(value);
+      if (code == 30 && !controls.empty()) controls.back().z = CoordinateOf(value);
+      if (code == 11) fits.push_back({CoordinateOf(value), 0, 0});
+      if (code == 21 && !fits.empty()) fits.back().y = CoordinateOf(value);
+      if (code == 31 && !fits.empty()) fits.back().z = CoordinateOf(value);
+    }
+    Stroke points = SplinePoints(static_cast<int>(g.Number(71, 3)), g.Numbers(40), controls,
+                                 g.Numbers(41));
+    drawn.strokes.push_back(!points.empty() ? std::move(points) : !fits.empty() ? fits : controls);
+  } else if (type == "POINT") {
+    const Vector3 at = g.Point(10);
+    drawn.strokes.push_back({at, at});
+  } else if (type == "TEXT" || type == "MTEXT") {
+    std::string text;
+    for (const auto& [code, value] : g.pairs()) {
+      if (code == 3) text += value;
+    }
+    text += g.Text(1);
+    Vector3 at = g.Point(10);
+    if (type == "TEXT") at = to_world({at}).front();
+    drawn.text = Drawn::Text{at, g.Number(40), g.Number(50),
+                             type == "MTEXT" ? PlainText(text) : text};
+  }
+  return drawn;
+}
+
+struct Reference {
+  std::string key;  // of its block
+  ArrayReference placement;
+  std::uint32_t layer;  // of the reference, interned
+};
+
+// A block's strokes and texts in its own coordinates, and the references it holds.
+struct Block {
+  Vector3 base;
+  std::vector<Stroke> strokes;
+  std::vector<std::uint32_t> stroke_layers;
+  std::vector<Drawn::Text> texts;
+  std::vector<std::uint32_t> text_layers;
+  std::vector<Reference> references;
+};
+
+class OutlineScan {
+ public:
+  OutlineScan(DxfTextReader& reader, const OutlineLimits& limits)
+      : drawing_(reader), limits_(limits) {
+    LayerOf("0");
+  }
+
+  Outline Run() {
+    bool more = drawing_.Next();
+    while (more && !drawing_.At("EOF")) {
+      if (drawing_.At("SECTION") && drawing_.Next() && drawing_.code() == 2) {
+        const std::string section(drawing_.value());
+        if (NameIs(section, "HEADER")) {
+          const DrawingReader::HeaderVariables header = drawing_.ReadHeader();
+          decoder_ = std::make_unique<DrawingTextDecoder>(
+              DrawingCharset(header.acadver, header.dwgcodepage));
+        } else if (NameIs(section, "TABLES")) {
+          layers_.ReadTables(drawing_, *decoder_);
+        } else if (NameIs(section, "BLOCKS") || NameIs(section, "ENTITIES")) {
+          ReadSection(NameIs(section, "BLOCKS"));
+        }
+      }
+      if (drawing_.At("EOF")) break;
+      more = drawing_.NextOfCodeZero();  // only a pair of code 0 starts a section or ends the text
+    }
+    return std::move(outline_);
+  }
+
+ private:
+  std::uint32_t LayerOf(const std::string& decoded) {
+    const auto [at, added] = layer_index_.try_emplace(decoded, layer_names_.size());
+    if (added) layer_names_.push_back(decoded);
+    return at->second;
+  }
+
+  // Reads the entities of a section, from its "2" pair to its ENDSEC: into blocks, or drawn.
+  void ReadSection(bool blocks) {
+    Block* block = nullptr;
+    std::string block_key;
+    std::vector<Vertex> vertices;  // of a POLYLINE being read
+    Groups polyline;
+    bool in_polyline = false;
+    Groups groups;
+    if (!drawing_.Next()) return;
+    while (drawing_.code() != -1 && !drawing_.At("ENDSEC") && !drawing_.At("EOF")) {
+      if (drawing_.code() != 0) {
+        if (!drawing_.Next()) return;
+        continue;
+      }
+      const std::string type = UpperType(drawing_.value());
+      groups.Clear();
+      bool more = true;
+      while ((more = drawing_.Next()) && drawing_.code() != 0) groups.Add(drawing_.code(), drawing_.value());
+      try {
+        if (blocks && type == "BLOCK") {
+          block_key = NameKey(decoder_->Decode(groups.Text(2)));
+          block = &blocks_[block_key];
+          *block = Block{groups.Point(10), {}, {}, {}, {}, {}};
+        } else if (blocks && type == "ENDBLK") {
+          block = nullptr;
+        } else if (type == "POLYLINE") {
+          polyline = groups;
+          vertices.clear();
+          in_polyline = true;
+        } else if (type == "VERTEX" && in_polyline) {
+          vertices.push_back({groups.Number(10), groups.Number(20), groups.Number(42)});
+        } else if (type == "SEQEND" && in_polyline) {
+          in_polyline = false;
+          Take(PolylineDrawn(polyline, vertices), polyline, blocks ? block : nullptr, !blocks);
+        } else if (type == "INSERT" || type == "MINSERT") {
+          TakeReference(groups, blocks ? block : nullptr, !blocks);
+        } else {
+          Take(DrawnBy(type, groups), groups, blocks ? block : nullptr, !blocks);
+        }
+      } catch (const CoordinateOverflow&) {
+        // An entity with a value beyond the range of numbers draws nothing.
+      }
+      if (!more) return;
+    }
+  }
+
+  static std::string UpperType(std::string_view type) {
+    std::string upper(WithoutBlanks(type));
+    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    return upper;
+  }
+
+  Drawn PolylineDrawn(const Groups& polyline, const std::vector<Vertex>& vertices) {
+    Drawn drawn;
+    const int flags = static_cast<int>(polyline.Number(70));
+    if ((flags & (16 | 64)) != 0) return drawn;  // meshes
+    Stroke points = PolylinePoints(vertices, polyline.Number(30), (flags & 1) != 0);
+    const Vector3 extrusion = polyline.Point(210, {0, 0, 1});
+    if ((flags & 8) == 0 && !IsPlusZ(extrusion)) {
+      const Placement axes = ObjectToWorld(extrusion);
+      for (Vector3& p : points) p = axes.Apply(p);
+    }
+    drawn.strokes.push_back(std::move(points));
+    return drawn;
+  }
+
+  bool InPaperSpace(const Groups& groups) const { return groups.Number(67) == 1; }
+
+  // Keeps what an entity draws in its block, or draws it in the world.
+  void Take(Drawn drawn, const Groups& groups, Block* block, bool world) {
+    if (!world && block == nullptr) return;
+    if (world && InPaperSpace(groups)) return;
+    const std::string layer = decoder_->Decode(groups.Text(8).empty() ? "0" : groups.Text(8));
+    if (world) {
+      if (layers_.Hidden(layer)) return;
+      for (const Stroke& stroke : drawn.strokes) Emit(stroke, nullptr);
+      if (drawn.text) EmitText(*drawn.text, nullptr);
+      return;
+    }
+    const std::uint32_t at = LayerOf(NameKey(layer) == NameKey("0") ? "0" : layer);
+    for (Stroke& stroke : drawn.strokes) {
+      block->strokes.push_back(std::move(stroke));
+      block->stroke_layers.push_back(at);
+    }
+    if (drawn.text) {
+      block->texts.push_back(std::move(*drawn.text));
+      block->text_layers.push_back(at);
+    }
+  }
+
+  void TakeReference(const Groups& g, Block* block, bool world) {
+    if (world && InPaperSpace(g)) return;
+    ArrayReference placement;
+    placement.reference = {g.Point(10), {g.Number(41, 1), g.Number(42, 1), g.Number(43, 1)},
+                           g.Number(50), g.Point(210, {0, 0, 1})};
+    placement.columns = std::max(1.0, std::floor(g.Number(70, 1)));
+    placement.rows = std::max(1.0, std::floor(g.Number(71, 1)));
+    placement.column_spacing = g.Number(44);
+    placement.row_spacing = g.Number(45);
+    const std::string layer = decoder_->Decode(g.Text(8).empty() ? "0" : g.Text(8));
+    Reference reference{NameKey(decoder_->Decode(g.Text(2))), placement, LayerOf(layer)};
+    if (world) {
+      if (!layers_.Frozen(layer)) Place(reference, nullptr, layer, 0);
+    } else if (block != nullptr) {
+      block->references.push_back(std::move(reference));
+    }
+  }
+
+  // Draws every copy of a reference to a block, placed in the space `parent` places (nullptr: the
+  // world), the reference's layer (decoded) being `layer`: what the block holds on layer 0 takes
+  // it, and nothing of a block is drawn through a reference on a frozen layer.
+  void Place(const Reference& reference, const Placement* parent, const std::string& layer,
+             int depth) {
+    const auto found = blocks_.find(reference.key);
+    if (found == blocks_.end() || placing_.contains(reference.key)) return;
+    if (depth >= kDeepest) {
+      outline_.cut = true;
+      return;
+    }
+    const Block& block = found->second;
+    const ArrayReference& array = reference.placement;
+    const auto columns = static_cast<std::uint64_t>(array.column_spacing == 0 ? 1 : array.columns);
+    const auto rows = static_cast<std::uint64_t>(array.row_spacing == 0 ? 1 : array.rows);
+    placing_.insert(reference.key);
+    for (std::uint64_t row = 0; row < rows && !outline_.cut; ++row) {
+      for (std::uint64_t column = 0; column < columns && !outline_.cut; ++column) {
+        if (++references_ > limits_.most_references) {
+          outline_.cut = true;
+          break;
+        }
+        const Placement own =
+            PlacementOf(array.reference, block.base, static_cast<double>(column) * array.column_spacing,
+                        static_cast<double>(row) * array.row_spacing);
+        const Placement placement = parent != nullptr ? Compose(*parent, own) : own;
+        DrawBlock(block, placement, layer, depth);
+      }
+    }
+    placing_.erase(reference.key);
+  }
+
+  void DrawBlock(const Block& block, const Placement& placement, const std::string& layer,
+                 int depth) {
+    const auto layer_in = [&](std::uint32_t at) { return at == 0 ? layer : layer_names_[at]; };
+    for (std::size_t i = 0; i < block.strokes.size(); ++i) {
+      if (!layers_.Hidden(layer_in(block.stroke_layers[i]))) Emit(block.strokes[i], &placement);
+    }
+    for (std::size_t i = 0; i < block.texts.size(); ++i) {
+      if (!layers_.Hidden(layer_in(block.text_layers[i]))) EmitText(block.texts[i], &placement);
+    }
+    for (const Reference& inner : block.references) {
+      const std::string inner_layer = layer_in(inner.layer);
+      if (!layers_.Frozen(inner_layer)) Place(inner, &placement, inner_layer, depth + 1);
+    }
+  }
+
+  void Emit(const Stroke& stroke, const Placement* placement) {
+    if (stroke.size() < 2) return;
+    const std::uint64_t segments = stroke.size() - 1;
+    if (outline_.segments + segments > limits_.most_segments) {
+      outline_.cut = true;
+      return;
+    }
+    for (const Vector3& point : stroke) {
+      const Vector3 p = placement != nullptr ? placement->Apply(point) : point;
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    }
+    for (const Vector3& point : stroke) {
+      const Vector3 p = placement != nullptr ? placement->Apply(point) : point;
+      outline_.points.push_back({p.x, p.y});
+    }
+    outline_.ends.push_back(static_cast<std::uint32_t>(outline_.points.size()));
+    outline_.segments += segments;
+  }
+
+  void EmitText(const Drawn::Text& text, const Placement* placement) {
+    if (text.text.empty() || outline_.texts.size() >= limits_.most_texts) {
+      outline_.cut |= !text.text.empty();
+      return;
+    }
+    Vector3 at = text.at;
+    double height = text.height, degrees = text.degrees;
+    if (placement != nullptr) {
+      at = placement->Apply(text.at);
+      const Vector3 up = placement->ApplyLinear({0, text.height, 0});
+      const Vector3 across = placement->ApplyLinear({1, 0, 0});
+      height = std::hypot(up.x, up.y);
+      degrees += std::atan2(across.y, across.x) * 180 / kPi;
+    }
+    if (!std::isfinite(at.x) || !std::isfinite(at.y) || !(height > 0)) return;
+    outline_.texts.push_back({{at.x, at.y}, height, degrees, decoder_->Decode(text.text)});
+  }
+
+  DrawingReader drawing_;
+  OutlineLimits limits_;
+  std::unique_ptr<DrawingTextDecoder> decoder_ = std::make_unique<DrawingTextDecoder>();
+  LayerStates layers_;
+  std::unordered_map<std::string, Block> blocks_;
+  std::unordered_map<std::string, std::uint32_t> layer_index_;
+  std::vector<std::string> layer_names_;
+  std::unordered_set<std::string> placing_;  // blocks being drawn, from the world down
+  std::uint64_t references_ = 0;
+  Outline outline_;
+};
+
+}  // namespace
+
+Outline ReadOutline(DxfTextReader& reader, const OutlineLimits& limits) {
+  return OutlineScan(reader, limits).Run();
+}
+
+}  // namespace velunor

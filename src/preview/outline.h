@@ -1,0 +1,48 @@
+#ifndef VELUNOR_PREVIEW_OUTLINE_H_
+#define VELUNOR_PREVIEW_OUTLINE_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "holes/point_tree.h"
+#include "reader/dxf_text_reader.h"
+
+namespace velunor {
+
+// A text of the drawing, where it stands and how high, as UTF-8.
+struct OutlineText {
+  Point2 at;
+  double height = 0;
+  double degrees = 0;
+  std::string text;
+};
+
+// The drawing's model space as lines, for a picture: every stroke a run of points in world x and
+// y, block references placed.
+struct Outline {
+  std::vector<Point2> points;       // of every stroke, one after the other
+  std::vector<std::uint32_t> ends;  // where each stroke's points end in `points`
+  std::vector<OutlineText> texts;
+  std::uint64_t segments = 0;  // drawn
+  bool cut = false;            // the drawing had more than the limit: the rest is not drawn
+};
+
+// How much an outline may hold, whatever the drawing.
+struct OutlineLimits {
+  std::uint64_t most_segments = 1'000'000;
+  std::uint64_t most_texts = 10'000;
+  std::uint64_t most_references = 1'000'000;  // copies of block references followed
+};
+
+// Reads the outline of the drawing open in `reader`: LINE, CIRCLE, ARC, LWPOLYLINE and POLYLINE
+// (with bulges), ELLIPSE (and its arcs), SPLINE (evaluated from its control points, or through its
+// fit points), POINT (a small cross), TEXT and MTEXT, in model space, through INSERT and MINSERT to
+// any depth (a reference back into a block being placed is not followed), each in its object
+// coordinates where it has them. Entities on layers that are off or frozen are not drawn. Past the
+// limits the rest is left out and `cut` says so.
+Outline ReadOutline(DxfTextReader& reader, const OutlineLimits& limits = {});
+
+}  // namespace velunor
+
+#endif  // VELUNOR_PREVIEW_OUTLINE_H_
