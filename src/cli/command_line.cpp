@@ -130,6 +130,15 @@ Error TakeOrder(std::string_view value, CommandLine& command) {
   return std::nullopt;
 }
 
+Error TakePreview(std::string_view value, CommandLine& command) {
+  if (value.empty()) return std::string(Translated("the file given with --preview is empty"));
+  if (value == kStandardStream) {
+    return std::string(Translated("a preview is a file of its own: give its name, not -"));
+  }
+  command.request.preview = std::string(value);
+  return std::nullopt;
+}
+
 Error TakeJobs(std::string_view value, CommandLine& command) {
   unsigned jobs = 0;
   const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
@@ -186,6 +195,7 @@ enum LongOnly : int {
   kVisibleOnlyOption,
   kHoleTableOption,
   kOrderOption,
+  kPreviewOption,
   kEncodingOption,
   kJobsOption,
   kHelpOption,
@@ -210,6 +220,7 @@ constexpr struct option kOptions[] = {
     {"visible-only", no_argument, nullptr, kVisibleOnlyOption},
     {"hole-table", no_argument, nullptr, kHoleTableOption},
     {"order", required_argument, nullptr, kOrderOption},
+    {"preview", required_argument, nullptr, kPreviewOption},
     {"encoding", required_argument, nullptr, kEncodingOption},
     {"jobs", required_argument, nullptr, kJobsOption},
     {"help", no_argument, nullptr, kHelpOption},
@@ -237,6 +248,7 @@ Error TakeOption(int option, const char* value, CommandLine& command) {
     case kVisibleOnlyOption: Holes(command).visible_only = true; break;
     case kHoleTableOption: Holes(command).hole_table = true; break;
     case kOrderOption: return TakeOrder(value, command);
+    case kPreviewOption: return TakePreview(value, command);
     case kEncodingOption: return TakeEncoding(value, command);
     case kJobsOption: return TakeJobs(value, command);
     case kHelpOption: command.action = CommandLine::Action::kHelp; break;
@@ -266,6 +278,9 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& argu
   if (command.sources.empty()) return std::string(Translated("no SOURCE given"));
   if (command.output && command.sources.size() > 1) {
     return std::string(Translated("-o takes one SOURCE only"));
+  }
+  if (!command.request.preview.empty() && command.sources.size() > 1) {
+    return std::string(Translated("--preview takes one SOURCE only"));
   }
   return std::nullopt;
 }
@@ -305,6 +320,9 @@ std::string HelpText() {
              "  -o, --output=DEST          write the CSV to DEST (one SOURCE only);\n"
              "                             DEST '-' is standard output; any other DEST must\n"
              "                             be a regular file or not exist yet\n"
+             "      --preview=FILE         also write a picture of the drawing with the holes\n"
+             "                             taken and those not, numbered as in the CSV, to\n"
+             "                             FILE (SVG, for any browser; one SOURCE only)\n"
              "      --decimal-separator=C  write C as the decimal separator (default: the\n"
              "                             radix character of the numeric locale); C is one\n"
              "                             printable character, not a digit, +, -, E, e or "

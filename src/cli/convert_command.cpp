@@ -138,6 +138,12 @@ void ReportSuccess(const std::string& source, const std::string& destination,
                Formatted(Translated("%s -> %s: %s circles%s"), QuotedName(source),
                          QuotedName(destination), result.circles, unit)
                    .c_str());
+  if (!command.request.preview.empty()) {
+    std::fprintf(stderr, "%s\n",
+                 Formatted(Translated("%s -> %s: the preview"), QuotedName(source),
+                           QuotedName(command.request.preview))
+                     .c_str());
+  }
   const DrillJobReport& job = result.drill_job;
   if (job.travel && job.travel_as_drawn && result.circles > 0) {
     Say(source, Formatted(Translated("travel %s (as drawn: %s)"), TravelText(*job.travel, job.unit),
@@ -174,8 +180,29 @@ class WrittenFiles {
   std::set<std::pair<dev_t, ino_t>> written_;
 };
 
+// Where a destination will be written, for telling two SOURCEs apart that would write one file:
+// the file it names, or while none exists its folder and its name, letters without case (a
+// folder may not tell them apart).
+std::string PlaceOf(const std::string& destination) {
+  struct stat info {};
+  if (::stat(destination.c_str(), &info) == 0) {
+    return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+  }
+  const std::string folder = FolderPart(destination).empty() ? "." : FolderPart(destination);
+  // ASCII rules: the user's character set may not be ASCII's.
+  const std::string name = UpperAsciiText(NamePart(destination));
+  if (::stat(folder.c_str(), &info) != 0) return "path " + destination;
+  return "in " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + " " + name;
+}
+
 bool ConvertOne(const std::string& source, const CommandLine& command, WrittenFiles& written) {
   const std::string destination = DestinationOf(source, command);
+  if (!command.request.preview.empty() &&
+      PlaceOf(command.request.preview) == PlaceOf(destination)) {
+    Say(command.request.preview, Translated("the preview would replace the CSV: give it a name of "
+                                            "its own"));
+    return false;
+  }
   if (written.Contains(destination)) {
     Say(destination,
         Formatted(Translated("already written by this command; not replaced with the CSV of %s"),
@@ -191,21 +218,6 @@ bool ConvertOne(const std::string& source, const CommandLine& command, WrittenFi
     ReportFailure(std::current_exception(), source, command);
     return false;
   }
-}
-
-// Where a destination will be written, for telling two SOURCEs apart that would write one file:
-// the file it names, or while none exists its folder and its name, letters without case (a
-// folder may not tell them apart).
-std::string PlaceOf(const std::string& destination) {
-  struct stat info {};
-  if (::stat(destination.c_str(), &info) == 0) {
-    return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
-  }
-  const std::string folder = FolderPart(destination).empty() ? "." : FolderPart(destination);
-  // ASCII rules: the user's character set may not be ASCII's.
-  const std::string name = UpperAsciiText(NamePart(destination));
-  if (::stat(folder.c_str(), &info) != 0) return "path " + destination;
-  return "in " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino) + " " + name;
 }
 
 // Converts every SOURCE, several at a time, each in a process of its own; SOURCEs whose CSVs would
@@ -266,6 +278,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
   // One job is one processor: then a large drawing is converted on one thread too.
   command.request.second_core = jobs > 1;
   command.request.counts_block_circles = !command.quiet;
+  command.request.translate = [](const Message& message) { return Translated(message); };
   // Standard input and output are one stream each: conversions that use them go one by one.
   const bool streams = command.output || std::find(command.sources.begin(), command.sources.end(),
                                                    kStandardStream) != command.sources.end();

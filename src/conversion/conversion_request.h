@@ -1,6 +1,7 @@
 #ifndef VELUNOR_CONVERSION_CONVERSION_REQUEST_H_
 #define VELUNOR_CONVERSION_CONVERSION_REQUEST_H_
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,11 @@ struct ConversionRequest {
   // them, for a report (without --world): the flat scan then reads a drawing whose references
   // may place circles a second time.
   bool counts_block_circles = false;
+  std::string preview;  // where to write the picture of what was taken; empty: none
+  // The user's words for the engine's messages, in the preview's legend: English by default.
+  std::function<std::string(const Message&)> translate = [](const Message& message) {
+    return message.English();
+  };
 
   // The hole list's encoding, Shift-JIS without one.
   CsvEncoding encoding() const { return holes ? holes->encoding : CsvEncoding::kShiftJis; }

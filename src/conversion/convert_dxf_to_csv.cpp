@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "conversion/preview_file.h"
 #include "conversion/two_core_scan.h"
 #include "csv/hole_csv_writer.h"
 #include "platform/decimal_separator.h"
@@ -53,7 +54,7 @@ std::uint64_t CirclesInBlocks(const DxfTextReader& reader) {
 }  // namespace
 
 Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string& name,
-                                const ConversionRequest& request) {
+                                const ConversionRequest& request, WrittenRows* rows) {
   RefuseFormsWeCannotRead(reader);
   FileSink sink(fd, name);
   const char separator = request.separator;
@@ -67,15 +68,18 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
   Conversion result;
   if (request.holes && ChoosesRowsOrColumns(*request.holes)) {
     HoleListWriter holes(sink, separator, *request.holes);
+    holes.Observe(rows);
     const WorldConversion list = WriteHoleListAsCsv(reader, holes, world);
     result = {list.circles, list.omitted, list.found_entities, list.insunits, holes.report()};
   } else if (world) {
-    const WorldConversion placed = WriteWorldCirclesAsCsv(reader, sink, separator, header);
+    const WorldConversion placed =
+        WriteWorldCirclesAsCsv(reader, sink, separator, header, kMostPlacements, rows);
     result = {placed.circles, placed.omitted, placed.found_entities, std::nullopt, {}};
   } else {
     const FlatCircles flat = request.second_core && TwoCoreScan::Pays(reader)
-                                 ? TwoCoreScan::Write(reader, sink, separator, header)
-                                 : WriteCirclesAsCsv(reader, sink, separator, header);
+                                 ? TwoCoreScan::Write(reader, sink, separator, header,
+                                                      TwoCoreScan::kDefaultBatchBytes, rows)
+                                 : WriteCirclesAsCsv(reader, sink, separator, header, rows);
     result = {flat.circles, {}, flat.findings.found_entities, std::nullopt, {}};
     const bool may_place = flat.findings.circles_before && flat.findings.references;
     if (request.counts_block_circles && may_place) {
@@ -88,13 +92,45 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
   return result;
 }
 
+namespace {
+
+// The CSV of the drawing open in `reader`, written by `write_csv`, and its preview where the
+// request asks for one: `commit_csv` and the preview's replacement only once both are written,
+// the CSV first.
+template <typename WriteCsv, typename CommitCsv>
+Conversion WithPreview(DxfTextReader& reader, const ConversionRequest& request,
+                       WriteCsv write_csv, CommitCsv commit_csv) {
+  if (request.preview.empty()) {
+    const Conversion result = write_csv(nullptr);
+    commit_csv();
+    return result;
+  }
+  ReplacingFile preview(request.preview, reader.fd());
+  try {
+    PictureRecorder recorder;
+    const Conversion result = write_csv(&recorder);
+    WritePreview(reader, request, recorder, result, preview.fd(), request.preview);
+    commit_csv();
+    preview.Commit();
+    return result;
+  } catch (...) {
+    preview.Discard();
+    throw;
+  }
+}
+
+}  // namespace
+
 Conversion ConvertDxfFile(DxfTextReader& reader, const std::string& csv_path,
                           const ConversionRequest& request) {
   ReplacingFile destination(csv_path, reader.fd());
   try {
-    const Conversion result = WriteCsvToDescriptor(reader, destination.fd(), csv_path, request);
-    destination.Commit();
-    return result;
+    return WithPreview(
+        reader, request,
+        [&](WrittenRows* rows) {
+          return WriteCsvToDescriptor(reader, destination.fd(), csv_path, request, rows);
+        },
+        [&] { destination.Commit(); });
   } catch (...) {
     destination.Discard();
     throw;
@@ -121,7 +157,12 @@ Conversion Convert(const ConversionRequest& request, const StreamNames& names) {
     reader.Open(request.source);
   }
   if (request.destination == kStandardStream) {
-    return WriteCsvToDescriptor(reader, STDOUT_FILENO, names.output, request);
+    return WithPreview(
+        reader, request,
+        [&](WrittenRows* rows) {
+          return WriteCsvToDescriptor(reader, STDOUT_FILENO, names.output, request, rows);
+        },
+        [] {});
   }
   return ConvertDxfFile(reader, request.destination, request);
 }

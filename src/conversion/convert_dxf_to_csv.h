@@ -46,12 +46,15 @@ Conversion ConvertDxfFile(const std::string& dxf_path, const std::string& csv_pa
 // Writes the CSV of the drawing open in `reader` to the open descriptor `fd` as it goes, for a
 // stream such as standard output; `name` names it in error messages. Throws as ConvertDxfFile
 // does, when part of the CSV may have been written.
+// `rows`, where given, is told of each row written and each round shape not taken.
 Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string& name,
-                                const ConversionRequest& request);
+                                const ConversionRequest& request, WrittenRows* rows = nullptr);
 
 // Converts the request's source into its destination, either of which may be a stream
 // (kStandardStream), named in messages as `names` says: a file destination as ConvertDxfFile
-// replaces it, a stream as WriteCsvToDescriptor writes it.
+// replaces it, a stream as WriteCsvToDescriptor writes it. Where the request asks for a preview,
+// it is written beside, through a replacement of its own that is committed right after the CSV's
+// (and not at all where the conversion fails).
 Conversion Convert(const ConversionRequest& request, const StreamNames& names = {});
 
 // Converts `dxfPath` into `csvBase` + ".csv" with the process's decimal separator. True when the

@@ -121,15 +121,17 @@ bool TwoCoreScan::Pays(const DxfTextReader& reader) {
 }
 
 FlatCircles TwoCoreScan::Write(DxfTextReader& reader, ByteSink& sink, char separator,
-                               std::string_view header, std::size_t batch_bytes) {
+                               std::string_view header, std::size_t batch_bytes,
+                               WrittenRows* rows) {
   CsvWriter csv(sink, separator, header);
+  csv.Observe(rows);
   BatchQueue queue(kBatches);
   std::uint64_t written = 0;
   std::optional<WriterThread> writer;
   try {
     writer.emplace(queue, csv, written);
   } catch (const std::system_error&) {
-    return WriteCirclesAsCsv(reader, sink, separator, header);  // no second thread: all here
+    return WriteCirclesAsCsv(reader, sink, separator, header, rows);  // no second thread: all here
   }
   csv.WriteHeader();  // before any batch is handed on, so before the second thread writes
   std::exception_ptr reader_failure;

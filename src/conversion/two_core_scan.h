@@ -35,9 +35,11 @@ class TwoCoreScan {
   // Whether the file open in `reader` is a regular file large enough for two cores.
   static bool Pays(const DxfTextReader& reader);
 
+  // `rows`, where given, is told of each circle written, on the second thread.
   static FlatCircles Write(DxfTextReader& reader, ByteSink& sink, char separator,
                            std::string_view header = kCsvHeader,
-                           std::size_t batch_bytes = kDefaultBatchBytes);
+                           std::size_t batch_bytes = kDefaultBatchBytes,
+                           WrittenRows* rows = nullptr);
 };
 
 }  // namespace velunor

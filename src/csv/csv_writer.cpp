@@ -29,6 +29,7 @@ void CsvWriter::WriteCircle(const CircleRow& circle) {
   *p++ = '\r';
   *p++ = '\n';
   sink_.Write(std::string_view(line, static_cast<std::size_t>(p - line)));
+  if (rows_ != nullptr) rows_->Written(circle.x, circle.y, 2 * circle.r, {}, 0);
 }
 
 }  // namespace velunor

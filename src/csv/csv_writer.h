@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "csv/written_rows.h"
 #include "text/byte_sink.h"
 
 namespace velunor {
@@ -33,9 +34,12 @@ class CsvWriter {
 
   void WriteHeader() { sink_.Write(header_); }
   void WriteCircle(const CircleRow& circle);
+  // From now on, `rows` is told of each circle written (nullptr: none is).
+  void Observe(WrittenRows* rows) { rows_ = rows; }
 
  private:
   ByteSink& sink_;
+  WrittenRows* rows_ = nullptr;
   char separator_;
   std::string_view header_;
 };

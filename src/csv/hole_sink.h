@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "csv/hole_csv_writer.h"
+#include "csv/written_rows.h"
 
 namespace velunor {
 
@@ -48,6 +49,10 @@ class HoleSink {
   // Whether a hole on `layer` (decoded) is written at all: the scan need not name it further.
   virtual bool Wants(std::string_view layer) const = 0;
   virtual HoleFate Write(const HoleRow& hole) = 0;
+  // A round shape of the drawing that the scan does not send, placed, and why; for a picture.
+  virtual void NotTaken(const CircleRow& circle, NotTakenWhy why) {
+    static_cast<void>(circle), static_cast<void>(why);
+  }
   // Once, after the last hole: a list that holds its holes writes them now. Returns how many of
   // the holes it took it has left out since, as repeats of others.
   virtual std::uint64_t Finish() = 0;

@@ -335,7 +335,12 @@ class WorldScan {
     if (radius == 0 || other == 0) return result_.omitted.Count(Omission::kFlattened);
     const bool equal = std::fabs(radius - other) <= kCircleTolerance * std::fmax(radius, other);
     const bool perpendicular = ArePerpendicular(a, b, radius, other);
-    if (!equal || !perpendicular) return result_.omitted.Count(Omission::kEllipse);
+    if (!equal || !perpendicular) {
+      if (holes_ != nullptr) {
+        holes_->NotTaken({centre.x, centre.y, centre.z, (radius + other) / 2}, NotTakenWhy::kEllipse);
+      }
+      return result_.omitted.Count(Omission::kEllipse);
+    }
     const CircleRow row{centre.x, centre.y, centre.z, radius};
     if (holes_ == nullptr) return Write(row);
     WriteHole(row, circle.shape, own, frame);
@@ -363,7 +368,7 @@ class WorldScan {
     bool hidden = false;
     if (needs_.text) {
       layer = LayerIn(own.layer, frame);
-      if (!holes_->Wants(layer)) return;
+      if (!holes_->Wants(layer)) return holes_->NotTaken(row, NotTakenWhy::kLayer);
       hidden = visibility_ && ((frame != nullptr && frame->hides_all) || layers_.Hidden(layer));
     }
     if (needs_.handles) {
@@ -402,8 +407,10 @@ class WorldScan {
 }  // namespace
 
 WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
-                                       std::string_view header, std::uint64_t most_steps) {
+                                       std::string_view header, std::uint64_t most_steps,
+                                       WrittenRows* rows) {
   CsvWriter csv(sink, separator, header);
+  csv.Observe(rows);
   return WorldScan(reader, &csv, nullptr, true, most_steps).Run();
 }
 

@@ -37,9 +37,11 @@ struct WorldConversion {
 // before anything of a reference is written where its count says so.
 // `header`: the header line (kCsvHeader, or the same in another encoding: HeaderLine).
 // `most_steps`: the limit of steps (kMostPlacements; tests give smaller ones).
+// `rows`, where given, is told of each circle written.
 WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
                                        std::string_view header = kCsvHeader,
-                                       std::uint64_t most_steps = kMostPlacements);
+                                       std::uint64_t most_steps = kMostPlacements,
+                                       WrittenRows* rows = nullptr);
 
 // The same for a hole list: every hole found, with the shapes that `holes` asks for, is sent to it
 // with its layer and handle (decoded), and it writes those it wants. With `world`, blocks placed

@@ -120,11 +120,27 @@ std::optional<HoleNumbers> HoleListWriter::Converted(const HoleRow& hole, HoleFa
   return numbers;
 }
 
+void HoleListWriter::NotTaken(const CircleRow& circle, NotTakenWhy why) {
+  if (rows_ == nullptr) return;
+  // Where the list writes converted lengths, the picture shows them so too.
+  CircleRow row = circle;
+  if (length_ratio_) {
+    for (double* length : {&row.x, &row.y, &row.r}) *length = ScaledByRatio(*length, *length_ratio_);
+  }
+  rows_->NotTaken(row.x, row.y, 2 * row.r, why);
+}
+
 HoleFate HoleListWriter::Write(const HoleRow& hole) {
-  if (hole.hidden && holes_.visible_only) return HoleFate::kHidden;
+  if (hole.hidden && holes_.visible_only) {
+    NotTaken(hole.circle, NotTakenWhy::kHidden);
+    return HoleFate::kHidden;
+  }
   HoleFate fate = HoleFate::kWritten;
   const std::optional<HoleNumbers> numbers = Converted(hole, fate);
-  if (!numbers) return fate;
+  if (!numbers) {
+    if (fate == HoleFate::kFlattened) NotTaken(hole.circle, NotTakenWhy::kFlattened);
+    return fate;
+  }
   if (held_) {
     held_->Add(*numbers, hole);
   } else {
@@ -142,7 +158,11 @@ std::uint64_t HoleListWriter::Finish() {
                                                          : FindRepeats(numbers, holes_.tolerance);
   std::vector<std::uint32_t> kept;
   for (std::uint32_t hole = 0; hole < numbers.size(); ++hole) {
-    if (repeated[hole]) continue;
+    if (repeated[hole]) {
+      const HoleNumbers& n = numbers[hole];
+      if (rows_ != nullptr) rows_->NotTaken(n.x, n.y, n.d, NotTakenWhy::kRepeat);
+      continue;
+    }
     kept.push_back(hole);
     report_.hidden += held_->hidden(hole);
   }

@@ -101,6 +101,12 @@ class HoleListWriter : public HoleSink {
   bool Wants(std::string_view layer) const override;
   HoleFate Write(const HoleRow& hole) override;
   std::uint64_t Finish() override;
+  void NotTaken(const CircleRow& circle, NotTakenWhy why) override;
+  // From now on, `rows` is told of each hole written and each not taken (nullptr: none is).
+  void Observe(WrittenRows* rows) {
+    rows_ = rows;
+    csv_.Observe(rows);
+  }
 
   const DrillJobReport& report() const { return report_; }
 
@@ -121,6 +127,7 @@ class HoleListWriter : public HoleSink {
   std::optional<Ratio> length_ratio_;  // from the drawing's unit to the one wanted
   std::optional<HeldHoles> held_;
   DrillJobReport report_;
+  WrittenRows* rows_ = nullptr;
 };
 
 }  // namespace velunor

@@ -54,8 +54,9 @@ ScanFindings ScanCircles(DxfTextReader& reader,
 }
 
 FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
-                              std::string_view header) {
+                              std::string_view header, WrittenRows* rows) {
   CsvWriter csv(sink, separator, header);
+  csv.Observe(rows);
   csv.WriteHeader();
   std::uint64_t written = 0;
   const ScanFindings findings = ScanCircles(reader, [&](GroupPair& pair) {

@@ -29,9 +29,10 @@ struct FlatCircles {
   std::uint64_t circles = 0;  // circle lines written
   ScanFindings findings;
 };
-// `header`: the header line (kCsvHeader, or the same in another encoding: HeaderLine).
+// `header`: the header line (kCsvHeader, or the same in another encoding: HeaderLine); `rows`, where
+// given, is told of each circle written.
 FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
-                              std::string_view header = kCsvHeader);
+                              std::string_view header = kCsvHeader, WrittenRows* rows = nullptr);
 
 // The scan of WriteCirclesAsCsv without the writing: `read_circle(pair)` is called with each
 // circle's "0" pair current, and reads the circle's groups (ReadCircle, ReadCircleTexts), leaving

@@ -1,0 +1,141 @@
+#include "conversion/preview_file.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <map>
+
+#include "conversion/convert_dxf_to_csv.h"
+#include "drawing/omissions.h"
+#include "holes/units.h"
+#include "platform/file_sink.h"
+#include "platform/unique_fd.h"
+#include "preview/outline.h"
+#include "text/path_parts.h"
+
+namespace velunor {
+namespace {
+
+const char* WhyText(NotTakenWhy why) {
+  switch (why) {
+    case NotTakenWhy::kLayer: return Translatable("not taken: on a layer that is left out");
+    case NotTakenWhy::kHidden: return Translatable("not taken: on a layer that is off or frozen");
+    case NotTakenWhy::kRepeat: return Translatable("not taken: drawn again where another is");
+    case NotTakenWhy::kEllipse: return Translatable("not taken: scaled unequally into an ellipse");
+    case NotTakenWhy::kFlattened: return Translatable("not taken: scaled or rounded to nothing");
+  }
+  return "";
+}
+
+std::string Exact(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.15g", value);
+  return text;
+}
+
+// The drawing read a second time from where `reader` began, for its outline.
+Outline OutlineAgain(const DxfTextReader& reader) {
+  if (!reader.IsRegularFile()) throw PreviewNeedsAFile();
+  UniqueFd file(::dup(reader.fd()));
+  // The descriptors share their offset, which the first reading has moved on; it is done.
+  if (!file.valid() || ::lseek(file.get(), reader.first_offset(), SEEK_SET) < 0) {
+    throw PreviewNeedsAFile();
+  }
+  DxfTextReader again;
+  again.Open(std::move(file), reader.name());
+  return ReadOutline(again);
+}
+
+// The legend's lines: the file, the holes, the unit, what was left out, and how to read it.
+std::vector<std::string> LegendOf(const std::string& name, const ConversionRequest& request,
+                                  const PictureRecorder& recorder, const Conversion& result) {
+  const auto& say = request.translate;
+  std::vector<std::string> legend{name};
+  legend.push_back(say(Message(Translatable("%s holes written, numbered by row"), result.circles)));
+  if (result.drill_job.unit) {
+    legend.push_back(say(Message(Translatable("unit: %s"),
+                                 say(Message(result.drill_job.unit->name)))));
+  }
+  for (const OmissionDescription& kind : kOmissionDescriptions) {
+    const std::uint64_t count = result.omitted[kind.kind];
+    if (count > 0) legend.push_back(say(Message(kind.report, count)));
+  }
+  if (!recorder.left_out().empty()) {
+    legend.push_back(say(Message(Translatable("dashed red: not taken (its tooltip says why)"))));
+  }
+  if (request.holes && request.holes->drill_order) {
+    legend.push_back(say(Message(Translatable("dashed line: the drill path from the origin"))));
+  }
+  if (recorder.unmarked() > 0) {
+    legend.push_back(
+        say(Message(Translatable("%s more holes and shapes not marked"), recorder.unmarked())));
+  }
+  return legend;
+}
+
+// A line for each tool: its name, diameter and count; one line for holes without tools.
+std::vector<std::string> ToolLines(const ConversionRequest& request,
+                                   const std::vector<MarkedHole>& holes) {
+  std::map<std::uint32_t, std::pair<double, std::uint64_t>> tools;
+  for (const MarkedHole& hole : holes) {
+    auto& [diameter, count] = tools.try_emplace(hole.tool, hole.d, 0).first->second;
+    ++count;
+  }
+  std::vector<std::string> lines;
+  for (const auto& [tool, drill] : tools) {
+    if (tool == 0) {
+      lines.push_back(request.translate(Message(Translatable("holes written"))));
+    } else {
+      lines.push_back(request.translate(Message(Translatable("T%s: diameter %s, %s holes"), tool,
+                                                Exact(drill.first), drill.second)));
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+void PictureRecorder::Written(double x, double y, double d, std::string_view layer,
+                              std::uint32_t tool) {
+  ++rows_;
+  if (holes_.size() + left_out_.size() >= kMostMarkedHoles) {
+    ++unmarked_;
+    return;
+  }
+  holes_.push_back({rows_, x, y, d, std::string(layer), tool});
+}
+
+void PictureRecorder::NotTaken(double x, double y, double d, NotTakenWhy why) {
+  if (holes_.size() + left_out_.size() >= kMostMarkedHoles) {
+    ++unmarked_;
+    return;
+  }
+  left_out_.push_back({{x, y, d, {}}, why});
+}
+
+PreviewNeedsAFile::PreviewNeedsAFile()
+    : MessageError(Message(Translatable(
+          "a preview needs a SOURCE that can be read twice: a file, not a pipe"))) {}
+
+void WritePreview(const DxfTextReader& reader, const ConversionRequest& request,
+                  PictureRecorder& recorder, const Conversion& result, int fd,
+                  const std::string& name) {
+  PreviewPicture picture;
+  picture.outline = OutlineAgain(reader);
+  picture.holes = std::move(recorder.holes());
+  for (const auto& [hole, why] : recorder.left_out()) {
+    picture.left_out.push_back({hole.x, hole.y, hole.d, request.translate(Message(WhyText(why)))});
+  }
+  picture.drill_path = request.holes && request.holes->drill_order;
+  picture.legend = LegendOf(NamePart(reader.name()), request, recorder, result);
+  picture.tool_lines = ToolLines(request, picture.holes);
+  if (picture.outline.cut) {
+    picture.outline_cut = request.translate(
+        Message(Translatable("the outline is cut short: %s segments drawn"), picture.outline.segments));
+  }
+  FileSink sink(fd, name);
+  WritePreviewSvg(picture, sink);
+  sink.Flush();
+}
+
+}  // namespace velunor
