@@ -10,7 +10,7 @@
 #include "holes/units.h"
 #include "platform/file_sink.h"
 #include "platform/unique_fd.h"
-#include "preview/outline.h"
+#include "drawing/outline.h"
 #include "text/path_parts.h"
 
 namespace velunor {
@@ -52,6 +52,10 @@ std::vector<std::string> LegendOf(const std::string& name, const ConversionReque
   const auto& say = request.translate;
   std::vector<std::string> legend{name};
   legend.push_back(say(Message(Translatable("%s holes written, numbered by row"), result.circles)));
+  if (result.drill_job.hidden > 0) {
+    legend.push_back(say(Message(Translatable("%s of them on layers that are off or frozen"),
+                                 result.drill_job.hidden)));
+  }
   if (result.drill_job.unit) {
     legend.push_back(say(Message(Translatable("unit: %s"),
                                  say(Message(result.drill_job.unit->name)))));

@@ -33,7 +33,7 @@ class PageMap {
       low_x_ = std::min(low_x_, x - r), high_x_ = std::max(high_x_, x + r);
       low_y_ = std::min(low_y_, y - r), high_y_ = std::max(high_y_, y + r);
     };
-    for (const Point2& p : picture.outline.points) take(p.x, p.y, 0);
+    for (const OutlinePoint& p : picture.outline.points) take(p.x, p.y, 0);
     for (const MarkedHole& h : picture.holes) take(h.x, h.y, h.d / 2);
     for (const UnmarkedHole& h : picture.left_out) take(h.x, h.y, h.d / 2);
     if (picture.drill_path) take(0, 0, 0);
@@ -82,7 +82,7 @@ void WriteOutline(const Outline& outline, const PageMap& page, ByteSink& sink) {
   std::uint32_t start = 0;
   for (const std::uint32_t end : outline.ends) {
     for (std::uint32_t i = start; i < end; ++i) {
-      const Point2& p = outline.points[i];
+      const OutlinePoint& p = outline.points[i];
       path += (i == start ? "M" : "L") + Number(page.X(p.x)) + " " + Number(page.Y(p.y));
     }
     segments += end - start;

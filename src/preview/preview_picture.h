@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "preview/outline.h"
+#include "drawing/outline.h"
 #include "text/byte_sink.h"
 
 namespace velunor {

@@ -1,18 +1,23 @@
-#ifndef VELUNOR_PREVIEW_OUTLINE_H_
-#define VELUNOR_PREVIEW_OUTLINE_H_
+#ifndef VELUNOR_DRAWING_OUTLINE_H_
+#define VELUNOR_DRAWING_OUTLINE_H_
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "holes/point_tree.h"
 #include "reader/dxf_text_reader.h"
 
 namespace velunor {
 
+// A point of the outline, in world x and y.
+struct OutlinePoint {
+  double x = 0;
+  double y = 0;
+};
+
 // A text of the drawing, where it stands and how high, as UTF-8.
 struct OutlineText {
-  Point2 at;
+  OutlinePoint at;
   double height = 0;
   double degrees = 0;
   std::string text;
@@ -21,7 +26,7 @@ struct OutlineText {
 // The drawing's model space as lines, for a picture: every stroke a run of points in world x and
 // y, block references placed.
 struct Outline {
-  std::vector<Point2> points;       // of every stroke, one after the other
+  std::vector<OutlinePoint> points;       // of every stroke, one after the other
   std::vector<std::uint32_t> ends;  // where each stroke's points end in `points`
   std::vector<OutlineText> texts;
   std::uint64_t segments = 0;  // drawn
@@ -45,4 +50,4 @@ Outline ReadOutline(DxfTextReader& reader, const OutlineLimits& limits = {});
 
 }  // namespace velunor
 
-#endif  // VELUNOR_PREVIEW_OUTLINE_H_
+#endif  // VELUNOR_DRAWING_OUTLINE_H_

@@ -1,4 +1,4 @@
-#include "preview/outline.h"
+#include "drawing/outline.h"
 
 #include <algorithm>
 #include <cmath>

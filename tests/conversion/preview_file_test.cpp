@@ -1,0 +1,105 @@
+// The preview beside a conversion: what it marks, its well-formedness, and that it is replaced only
+// with the CSV.
+
+#include "conversion/preview_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "conversion/convert_dxf_to_csv.h"
+#include "dxf_builder.h"
+#include "test_support.h"
+
+namespace velunor {
+namespace {
+
+using testing::Dxf;
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+std::string CircleOn(const char* layer, const char* x, const char* r) {
+  return Dxf({{"  0", "CIRCLE"}, {"  8", layer}, {" 10", x}, {" 20", "0"}, {" 40", r}});
+}
+
+// Three holes on HOLES, one of them drawn twice, one on NOTES; a line and a text; a name that is no
+// valid UTF-8 and holds markup.
+const std::string kEntities =
+    testing::Entities(CircleOn("HOLES", "0", "1") + CircleOn("HOLES", "10", "1") +
+                      CircleOn("HOLES", "10", "1") + CircleOn("HOLES", "20", "2") +
+                      CircleOn("NOTES", "30", "1") + CircleOn("<b>&\xFF", "40", "1") +
+                      Dxf({{"  0", "LINE"}, {" 10", "-5"}, {" 11", "45"}, {" 21", "5"}}) +
+                      Dxf({{"  0", "TEXT"}, {" 10", "0"}, {" 20", "5"}, {" 40", "2"}, {"  1", "A&B"}}));
+const std::string kPlate = testing::Header("AC1021", "ANSI_1252", "4") + kEntities;
+
+ConversionRequest PreviewRequest(const testing::TempDir& dir) {
+  ConversionRequest request;
+  request.source = dir.File("plate.dxf");
+  request.destination = dir.File("plate.csv");
+  request.preview = dir.File("plate.svg");
+  return request;
+}
+
+TEST(Preview, MarksTheHolesWrittenAndThoseNotTaken) {
+  testing::TempDir dir;
+  testing::WriteFile(dir.File("plate.dxf"), kPlate);
+  const struct {
+    const char* what;
+    bool hole_list;
+    std::size_t holes, left_out, paths;
+  } cases[] = {
+      {"the window's circles", false, 6, 0, 0},
+      {"a drill job but on NOTES", true, 4, 2, 1},  // a repeat and NOTES left out
+  };
+  for (const auto& c : cases) {
+    ConversionRequest request = PreviewRequest(dir);
+    if (c.hole_list) {
+      request.holes.emplace();
+      request.holes->exclude_layers = LayerPatterns("notes");
+      request.holes->columns.push_back(Column::kLayer);
+      request.holes->drill_order = true;
+      request.holes->columns.push_back(Column::kTool);
+    }
+    const Conversion result = Convert(request);
+    const std::string svg = testing::ReadFile(dir.File("plate.svg"));
+    EXPECT_EQ(Count(svg, "<circle class=\"hole\""), c.holes) << c.what;
+    EXPECT_EQ(Count(svg, "<circle class=\"left-out\""), c.left_out) << c.what;
+    EXPECT_EQ(Count(svg, "<polyline class=\"path\""), c.paths) << c.what;
+    EXPECT_EQ(Count(svg, "<path class=\"outline\""), 1u) << c.what;
+    EXPECT_NE(svg.find(">A&amp;B</text>"), std::string::npos) << c.what;
+    if (c.hole_list) {
+      EXPECT_NE(svg.find(", &lt;b&gt;&amp;\xEF\xBF\xBD</title>"), std::string::npos) << svg;
+    }
+    EXPECT_EQ(result.circles, c.holes);
+    // Well-formed XML, whatever the drawing's names hold.
+    const std::string check = "xmllint --noout '" + dir.File("plate.svg") + "' 2>/dev/null";
+    if (std::system("command -v xmllint >/dev/null") == 0) {
+      EXPECT_EQ(std::system(check.c_str()), 0) << c.what;
+    }
+  }
+}
+
+TEST(Preview, IsReplacedOnlyWithTheCsv) {
+  testing::TempDir dir;
+  testing::WriteFile(dir.File("plate.dxf"), kPlate);
+  testing::WriteFile(dir.File("plate.svg"), "old picture");
+  testing::WriteFile(dir.File("plate.csv"), "old csv");
+  ConversionRequest request = PreviewRequest(dir);
+  request.holes.emplace();
+  request.holes->unit = UnitNamed("in");
+  testing::WriteFile(dir.File("plate.dxf"), testing::Header("AC1021", "ANSI_1252", "0") + kEntities);
+  EXPECT_THROW(Convert(request), UnitNotKnown);
+  EXPECT_EQ(testing::ReadFile(dir.File("plate.svg")), "old picture");
+  EXPECT_EQ(testing::ReadFile(dir.File("plate.csv")), "old csv");
+  EXPECT_EQ(dir.Listing(), "plate.csv plate.dxf plate.svg") << "no temporary file left";
+}
+
+}  // namespace
+}  // namespace velunor
