@@ -121,6 +121,9 @@ const UsageCase kUsageCases[] = {
     {{"--tolerance=1mm", "a.dxf"}, 2, "invalid tolerance '1mm'"},
     {{"--tolerance=1e999", "a.dxf"}, 2, "invalid tolerance '1e999'"},
     {{"--order=fast", "a.dxf"}, 2, "invalid order 'fast': choose from file, drill"},
+    {{"--preview=", "a.dxf"}, 2, "the file given with --preview is empty"},
+    {{"--preview=-", "a.dxf"}, 2, "a preview is a file of its own: give its name, not -"},
+    {{"--preview=p.svg", "a.dxf", "b.dxf"}, 2, "--preview takes one SOURCE only"},
     {{"--jobs=0", "a.dxf"}, 2, "invalid number of jobs '0': it must be 1 to 1024"},
     {{"--jobs=2x", "a.dxf"}, 2, "invalid number of jobs '2x'"},
     {{"--layers=,", "a.dxf"}, 2, "--layers needs at least one pattern"},
@@ -334,6 +337,28 @@ TEST(VelunorConvert, ReportsTheDrillJobAndTheCirclesInBlocks) {
   EXPECT_EQ(RunConverter(dir, {"--world", "blocks.dxf"}).err,
             "blocks.dxf -> blocks.csv: 3 circles\n");
   EXPECT_EQ(RunConverter(dir, {"-q", "blocks.dxf"}).err, "");
+}
+
+// A preview beside the CSV: reported, never in the CSV's place, and only from a file.
+TEST(VelunorConvert, WritesAPreviewBesideTheCsv) {
+  TempDir dir;
+  WriteFile(dir.File("plan.dxf"), kDrawing);
+  const Outcome run = RunConverter(dir, {"--preview=plan.svg", "plan.dxf"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "plan.dxf -> plan.csv: 1 circles\nplan.dxf -> plan.svg: the preview\n");
+  EXPECT_NE(ReadFile(dir.File("plan.svg")).find("<circle class=\"hole\""), std::string::npos);
+  EXPECT_EQ(ReadFile(dir.File("plan.csv")), kCsv);
+  const Outcome same = RunConverter(dir, {"--preview=plan.csv", "plan.dxf"});
+  EXPECT_EQ(same.status, 1);
+  EXPECT_EQ(same.err,
+            "velunor-convert: plan.csv: the preview would replace the CSV: give it a name of its "
+            "own\n");
+  EXPECT_EQ(ReadFile(dir.File("plan.csv")), kCsv);
+  // Standard input through a pipe cannot be read a second time for the outline.
+  const std::string piped = "cat '" + dir.File("plan.dxf") + "' | " + VELUNOR_CONVERT_PATH +
+                            " --preview='" + dir.File("piped.svg") + "' -o - - >/dev/null 2>&1";
+  EXPECT_NE(std::system(piped.c_str()), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.File("piped.svg")));
 }
 
 // Under a Japanese locale the converter speaks Japanese: its usage, its own reasons, its
