@@ -23,6 +23,7 @@ const char* WhyText(NotTakenWhy why) {
     case NotTakenWhy::kRepeat: return Translatable("not taken: drawn again where another is");
     case NotTakenWhy::kEllipse: return Translatable("not taken: scaled unequally into an ellipse");
     case NotTakenWhy::kFlattened: return Translatable("not taken: scaled or rounded to nothing");
+    case NotTakenWhy::kWidth: return Translatable("not taken: a dot drawn with a width");
   }
   return "";
 }

@@ -36,6 +36,7 @@ class CsvWriter {
   void WriteCircle(const CircleRow& circle);
   // From now on, `rows` is told of each circle written (nullptr: none is).
   void Observe(WrittenRows* rows) { rows_ = rows; }
+  WrittenRows* observer() const { return rows_; }
 
  private:
   ByteSink& sink_;

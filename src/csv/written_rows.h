@@ -12,7 +12,8 @@ enum class NotTakenWhy : std::uint8_t {
   kHidden,    // on a layer that is off or frozen, with --visible-only
   kRepeat,    // drawn again where another of its diameter is
   kEllipse,   // scaled unequally by its placement
-  kFlattened  // scaled, or rounded, to nothing
+  kFlattened,  // scaled, or rounded, to nothing
+  kWidth       // a round polyline drawn with a width: a dot
 };
 
 // Told of each row a CSV writer writes, and of each round shape a hole list does not take, for a

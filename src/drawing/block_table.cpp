@@ -113,7 +113,9 @@ void PutItem(GrowingBytes& bytes, const BlockGraphics&, std::string_view block_k
   PutBlockSlot(bytes, block_key);
 }
 void PutItem(GrowingBytes&, const BeyondRangeEntity&, std::string_view) {}
-void PutItem(GrowingBytes&, const DotWithWidth&, std::string_view) {}
+void PutItem(GrowingBytes& bytes, const DotWithWidth& dot, std::string_view) {
+  PutFields(bytes, CircleFields(dot.circle), kCircleDefaults);
+}
 
 void TakeItem(const char* bytes, std::size_t& at, CircleEntity& circle) {
   circle = CircleOf(TakeFields(bytes, at, kCircleDefaults));
@@ -126,7 +128,9 @@ void TakeItem(const char* bytes, std::size_t& at, BlockGraphics& graphics) {
   graphics.block = TakeBlockSlot(bytes, at);
 }
 void TakeItem(const char*, std::size_t&, BeyondRangeEntity&) {}
-void TakeItem(const char*, std::size_t&, DotWithWidth&) {}
+void TakeItem(const char* bytes, std::size_t& at, DotWithWidth& dot) {
+  dot.circle = CircleOf(TakeFields(bytes, at, kCircleDefaults));
+}
 
 void PutText(GrowingBytes& bytes, std::string_view text) {
   Put(bytes, static_cast<std::uint32_t>(text.size()));

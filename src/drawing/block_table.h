@@ -31,7 +31,9 @@ struct BlockGraphics {  // the graphics of a dimension or a table
   BlockId block = kMissingBlock;
 };
 struct BeyondRangeEntity {};  // an entity with a value beyond the double range, to be counted
-struct DotWithWidth {};       // a round polyline drawn with a width: a mark, to be counted
+struct DotWithWidth {         // a round polyline drawn with a width: a mark, to be counted
+  CircleEntity circle;        // where it is, for a picture
+};
 // A new kind of entity is one more alternative, and its fields in block_table.cpp.
 using BlockItem =
     std::variant<CircleEntity, BlockInsert, BlockGraphics, BeyondRangeEntity, DotWithWidth>;

@@ -59,7 +59,7 @@ class ItemOfEntity {
   std::optional<BlockItem> Item(const ShapeHole& hole) const {
     if (hole.kind == ShapeHole::Kind::kNone) return std::nullopt;
     if (status_.beyond_range) return BeyondRangeEntity{};
-    if (hole.kind == ShapeHole::Kind::kWithWidth) return DotWithWidth{};
+    if (hole.kind == ShapeHole::Kind::kWithWidth) return DotWithWidth{hole.circle};
     return hole.circle;
   }
 

@@ -189,7 +189,10 @@ class WorldScan {
               WriteCircle(circle, frame, text);
             },
             [&](const BeyondRangeEntity&) { walk_.LeaveOut(Omission::kBeyondRange); },
-            [&](const DotWithWidth&) { walk_.LeaveOut(Omission::kWithWidth); },
+            [&](const DotWithWidth& dot) {
+              walk_.LeaveOut(Omission::kWithWidth);
+              ShowNotTaken(dot.circle, frame, NotTakenWhy::kWidth);
+            },
             [&](const BlockGraphics& graphics) {
               walk_.Step();
               walk_.CountGraphics(graphics.block);
@@ -214,7 +217,11 @@ class WorldScan {
                      WriteHole(row, circle.shape, OwnText());
                    },
                    [&](const BeyondRangeEntity&) { result_.omitted.Count(Omission::kBeyondRange); },
-                   [&](const DotWithWidth&) { result_.omitted.Count(Omission::kWithWidth); },
+                   [&](const DotWithWidth& dot) {
+              result_.omitted.Count(Omission::kWithWidth);
+              const Vector3& c = dot.circle.centre;
+              holes_->NotTaken({c.x, c.y, c.z, std::fabs(dot.circle.radius)}, NotTakenWhy::kWidth);
+            },
                    // As written, a reference places nothing and graphics hold no hole to count.
                    [](const BlockGraphics&) {},
                    [](const BlockInsert&) {},
@@ -336,14 +343,31 @@ class WorldScan {
     const bool equal = std::fabs(radius - other) <= kCircleTolerance * std::fmax(radius, other);
     const bool perpendicular = ArePerpendicular(a, b, radius, other);
     if (!equal || !perpendicular) {
-      if (holes_ != nullptr) {
-        holes_->NotTaken({centre.x, centre.y, centre.z, (radius + other) / 2}, NotTakenWhy::kEllipse);
-      }
+      TellNotTaken({centre.x, centre.y, centre.z, (radius + other) / 2}, NotTakenWhy::kEllipse);
       return result_.omitted.Count(Omission::kEllipse);
     }
     const CircleRow row{centre.x, centre.y, centre.z, radius};
     if (holes_ == nullptr) return Write(row);
     WriteHole(row, circle.shape, own, frame);
+  }
+
+  // Tells the hole list of a round shape it is not sent, placed by the reference of `frame`
+  // (nullptr: standing in the world), for a picture.
+  void ShowNotTaken(const CircleEntity& circle, const Frame* frame, NotTakenWhy why) {
+    if (holes_ == nullptr) return;
+    Placement whole = IsPlusZ(circle.extrusion) ? Placement{} : ObjectToWorld(circle.extrusion);
+    if (frame != nullptr) whole = Compose(frame->placement, whole);
+    const Vector3 centre = whole.Apply(circle.centre);
+    const double radius = Length(whole.ApplyLinear({circle.radius, 0, 0}));
+    holes_->NotTaken({centre.x, centre.y, centre.z, radius}, why);
+  }
+
+  // Tells the hole list, or whoever watches the circles written, of a circle not written.
+  void TellNotTaken(const CircleRow& circle, NotTakenWhy why) {
+    if (holes_ != nullptr) return holes_->NotTaken(circle, why);
+    if (csv_ != nullptr && csv_->observer() != nullptr) {
+      csv_->observer()->NotTaken(circle.x, circle.y, 2 * circle.r, why);
+    }
   }
 
   // Writes a drill mark placed by the reference of `frame` (nullptr: standing in the world), its

@@ -35,6 +35,9 @@ const std::string kEntities =
     testing::Entities(CircleOn("HOLES", "0", "1") + CircleOn("HOLES", "10", "1") +
                       CircleOn("HOLES", "10", "1") + CircleOn("HOLES", "20", "2") +
                       CircleOn("NOTES", "30", "1") + CircleOn("<b>&\xFF", "40", "1") +
+                      Dxf({{"  0", "LWPOLYLINE"}, {"  8", "HOLES"}, {" 70", "1"}, {" 43", "0.5"},
+                           {" 10", "50"}, {" 20", "0"}, {" 42", "1"}, {" 10", "52"}, {" 20", "0"},
+                           {" 42", "1"}}) +
                       Dxf({{"  0", "LINE"}, {" 10", "-5"}, {" 11", "45"}, {" 21", "5"}}) +
                       Dxf({{"  0", "TEXT"}, {" 10", "0"}, {" 20", "5"}, {" 40", "2"}, {"  1", "A&B"}}));
 const std::string kPlate = testing::Header("AC1021", "ANSI_1252", "4") + kEntities;
@@ -56,13 +59,14 @@ TEST(Preview, MarksTheHolesWrittenAndThoseNotTaken) {
     std::size_t holes, left_out, paths;
   } cases[] = {
       {"the window's circles", false, 6, 0, 0},
-      {"a drill job but on NOTES", true, 4, 2, 1},  // a repeat and NOTES left out
+      {"a drill job but on NOTES", true, 4, 3, 1},  // a repeat, NOTES and a dot left out
   };
   for (const auto& c : cases) {
     ConversionRequest request = PreviewRequest(dir);
     if (c.hole_list) {
       request.holes.emplace();
       request.holes->exclude_layers = LayerPatterns("notes");
+      request.holes->shapes = true;
       request.holes->columns.push_back(Column::kLayer);
       request.holes->drill_order = true;
       request.holes->columns.push_back(Column::kTool);
@@ -73,6 +77,7 @@ TEST(Preview, MarksTheHolesWrittenAndThoseNotTaken) {
     EXPECT_EQ(Count(svg, "<circle class=\"left-out\""), c.left_out) << c.what;
     EXPECT_EQ(Count(svg, "<polyline class=\"path\""), c.paths) << c.what;
     EXPECT_EQ(Count(svg, "<path class=\"outline\""), 1u) << c.what;
+    EXPECT_EQ(Count(svg, "a dot drawn with a width"), c.hole_list ? 1u : 0u) << c.what;
     EXPECT_NE(svg.find(">A&amp;B</text>"), std::string::npos) << c.what;
     if (c.hole_list) {
       EXPECT_NE(svg.find(", &lt;b&gt;&amp;\xEF\xBF\xBD</title>"), std::string::npos) << svg;
