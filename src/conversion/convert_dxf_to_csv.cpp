@@ -98,8 +98,8 @@ namespace {
 // request asks for one: `commit_csv` and the preview's replacement only once both are written,
 // the CSV first.
 template <typename WriteCsv, typename CommitCsv>
-Conversion WithPreview(DxfTextReader& reader, const ConversionRequest& request,
-                       WriteCsv write_csv, CommitCsv commit_csv) {
+Conversion WithPreview(DxfTextReader& reader, const ConversionRequest& request, WriteCsv write_csv,
+                       CommitCsv commit_csv) {
   if (request.preview.empty()) {
     const Conversion result = write_csv(nullptr);
     commit_csv();

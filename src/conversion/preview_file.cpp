@@ -7,10 +7,10 @@
 
 #include "conversion/convert_dxf_to_csv.h"
 #include "drawing/omissions.h"
+#include "drawing/outline.h"
 #include "holes/units.h"
 #include "platform/file_sink.h"
 #include "platform/unique_fd.h"
-#include "drawing/outline.h"
 #include "text/path_parts.h"
 
 namespace velunor {
@@ -28,11 +28,6 @@ const char* WhyText(NotTakenWhy why) {
   return "";
 }
 
-std::string Exact(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.15g", value);
-  return text;
-}
 
 // The drawing read a second time from where `reader` began, for its outline.
 Outline OutlineAgain(const DxfTextReader& reader) {
@@ -58,8 +53,8 @@ std::vector<std::string> LegendOf(const std::string& name, const ConversionReque
                                  result.drill_job.hidden)));
   }
   if (result.drill_job.unit) {
-    legend.push_back(say(Message(Translatable("unit: %s"),
-                                 say(Message(result.drill_job.unit->name)))));
+    legend.push_back(
+        say(Message(Translatable("unit: %s"), say(Message(result.drill_job.unit->name)))));
   }
   for (const OmissionDescription& kind : kOmissionDescriptions) {
     const std::uint64_t count = result.omitted[kind.kind];
@@ -91,8 +86,9 @@ std::vector<std::string> ToolLines(const ConversionRequest& request,
     if (tool == 0) {
       lines.push_back(request.translate(Message(Translatable("holes written"))));
     } else {
-      lines.push_back(request.translate(Message(Translatable("T%s: diameter %s, %s holes"), tool,
-                                                Exact(drill.first), drill.second)));
+      lines.push_back(
+          request.translate(Message(Translatable("T%s: diameter %s, %s holes"), tool,
+                                    AsWritten(drill.first, request.separator), drill.second)));
     }
   }
   return lines;
@@ -119,8 +115,8 @@ void PictureRecorder::NotTaken(double x, double y, double d, NotTakenWhy why) {
 }
 
 PreviewNeedsAFile::PreviewNeedsAFile()
-    : MessageError(Message(Translatable(
-          "a preview needs a SOURCE that can be read twice: a file, not a pipe"))) {}
+    : MessageError(Message(
+          Translatable("a preview needs a SOURCE that can be read twice: a file, not a pipe"))) {}
 
 void WritePreview(const DxfTextReader& reader, const ConversionRequest& request,
                   PictureRecorder& recorder, const Conversion& result, int fd,
@@ -132,11 +128,12 @@ void WritePreview(const DxfTextReader& reader, const ConversionRequest& request,
     picture.left_out.push_back({hole.x, hole.y, hole.d, request.translate(Message(WhyText(why)))});
   }
   picture.drill_path = request.holes && request.holes->drill_order;
+  picture.separator = request.separator;
   picture.legend = LegendOf(NamePart(reader.name()), request, recorder, result);
   picture.tool_lines = ToolLines(request, picture.holes);
   if (picture.outline.cut) {
-    picture.outline_cut = request.translate(
-        Message(Translatable("the outline is cut short: %s segments drawn"), picture.outline.segments));
+    picture.outline_cut = request.translate(Message(
+        Translatable("the outline is cut short: %s segments drawn"), picture.outline.segments));
   }
   FileSink sink(fd, name);
   WritePreviewSvg(picture, sink);

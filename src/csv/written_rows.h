@@ -8,10 +8,10 @@ namespace velunor {
 
 // Why a round shape of the drawing is not a row of the CSV.
 enum class NotTakenWhy : std::uint8_t {
-  kLayer,     // on a layer that the list leaves out
-  kHidden,    // on a layer that is off or frozen, with --visible-only
-  kRepeat,    // drawn again where another of its diameter is
-  kEllipse,   // scaled unequally by its placement
+  kLayer,      // on a layer that the list leaves out
+  kHidden,     // on a layer that is off or frozen, with --visible-only
+  kRepeat,     // drawn again where another of its diameter is
+  kEllipse,    // scaled unequally by its placement
   kFlattened,  // scaled, or rounded, to nothing
   kWidth       // a round polyline drawn with a width: a dot
 };

@@ -80,8 +80,8 @@ Stroke ArcPoints(const Vector3& centre, double radius, double start, double end)
   Stroke points;
   for (int i = 0; i <= segments; ++i) {
     const double angle = start + (end - start) * i / segments;
-    points.push_back({centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle),
-                      centre.z});
+    points.push_back(
+        {centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle), centre.z});
   }
   return points;
 }
@@ -100,8 +100,8 @@ void AppendBulge(const Vector3& from, const Vector3& to, double bulge, Stroke& p
   const double radius = std::hypot(from.x - centre.x, from.y - centre.y);
   const double sweep = 4 * std::atan(bulge);
   const double start = std::atan2(from.y - centre.y, from.x - centre.x);
-  const int segments = std::max(
-      1, static_cast<int>(std::ceil(std::fabs(sweep) / (2 * kPi) * kSegmentsPerTurn)));
+  const int segments =
+      std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (2 * kPi) * kSegmentsPerTurn)));
   for (int i = 1; i <= segments; ++i) {
     const double angle = start + sweep * i / segments;
     points.push_back(i == segments ? to
@@ -154,7 +154,8 @@ Stroke SplinePoints(int degree, const std::vector<double>& knots,
       for (std::size_t j = p; j >= r; --j) {
         const double span = knots[j + 1 + k - r] - knots[j + k - p];
         const double alpha = span == 0 ? 0 : (u - knots[j + k - p]) / span;
-        for (int c = 0; c < 4; ++c) d[4 * j + c] = (1 - alpha) * d[4 * (j - 1) + c] + alpha * d[4 * j + c];
+        for (int c = 0; c < 4; ++c)
+          d[4 * j + c] = (1 - alpha) * d[4 * (j - 1) + c] + alpha * d[4 * j + c];
       }
     }
     const double w = d[4 * p + 3] == 0 ? 1 : d[4 * p + 3];
@@ -257,8 +258,8 @@ Drawn DrawnBy(std::string_view type, const Groups& g) {
       if (code == 21 && !fits.empty()) fits.back().y = CoordinateOf(value);
       if (code == 31 && !fits.empty()) fits.back().z = CoordinateOf(value);
     }
-    Stroke points = SplinePoints(static_cast<int>(g.Number(71, 3)), g.Numbers(40), controls,
-                                 g.Numbers(41));
+    Stroke points =
+        SplinePoints(static_cast<int>(g.Number(71, 3)), g.Numbers(40), controls, g.Numbers(41));
     drawn.strokes.push_back(!points.empty() ? std::move(points) : !fits.empty() ? fits : controls);
   } else if (type == "POINT") {
     const Vector3 at = g.Point(10);
@@ -271,8 +272,8 @@ Drawn DrawnBy(std::string_view type, const Groups& g) {
     text += g.Text(1);
     Vector3 at = g.Point(10);
     if (type == "TEXT") at = to_world({at}).front();
-    drawn.text = Drawn::Text{at, g.Number(40), g.Number(50),
-                             type == "MTEXT" ? PlainText(text) : text};
+    drawn.text =
+        Drawn::Text{at, g.Number(40), g.Number(50), type == "MTEXT" ? PlainText(text) : text};
   }
   return drawn;
 }
@@ -345,7 +346,8 @@ class OutlineScan {
       const std::string type = UpperType(drawing_.value());
       groups.Clear();
       bool more = true;
-      while ((more = drawing_.Next()) && drawing_.code() != 0) groups.Add(drawing_.code(), drawing_.value());
+      while ((more = drawing_.Next()) && drawing_.code() != 0)
+        groups.Add(drawing_.code(), drawing_.value());
       try {
         if (blocks && type == "BLOCK") {
           block_key = NameKey(decoder_->Decode(groups.Text(2)));
@@ -421,8 +423,10 @@ class OutlineScan {
   void TakeReference(const Groups& g, Block* block, bool world) {
     if (world && InPaperSpace(g)) return;
     ArrayReference placement;
-    placement.reference = {g.Point(10), {g.Number(41, 1), g.Number(42, 1), g.Number(43, 1)},
-                           g.Number(50), g.Point(210, {0, 0, 1})};
+    placement.reference = {g.Point(10),
+                           {g.Number(41, 1), g.Number(42, 1), g.Number(43, 1)},
+                           g.Number(50),
+                           g.Point(210, {0, 0, 1})};
     placement.columns = std::max(1.0, std::floor(g.Number(70, 1)));
     placement.rows = std::max(1.0, std::floor(g.Number(71, 1)));
     placement.column_spacing = g.Number(44);
@@ -458,9 +462,9 @@ class OutlineScan {
           outline_.cut = true;
           break;
         }
-        const Placement own =
-            PlacementOf(array.reference, block.base, static_cast<double>(column) * array.column_spacing,
-                        static_cast<double>(row) * array.row_spacing);
+        const Placement own = PlacementOf(array.reference, block.base,
+                                          static_cast<double>(column) * array.column_spacing,
+                                          static_cast<double>(row) * array.row_spacing);
         const Placement placement = parent != nullptr ? Compose(*parent, own) : own;
         DrawBlock(block, placement, layer, depth);
       }

@@ -26,8 +26,8 @@ struct OutlineText {
 // The drawing's model space as lines, for a picture: every stroke a run of points in world x and
 // y, block references placed.
 struct Outline {
-  std::vector<OutlinePoint> points;       // of every stroke, one after the other
-  std::vector<std::uint32_t> ends;  // where each stroke's points end in `points`
+  std::vector<OutlinePoint> points;  // of every stroke, one after the other
+  std::vector<std::uint32_t> ends;   // where each stroke's points end in `points`
   std::vector<OutlineText> texts;
   std::uint64_t segments = 0;  // drawn
   bool cut = false;            // the drawing had more than the limit: the rest is not drawn

@@ -207,26 +207,27 @@ class WorldScan {
   // Without a hole list, only counts.
   void PlaceAsWritten(const BlockItem& item) {
     if (holes_ == nullptr) return;
-    std::visit(Overloaded{
-                   [&](const CircleEntity& circle) {
-                     // An ELLIPSE's centre as the file writes it, in world coordinates, and every
-                     // radius positive, as placed.
-                     const auto* ellipse = std::get_if<EllipseEntity>(&entities_.entity());
-                     const Vector3& centre = ellipse != nullptr ? ellipse->centre : circle.centre;
-                     const CircleRow row{centre.x, centre.y, centre.z, std::fabs(circle.radius)};
-                     WriteHole(row, circle.shape, OwnText());
-                   },
-                   [&](const BeyondRangeEntity&) { result_.omitted.Count(Omission::kBeyondRange); },
-                   [&](const DotWithWidth& dot) {
+    std::visit(
+        Overloaded{
+            [&](const CircleEntity& circle) {
+              // An ELLIPSE's centre as the file writes it, in world coordinates, and every
+              // radius positive, as placed.
+              const auto* ellipse = std::get_if<EllipseEntity>(&entities_.entity());
+              const Vector3& centre = ellipse != nullptr ? ellipse->centre : circle.centre;
+              const CircleRow row{centre.x, centre.y, centre.z, std::fabs(circle.radius)};
+              WriteHole(row, circle.shape, OwnText());
+            },
+            [&](const BeyondRangeEntity&) { result_.omitted.Count(Omission::kBeyondRange); },
+            [&](const DotWithWidth& dot) {
               result_.omitted.Count(Omission::kWithWidth);
               const Vector3& c = dot.circle.centre;
               holes_->NotTaken({c.x, c.y, c.z, std::fabs(dot.circle.radius)}, NotTakenWhy::kWidth);
             },
-                   // As written, a reference places nothing and graphics hold no hole to count.
-                   [](const BlockGraphics&) {},
-                   [](const BlockInsert&) {},
-               },
-               item);
+            // As written, a reference places nothing and graphics hold no hole to count.
+            [](const BlockGraphics&) {},
+            [](const BlockInsert&) {},
+        },
+        item);
   }
 
   // Without `world`: the circles that a reference of ENTITIES would place, counted for the report.

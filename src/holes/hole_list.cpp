@@ -125,7 +125,8 @@ void HoleListWriter::NotTaken(const CircleRow& circle, NotTakenWhy why) {
   // Where the list writes converted lengths, the picture shows them so too.
   CircleRow row = circle;
   if (length_ratio_) {
-    for (double* length : {&row.x, &row.y, &row.r}) *length = ScaledByRatio(*length, *length_ratio_);
+    for (double* length : {&row.x, &row.y, &row.r})
+      *length = ScaledByRatio(*length, *length_ratio_);
   }
   rows_->NotTaken(row.x, row.y, 2 * row.r, why);
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "numbers/coordinate.h"
 #include "preview/xml_text.h"
 
 namespace velunor {
@@ -63,12 +64,6 @@ std::string Number(double value) {
   return text;
 }
 
-// A number of the drawing as the CSV writes it, for a title.
-std::string Exact(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.15g", value);
-  return text;
-}
 
 void WriteOutline(const Outline& outline, const PageMap& page, ByteSink& sink) {
   std::string path;
@@ -103,7 +98,8 @@ void WriteOutline(const Outline& outline, const PageMap& page, ByteSink& sink) {
 void WriteHoles(const PreviewPicture& picture, const PageMap& page, ByteSink& sink) {
   if (picture.drill_path && !picture.holes.empty()) {
     std::string points = Number(page.X(0)) + "," + Number(page.Y(0));
-    for (const MarkedHole& h : picture.holes) points += " " + Number(page.X(h.x)) + "," + Number(page.Y(h.y));
+    for (const MarkedHole& h : picture.holes)
+      points += " " + Number(page.X(h.x)) + "," + Number(page.Y(h.y));
     sink.Write("<polyline class=\"path\" points=\"" + points + "\"/>\n");
   }
   for (const UnmarkedHole& h : picture.left_out) {
@@ -117,8 +113,10 @@ void WriteHoles(const PreviewPicture& picture, const PageMap& page, ByteSink& si
     const double r = std::max(kSmallestHole, page.Length(h.d / 2));
     sink.Write("<circle class=\"hole\" cx=\"" + Number(x) + "\" cy=\"" + Number(y) + "\" r=\"" +
                Number(r) + "\" fill=\"" + ToolColour(h.tool) + "\"><title>" +
-               XmlText(std::to_string(h.row) + ": x " + Exact(h.x) + ", y " + Exact(h.y) + ", d " +
-                       Exact(h.d) + (h.layer.empty() ? "" : ", " + h.layer)) +
+               XmlText(std::to_string(h.row) + ": x " + AsWritten(h.x, picture.separator) + ", y " +
+                       AsWritten(h.y, picture.separator) + ", d " +
+                       AsWritten(h.d, picture.separator) +
+                       (h.layer.empty() ? "" : ", " + h.layer)) +
                "</title></circle>\n<text class=\"row\" x=\"" + Number(x + r + 1) + "\" y=\"" +
                Number(y - r - 1) + "\">" + std::to_string(h.row) + "</text>\n");
   }
@@ -149,6 +147,11 @@ void WriteLegend(const PreviewPicture& picture, ByteSink& sink) {
 
 }  // namespace
 
+std::string AsWritten(double value, char separator) {
+  char text[kCoordinateRoom];
+  return std::string(text, FormatCoordinate(value, separator, text));
+}
+
 const char* ToolColour(std::uint32_t tool) {
   if (tool == 0) return kPalette[0];
   return kPalette[(tool - 1) % std::size(kPalette)];
@@ -158,9 +161,9 @@ void WritePreviewSvg(const PreviewPicture& picture, ByteSink& sink) {
   const PageMap page(picture);
   sink.Write(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" + Number(kWidth) +
-      "\" height=\"" + Number(kHeight) + "\" viewBox=\"0 0 " + Number(kWidth) + " " +
-      Number(kHeight) +
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+      Number(kWidth) + "\" height=\"" + Number(kHeight) + "\" viewBox=\"0 0 " + Number(kWidth) +
+      " " + Number(kHeight) +
       "\">\n<style type=\"text/css\">\n"
       ".outline { fill: none; stroke: #808080; stroke-width: 0.75; stroke-linecap: round; "
       "stroke-linejoin: round; vector-effect: non-scaling-stroke }\n"

@@ -30,11 +30,15 @@ struct PreviewPicture {
   Outline outline;
   std::vector<MarkedHole> holes;
   std::vector<UnmarkedHole> left_out;
-  bool drill_path = false;            // the holes in their order are a path from the origin
-  std::vector<std::string> legend;    // lines: the file, the unit, what was left out
+  bool drill_path = false;              // the holes in their order are a path from the origin
+  std::vector<std::string> legend;      // lines: the file, the unit, what was left out
   std::vector<std::string> tool_lines;  // one for each tool, T1 first, beside its colour
-  std::string outline_cut;            // where the outline was cut: what the legend says of it
+  std::string outline_cut;              // where the outline was cut: what the legend says of it
+  char separator = '.';  // the CSV's decimal separator, for numbers as it writes them
 };
+
+// A number as the CSV writes it, with its decimal separator.
+std::string AsWritten(double value, char separator);
 
 // The colour of a tool (from 1; 0 for holes without tools): a palette whose neighbours stay apart,
 // for common colour blindness too.

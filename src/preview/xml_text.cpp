@@ -34,8 +34,9 @@ std::string XmlText(std::string_view text) {
   while (!text.empty()) {
     const std::size_t length = CharacterLength(text);
     const char c = text.front();
-    if (length == 0 || (length == 1 && static_cast<unsigned char>(c) < 0x20 && c != '\t' &&
-                        c != '\n' && c != '\r') ||
+    if (length == 0 ||
+        (length == 1 && static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' &&
+         c != '\r') ||
         c == 0x7F) {
       xml += kReplacement;
       text.remove_prefix(length == 0 ? 1 : length);

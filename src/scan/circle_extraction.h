@@ -29,8 +29,8 @@ struct FlatCircles {
   std::uint64_t circles = 0;  // circle lines written
   ScanFindings findings;
 };
-// `header`: the header line (kCsvHeader, or the same in another encoding: HeaderLine); `rows`, where
-// given, is told of each circle written.
+// `header`: the header line (kCsvHeader, or the same in another encoding: HeaderLine); `rows`,
+// where given, is told of each circle written.
 FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
                               std::string_view header = kCsvHeader, WrittenRows* rows = nullptr);
 

@@ -31,15 +31,21 @@ std::string CircleOn(const char* layer, const char* x, const char* r) {
 
 // Three holes on HOLES, one of them drawn twice, one on NOTES; a line and a text; a name that is no
 // valid UTF-8 and holds markup.
-const std::string kEntities =
-    testing::Entities(CircleOn("HOLES", "0", "1") + CircleOn("HOLES", "10", "1") +
-                      CircleOn("HOLES", "10", "1") + CircleOn("HOLES", "20", "2") +
-                      CircleOn("NOTES", "30", "1") + CircleOn("<b>&\xFF", "40", "1") +
-                      Dxf({{"  0", "LWPOLYLINE"}, {"  8", "HOLES"}, {" 70", "1"}, {" 43", "0.5"},
-                           {" 10", "50"}, {" 20", "0"}, {" 42", "1"}, {" 10", "52"}, {" 20", "0"},
-                           {" 42", "1"}}) +
-                      Dxf({{"  0", "LINE"}, {" 10", "-5"}, {" 11", "45"}, {" 21", "5"}}) +
-                      Dxf({{"  0", "TEXT"}, {" 10", "0"}, {" 20", "5"}, {" 40", "2"}, {"  1", "A&B"}}));
+const std::string kEntities = testing::Entities(
+    CircleOn("HOLES", "0", "1") + CircleOn("HOLES", "10", "1") + CircleOn("HOLES", "10", "1") +
+    CircleOn("HOLES", "20", "2") + CircleOn("NOTES", "30", "1") + CircleOn("<b>&\xFF", "40", "1") +
+    Dxf({{"  0", "LWPOLYLINE"},
+         {"  8", "HOLES"},
+         {" 70", "1"},
+         {" 43", "0.5"},
+         {" 10", "50"},
+         {" 20", "0"},
+         {" 42", "1"},
+         {" 10", "52"},
+         {" 20", "0"},
+         {" 42", "1"}}) +
+    Dxf({{"  0", "LINE"}, {" 10", "-5"}, {" 11", "45"}, {" 21", "5"}}) +
+    Dxf({{"  0", "TEXT"}, {" 10", "0"}, {" 20", "5"}, {" 40", "2"}, {"  1", "A&B"}}));
 const std::string kPlate = testing::Header("AC1021", "ANSI_1252", "4") + kEntities;
 
 ConversionRequest PreviewRequest(const testing::TempDir& dir) {
@@ -99,7 +105,8 @@ TEST(Preview, IsReplacedOnlyWithTheCsv) {
   ConversionRequest request = PreviewRequest(dir);
   request.holes.emplace();
   request.holes->unit = UnitNamed("in");
-  testing::WriteFile(dir.File("plate.dxf"), testing::Header("AC1021", "ANSI_1252", "0") + kEntities);
+  testing::WriteFile(dir.File("plate.dxf"),
+                     testing::Header("AC1021", "ANSI_1252", "0") + kEntities);
   EXPECT_THROW(Convert(request), UnitNotKnown);
   EXPECT_EQ(testing::ReadFile(dir.File("plate.svg")), "old picture");
   EXPECT_EQ(testing::ReadFile(dir.File("plate.csv")), "old csv");

@@ -42,26 +42,72 @@ TEST(ReadOutline, DrawsEachKindOfEntity) {
     std::size_t strokes;
     double x, y;  // a point the outline passes through
   } cases[] = {
-      {"line", Dxf({{"  0", "LINE"}, {" 10", "1"}, {" 20", "2"}, {" 11", "3"}, {" 21", "4"}}), 1, 3, 4},
+      {"line", Dxf({{"  0", "LINE"}, {" 10", "1"}, {" 20", "2"}, {" 11", "3"}, {" 21", "4"}}), 1, 3,
+       4},
       {"circle", Dxf({{"  0", "CIRCLE"}, {" 10", "5"}, {" 20", "0"}, {" 40", "2"}}), 1, 5, 2},
-      {"arc", Dxf({{"  0", "ARC"}, {" 10", "0"}, {" 20", "0"}, {" 40", "1"}, {" 50", "90"},
-                   {" 51", "180"}}), 1, -1, 0},
-      {"mirrored circle", Dxf({{"  0", "CIRCLE"}, {" 10", "5"}, {" 20", "0"}, {" 40", "1"},
-                               {"230", "-1"}}), 1, -6, 0},
-      {"polyline with a bulge", Dxf({{"  0", "LWPOLYLINE"}, {" 90", "2"}, {" 70", "0"},
-                                     {" 10", "0"}, {" 20", "0"}, {" 42", "1"}, {" 10", "2"},
-                                     {" 20", "0"}}), 1, 1, -1},
-      {"heavy polyline", Dxf({{"  0", "POLYLINE"}, {" 70", "1"}, {"  0", "VERTEX"}, {" 10", "0"},
-                              {" 20", "0"}, {"  0", "VERTEX"}, {" 10", "7"}, {" 20", "0"},
-                              {"  0", "VERTEX"}, {" 10", "7"}, {" 20", "3"}, {"  0", "SEQEND"}}),
+      {"arc",
+       Dxf({{"  0", "ARC"},
+            {" 10", "0"},
+            {" 20", "0"},
+            {" 40", "1"},
+            {" 50", "90"},
+            {" 51", "180"}}),
+       1, -1, 0},
+      {"mirrored circle",
+       Dxf({{"  0", "CIRCLE"}, {" 10", "5"}, {" 20", "0"}, {" 40", "1"}, {"230", "-1"}}), 1, -6, 0},
+      {"polyline with a bulge",
+       Dxf({{"  0", "LWPOLYLINE"},
+            {" 90", "2"},
+            {" 70", "0"},
+            {" 10", "0"},
+            {" 20", "0"},
+            {" 42", "1"},
+            {" 10", "2"},
+            {" 20", "0"}}),
+       1, 1, -1},
+      {"heavy polyline",
+       Dxf({{"  0", "POLYLINE"},
+            {" 70", "1"},
+            {"  0", "VERTEX"},
+            {" 10", "0"},
+            {" 20", "0"},
+            {"  0", "VERTEX"},
+            {" 10", "7"},
+            {" 20", "0"},
+            {"  0", "VERTEX"},
+            {" 10", "7"},
+            {" 20", "3"},
+            {"  0", "SEQEND"}}),
        1, 7, 3},
-      {"ellipse", Dxf({{"  0", "ELLIPSE"}, {" 10", "0"}, {" 20", "0"}, {" 11", "4"}, {" 21", "0"},
-                       {" 40", "0.5"}}), 1, 0, 2},
+      {"ellipse",
+       Dxf({{"  0", "ELLIPSE"},
+            {" 10", "0"},
+            {" 20", "0"},
+            {" 11", "4"},
+            {" 21", "0"},
+            {" 40", "0.5"}}),
+       1, 0, 2},
       // A clamped cubic spline starts and ends at its end control points.
-      {"spline", Dxf({{"  0", "SPLINE"}, {" 71", "3"}, {" 40", "0"}, {" 40", "0"}, {" 40", "0"},
-                      {" 40", "0"}, {" 40", "1"}, {" 40", "1"}, {" 40", "1"}, {" 40", "1"},
-                      {" 10", "0"}, {" 20", "0"}, {" 10", "1"}, {" 20", "2"}, {" 10", "3"},
-                      {" 20", "2"}, {" 10", "4"}, {" 20", "0"}}), 1, 4, 0},
+      {"spline",
+       Dxf({{"  0", "SPLINE"},
+            {" 71", "3"},
+            {" 40", "0"},
+            {" 40", "0"},
+            {" 40", "0"},
+            {" 40", "0"},
+            {" 40", "1"},
+            {" 40", "1"},
+            {" 40", "1"},
+            {" 40", "1"},
+            {" 10", "0"},
+            {" 20", "0"},
+            {" 10", "1"},
+            {" 20", "2"},
+            {" 10", "3"},
+            {" 20", "2"},
+            {" 10", "4"},
+            {" 20", "0"}}),
+       1, 4, 0},
       {"point", Dxf({{"  0", "POINT"}, {" 10", "8"}, {" 20", "9"}}), 1, 8, 9},
       {"paper space", Dxf({{"  0", "LINE"}, {" 67", "1"}, {" 11", "1"}}), 0, 0, 0},
       {"beyond the range", Dxf({{"  0", "LINE"}, {" 10", "1e999"}, {" 11", "1"}}), 0, 0, 0},
@@ -73,8 +119,11 @@ TEST(ReadOutline, DrawsEachKindOfEntity) {
       EXPECT_TRUE(Passes(outline, c.x, c.y)) << c.what;
     }
   }
-  const Outline text = OutlineOf(Entities(
-      Dxf({{"  0", "MTEXT"}, {" 10", "1"}, {" 20", "2"}, {" 40", "2.5"}, {"  1", "{\\fArial;Hole}\\PM8"}})));
+  const Outline text = OutlineOf(Entities(Dxf({{"  0", "MTEXT"},
+                                               {" 10", "1"},
+                                               {" 20", "2"},
+                                               {" 40", "2.5"},
+                                               {"  1", "{\\fArial;Hole}\\PM8"}})));
   ASSERT_EQ(text.texts.size(), 1u);
   EXPECT_EQ(text.texts[0].text, "Hole M8");
   EXPECT_EQ(text.texts[0].height, 2.5);
@@ -87,12 +136,15 @@ TEST(ReadOutline, PlacesBlocksAndLeavesOutWhatDoesNotShow) {
   };
   const std::string tables =
       Dxf({{"  0", "SECTION"}, {"  2", "TABLES"}, {"  0", "TABLE"}, {"  2", "LAYER"}}) +
-      layer("OFF", "-7", "0") + layer("FROZEN", "7", "1") + Dxf({{"  0", "ENDTAB"}, {"  0", "ENDSEC"}});
+      layer("OFF", "-7", "0") + layer("FROZEN", "7", "1") +
+      Dxf({{"  0", "ENDTAB"}, {"  0", "ENDSEC"}});
   const auto line = [](const char* layer, const char* x) {
-    return Dxf({{"  0", "LINE"}, {"  8", layer}, {" 10", x}, {" 20", "0"}, {" 11", x}, {" 21", "1"}});
+    return Dxf(
+        {{"  0", "LINE"}, {"  8", layer}, {" 10", x}, {" 20", "0"}, {" 11", x}, {" 21", "1"}});
   };
   const auto insert = [](const char* layer, const char* x, const char* extra = nullptr) {
-    std::string text = Dxf({{"  0", "INSERT"}, {"  8", layer}, {"  2", "B"}, {" 10", x}, {" 20", "0"}});
+    std::string text =
+        Dxf({{"  0", "INSERT"}, {"  8", layer}, {"  2", "B"}, {" 10", x}, {" 20", "0"}});
     if (extra != nullptr) text += extra;
     return text;
   };
@@ -114,9 +166,14 @@ TEST(ReadOutline, PlacesBlocksAndLeavesOutWhatDoesNotShow) {
 TEST(ReadOutline, StaysWithinItsLimitsWhateverTheDrawing) {
   // A block that places itself, and a grid of a million copies.
   const std::string dxf =
-      Blocks(Block("SELF", Dxf({{"  0", "LINE"}, {" 11", "1"}, {"  0", "INSERT"}, {"  2", "SELF"}}))) +
-      Entities(Dxf({{"  0", "INSERT"}, {"  2", "SELF"}, {" 70", "1000"}, {" 71", "1000"},
-                    {" 44", "1"}, {" 45", "1"}}));
+      Blocks(
+          Block("SELF", Dxf({{"  0", "LINE"}, {" 11", "1"}, {"  0", "INSERT"}, {"  2", "SELF"}}))) +
+      Entities(Dxf({{"  0", "INSERT"},
+                    {"  2", "SELF"},
+                    {" 70", "1000"},
+                    {" 71", "1000"},
+                    {" 44", "1"},
+                    {" 45", "1"}}));
   OutlineLimits limits;
   limits.most_segments = 500;
   limits.most_references = 2000;
