@@ -87,7 +87,8 @@ Stroke ArcPoints(const Vector3& centre, double radius, double start, double end)
 }
 
 // The points from `from` to `to` along a polyline's segment of bulge `bulge`, `from` left out.
-void AppendBulge(const Vector3& from, const Vector3& to, double bulge, Stroke& points) {
+// `from` is a copy: it is mostly the last of `points`, which the appending may move.
+void AppendBulge(const Vector3 from, const Vector3& to, double bulge, Stroke& points) {
   const double dx = to.x - from.x, dy = to.y - from.y;
   const double chord = std::hypot(dx, dy);
   if (std::fabs(bulge) < 1e-9 || chord == 0) {
