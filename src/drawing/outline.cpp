@@ -367,6 +367,8 @@ class OutlineScan {
           Take(PolylineDrawn(polyline, vertices), polyline, blocks ? block : nullptr, !blocks);
         } else if (type == "INSERT" || type == "MINSERT") {
           TakeReference(groups, blocks ? block : nullptr, !blocks);
+        } else if (blocks && kept_segments_ >= limits_.most_segments) {
+          outline_.cut = true;  // the blocks hold all they may: nothing more is drawn out
         } else {
           Take(DrawnBy(type, groups), groups, blocks ? block : nullptr, !blocks);
         }
@@ -412,10 +414,20 @@ class OutlineScan {
     }
     const std::uint32_t at = LayerOf(NameKey(layer) == NameKey("0") ? "0" : layer);
     for (Stroke& stroke : drawn.strokes) {
+      // Blocks keep no more than a picture draws: a drawing of millions of circles in blocks
+      // takes no more memory for its outline than one of millions drawn.
+      if (stroke.size() < 2) continue;
+      if (kept_segments_ + stroke.size() - 1 > limits_.most_segments) {
+        outline_.cut = true;
+        continue;
+      }
+      kept_segments_ += stroke.size() - 1;
       block->strokes.push_back(std::move(stroke));
       block->stroke_layers.push_back(at);
     }
-    if (drawn.text) {
+    if (drawn.text && kept_texts_++ >= limits_.most_texts) {
+      outline_.cut = true;
+    } else if (drawn.text) {
       block->texts.push_back(std::move(*drawn.text));
       block->text_layers.push_back(at);
     }
@@ -534,6 +546,8 @@ class OutlineScan {
   std::vector<std::string> layer_names_;
   std::unordered_set<std::string> placing_;  // blocks being drawn, from the world down
   std::uint64_t references_ = 0;
+  std::uint64_t kept_segments_ = 0;  // in blocks
+  std::uint64_t kept_texts_ = 0;     // in blocks
   Outline outline_;
 };
 

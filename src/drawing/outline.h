@@ -45,7 +45,8 @@ struct OutlineLimits {
 // fit points), POINT (a small cross), TEXT and MTEXT, in model space, through INSERT and MINSERT to
 // any depth (a reference back into a block being placed is not followed), each in its object
 // coordinates where it has them. Entities on layers that are off or frozen are not drawn. Past the
-// limits the rest is left out and `cut` says so.
+// limits the rest is left out and `cut` says so; the blocks keep no more segments and texts than
+// the limits either, so memory stays within them, whatever the drawing.
 Outline ReadOutline(DxfTextReader& reader, const OutlineLimits& limits = {});
 
 }  // namespace velunor

@@ -180,6 +180,12 @@ TEST(ReadOutline, StaysWithinItsLimitsWhateverTheDrawing) {
   const Outline outline = OutlineOf(dxf, limits);
   EXPECT_TRUE(outline.cut);
   EXPECT_LE(outline.segments, 500u);
+  // A block of more than the limit, never placed, is not kept whole either: memory stays within it.
+  std::string circles;
+  for (int i = 0; i < 20; ++i) {
+    circles += Dxf({{"  0", "CIRCLE"}, {" 10", std::to_string(i).c_str()}, {" 40", "1"}});
+  }
+  EXPECT_TRUE(OutlineOf(Blocks(Block("MANY", circles)) + Entities(""), limits).cut);
 }
 
 }  // namespace
