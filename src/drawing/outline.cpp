@@ -194,6 +194,34 @@ std::string PlainText(std::string_view text) {
   return plain;
 }
 
+// A TEXT's special characters as they show: %%d a degree sign, %%c a diameter sign, %%p plus or
+// minus, %%% a percent sign; the underline and overline switches (%%u, %%o) show nothing.
+std::string WithSpecialCharacters(std::string_view text) {
+  std::string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, 2) != "%%" || i + 2 >= text.size()) {
+      shown += text[i];
+      continue;
+    }
+    switch (text[i + 2]) {
+      case 'd':
+      case 'D': shown += "\xC2\xB0"; break;
+      case 'c':
+      case 'C': shown += "\xC3\x98"; break;
+      case 'p':
+      case 'P': shown += "\xC2\xB1"; break;
+      case '%': shown += '%'; break;
+      case 'u':
+      case 'U':
+      case 'o':
+      case 'O': break;
+      default: shown += text.substr(i, 3);
+    }
+    i += 2;
+  }
+  return shown;
+}
+
 // What a drawing's entity draws, in the coordinates of the space it stands in.
 struct Drawn {
   std::vector<Stroke> strokes;
@@ -534,7 +562,8 @@ class OutlineScan {
       degrees += std::atan2(across.y, across.x) * 180 / kPi;
     }
     if (!std::isfinite(at.x) || !std::isfinite(at.y) || !(height > 0)) return;
-    outline_.texts.push_back({{at.x, at.y}, height, degrees, decoder_->Decode(text.text)});
+    outline_.texts.push_back(
+        {{at.x, at.y}, height, degrees, WithSpecialCharacters(decoder_->Decode(text.text))});
   }
 
   DrawingReader drawing_;

@@ -64,7 +64,6 @@ std::string Number(double value) {
   return text;
 }
 
-
 void WriteOutline(const Outline& outline, const PageMap& page, ByteSink& sink) {
   std::string path;
   std::size_t segments = 0;
@@ -173,9 +172,14 @@ void WritePreviewSvg(const PreviewPicture& picture, ByteSink& sink) {
       ".path { fill: none; stroke: #202020; stroke-width: 0.6; stroke-dasharray: 6 3 }\n"
       ".row { font-family: sans-serif; font-size: 8px; fill: #000000 }\n"
       "text { font-family: sans-serif; font-size: 12px }\n"
-      "</style>\n<rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n");
+      "</style>\n<rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n"
+      // The drawing stays on its part of the page: long texts do not run under the legend.
+      "<clipPath id=\"drawing\"><rect width=\"" +
+      Number(kWidth - kLegendWidth - 8) + "\" height=\"" + Number(kHeight) +
+      "\"/></clipPath>\n<g clip-path=\"url(#drawing)\">\n");
   WriteOutline(picture.outline, page, sink);
   WriteHoles(picture, page, sink);
+  sink.Write("</g>\n");
   WriteLegend(picture, sink);
   sink.Write("</svg>\n");
 }

@@ -126,6 +126,13 @@ TEST(ReadOutline, DrawsEachKindOfEntity) {
                                                {"  1", "{\\fArial;Hole}\\PM8"}})));
   ASSERT_EQ(text.texts.size(), 1u);
   EXPECT_EQ(text.texts[0].text, "Hole M8");
+  const Outline special = OutlineOf(Entities(
+      Dxf({{"  0", "TEXT"}, {" 40", "1"}, {"  1", "%%uBATH %%c8 %%p0.1 90%%d 100%%% %%q"}})));
+  ASSERT_EQ(special.texts.size(), 1u);
+  EXPECT_EQ(special.texts[0].text,
+            "BATH \xC3\x98"
+            "8 \xC2\xB1"
+            "0.1 90\xC2\xB0 100% %%q");
   EXPECT_EQ(text.texts[0].height, 2.5);
 }
 
