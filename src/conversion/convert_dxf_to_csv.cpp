@@ -38,14 +38,9 @@ void RefuseFormsWeCannotRead(DxfTextReader& reader) {
 // regular file; 0 for a stream, which cannot be read twice, and where the second reading fails:
 // the count is for a report, and the conversion has succeeded.
 std::uint64_t CirclesInBlocks(const DxfTextReader& reader) {
-  if (!reader.IsRegularFile()) return 0;
   try {
-    UniqueFd file(::dup(reader.fd()));
-    // The descriptors share their offset, which the first reading has moved on; it is done.
-    if (!file.valid() || ::lseek(file.get(), reader.first_offset(), SEEK_SET) < 0) return 0;
     DxfTextReader again;
-    again.Open(std::move(file), reader.name());
-    return CountCirclesInBlocks(again);
+    return again.OpenAgain(reader) ? CountCirclesInBlocks(again) : 0;
   } catch (const std::exception&) {
     return 0;
   }

@@ -1,7 +1,5 @@
 #include "conversion/preview_file.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <map>
 
@@ -10,7 +8,6 @@
 #include "drawing/outline.h"
 #include "holes/units.h"
 #include "platform/file_sink.h"
-#include "platform/unique_fd.h"
 #include "text/path_parts.h"
 
 namespace velunor {
@@ -28,17 +25,10 @@ const char* WhyText(NotTakenWhy why) {
   return "";
 }
 
-
 // The drawing read a second time from where `reader` began, for its outline.
 Outline OutlineAgain(const DxfTextReader& reader) {
-  if (!reader.IsRegularFile()) throw PreviewNeedsAFile();
-  UniqueFd file(::dup(reader.fd()));
-  // The descriptors share their offset, which the first reading has moved on; it is done.
-  if (!file.valid() || ::lseek(file.get(), reader.first_offset(), SEEK_SET) < 0) {
-    throw PreviewNeedsAFile();
-  }
   DxfTextReader again;
-  again.Open(std::move(file), reader.name());
+  if (!again.OpenAgain(reader)) throw PreviewNeedsAFile();
   return ReadOutline(again);
 }
 

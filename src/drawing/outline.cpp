@@ -13,7 +13,9 @@
 #include "drawing/drawing_reader.h"
 #include "drawing/layer_states.h"
 #include "drawing/placement.h"
+#include "drawing/reference_texts.h"
 #include "numbers/coordinate.h"
+#include "text/ascii_case.h"
 #include "text/drawing_text.h"
 #include "text/entity_names.h"
 
@@ -372,7 +374,7 @@ class OutlineScan {
         if (!drawing_.Next()) return;
         continue;
       }
-      const std::string type = UpperType(drawing_.value());
+      const std::string type = UpperAsciiText(WithoutBlanks(drawing_.value()));
       groups.Clear();
       bool more = true;
       while ((more = drawing_.Next()) && drawing_.code() != 0)
@@ -407,12 +409,6 @@ class OutlineScan {
     }
   }
 
-  static std::string UpperType(std::string_view type) {
-    std::string upper(WithoutBlanks(type));
-    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    return upper;
-  }
-
   Drawn PolylineDrawn(const Groups& polyline, const std::vector<Vertex>& vertices) {
     Drawn drawn;
     const int flags = static_cast<int>(polyline.Number(70));
@@ -440,7 +436,7 @@ class OutlineScan {
       if (drawn.text) EmitText(*drawn.text, nullptr);
       return;
     }
-    const std::uint32_t at = LayerOf(NameKey(layer) == NameKey("0") ? "0" : layer);
+    const std::uint32_t at = LayerOf(TakesReferenceLayer(layer) ? "0" : layer);
     for (Stroke& stroke : drawn.strokes) {
       // Blocks keep no more than a picture draws: a drawing of millions of circles in blocks
       // takes no more memory for its outline than one of millions drawn.

@@ -319,19 +319,14 @@ class WorldScan {
   void WriteCircle(const CircleEntity& circle, const Frame* frame, const ItemText* text) {
     walk_.Step();
     if (circle.radius == 0) return;  // no circle, as in the flat scan
-    const Placement* placement = frame == nullptr ? nullptr : &frame->placement;
-    const bool in_world = IsPlusZ(circle.extrusion);
     const ItemText own = text != nullptr ? *text : OwnText();
-    if (placement == nullptr && in_world) {
+    if (frame == nullptr && IsPlusZ(circle.extrusion)) {
       // Written as it stands: the coordinates are world coordinates already.
       const CircleRow row{circle.centre.x, circle.centre.y, circle.centre.z,
                           std::fabs(circle.radius)};
       return holes_ != nullptr ? WriteHole(row, circle.shape, own, frame) : Write(row);
     }
-    const Placement object = in_world ? Placement{} : ObjectToWorld(circle.extrusion);
-    const Placement whole = placement == nullptr ? object
-                            : in_world           ? *placement
-                                                 : Compose(*placement, object);
+    const Placement whole = WorldPlacement(circle, frame);
     const Vector3 centre = whole.Apply(circle.centre);
     const Vector3 a = whole.ApplyLinear({circle.radius, 0, 0});
     const Vector3 b = whole.ApplyLinear({0, circle.radius, 0});
@@ -355,12 +350,19 @@ class WorldScan {
   // Tells the hole list of a round shape it is not sent, placed by the reference of `frame`
   // (nullptr: standing in the world), for a picture.
   void ShowNotTaken(const CircleEntity& circle, const Frame* frame, NotTakenWhy why) {
-    if (holes_ == nullptr) return;
-    Placement whole = IsPlusZ(circle.extrusion) ? Placement{} : ObjectToWorld(circle.extrusion);
-    if (frame != nullptr) whole = Compose(frame->placement, whole);
+    const Placement whole = WorldPlacement(circle, frame);
     const Vector3 centre = whole.Apply(circle.centre);
     const double radius = Length(whole.ApplyLinear({circle.radius, 0, 0}));
-    holes_->NotTaken({centre.x, centre.y, centre.z, radius}, why);
+    TellNotTaken({centre.x, centre.y, centre.z, radius}, why);
+  }
+
+  // What takes a circle's object coordinates to the world: its extrusion's system, then the
+  // placement of the reference of `frame` (nullptr: none); neither where it is the identity.
+  static Placement WorldPlacement(const CircleEntity& circle, const Frame* frame) {
+    const bool in_world = IsPlusZ(circle.extrusion);
+    const Placement object = in_world ? Placement{} : ObjectToWorld(circle.extrusion);
+    if (frame == nullptr) return object;
+    return in_world ? frame->placement : Compose(frame->placement, object);
   }
 
   // Tells the hole list, or whoever watches the circles written, of a circle not written.

@@ -182,7 +182,7 @@ void HoleListWriter::WriteHeld(const std::vector<std::uint32_t>& kept) {
     report_.tools = tools.tools.size();
   }
   std::vector<std::uint32_t> order(kept.size());  // places in `kept`
-  for (std::uint32_t at = 0; at < kept.size(); ++at) order[at] = at;
+  std::iota(order.begin(), order.end(), 0u);
   if (holes_.drill_order) order = DrillOrder(kept, tools.of);
   if (holes_.hole_table) {
     for (std::uint32_t tool = 0; tool < tools.tools.size(); ++tool) {

@@ -77,6 +77,14 @@ void DxfTextReader::Open(UniqueFd file, std::string name) {
   changed_at_open_ = info.st_ctim;
 }
 
+bool DxfTextReader::OpenAgain(const DxfTextReader& first) {
+  if (first.size_at_open_ < 0) return false;
+  UniqueFd file(::dup(first.fd()));
+  if (!file.valid() || ::lseek(file.get(), first.first_offset_, SEEK_SET) < 0) return false;
+  Open(std::move(file), first.name());
+  return true;
+}
+
 std::string_view DxfTextReader::Start(std::size_t count) {
   assert(pin_ == 0 && pos_ == 0);
   while (end_ < count && Refill(Views::kDone)) {

@@ -93,10 +93,11 @@ class DxfTextReader {
 
   // The descriptor being read, for comparing the file with another.
   int fd() const { return file_.get(); }
-  // Whether it is a regular file, which can be read again from where this reading began: at
-  // first_offset().
-  bool IsRegularFile() const { return size_at_open_ >= 0; }
-  std::int64_t first_offset() const { return first_offset_; }
+  // Opens the file that `first` reads once more, from where its reading began, for a second
+  // reading: `first` has ended its reading (the two share the descriptor's offset). False, with
+  // nothing opened, where `first` reads a stream, which cannot be read twice, or where no
+  // descriptor is left.
+  bool OpenAgain(const DxfTextReader& first);
   // The name that messages give the file.
   const std::string& name() const { return path_; }
 
