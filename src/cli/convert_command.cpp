@@ -277,7 +277,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
   const unsigned jobs = command.jobs;
   // One job is one processor: then a large drawing is converted on one thread too.
   command.request.second_core = jobs > 1;
-  command.request.counts_block_circles = !command.quiet;
+  command.request.counts_block_circles = !command.quiet || !command.request.preview.empty();
   command.request.translate = [](const Message& message) { return Translated(message); };
   // Standard input and output are one stream each: conversions that use them go one by one.
   const bool streams = command.output || std::find(command.sources.begin(), command.sources.end(),

@@ -34,7 +34,8 @@ Outline OutlineAgain(const DxfTextReader& reader) {
 
 // The legend's lines: the file, the holes, the unit, what was left out, and how to read it.
 std::vector<std::string> LegendOf(const std::string& name, const ConversionRequest& request,
-                                  const PictureRecorder& recorder, const Conversion& result) {
+                                  const PictureRecorder& recorder, const Conversion& result,
+                                  bool any_left_out) {
   const auto& say = request.translate;
   std::vector<std::string> legend{name};
   legend.push_back(say(Message(Translatable("%s holes written, numbered by row"), result.circles)));
@@ -50,7 +51,7 @@ std::vector<std::string> LegendOf(const std::string& name, const ConversionReque
     const std::uint64_t count = result.omitted[kind.kind];
     if (count > 0) legend.push_back(say(Message(kind.report, count)));
   }
-  if (!recorder.left_out().empty()) {
+  if (any_left_out) {
     legend.push_back(say(Message(Translatable("dashed red: not taken (its tooltip says why)"))));
   }
   if (request.holes && request.holes->drill_order) {
@@ -77,7 +78,7 @@ std::vector<std::string> ToolLines(const ConversionRequest& request,
       lines.push_back(request.translate(Message(Translatable("holes written"))));
     } else {
       lines.push_back(
-          request.translate(Message(Translatable("T%s: diameter %s, %s holes"), tool,
+          request.translate(Message(Translatable("T%s: diameter %s, holes: %s"), tool,
                                     AsWritten(drill.first, request.separator), drill.second)));
     }
   }
@@ -117,9 +118,18 @@ void WritePreview(const DxfTextReader& reader, const ConversionRequest& request,
   for (const auto& [hole, why] : recorder.left_out()) {
     picture.left_out.push_back({hole.x, hole.y, hole.d, request.translate(Message(WhyText(why)))});
   }
+  if (request.scan == CircleScan::kFlat) {
+    const std::string why =
+        request.translate(Message(Translatable("not taken: in a block (--world places it)")));
+    for (const PlacedCircle& circle : picture.outline.circles_in_blocks) {
+      if (picture.left_out.size() + picture.holes.size() >= kMostMarkedHoles) break;
+      picture.left_out.push_back({circle.centre.x, circle.centre.y, circle.d, why});
+    }
+  }
   picture.drill_path = request.holes && request.holes->drill_order;
   picture.separator = request.separator;
-  picture.legend = LegendOf(NamePart(reader.name()), request, recorder, result);
+  picture.legend =
+      LegendOf(NamePart(reader.name()), request, recorder, result, !picture.left_out.empty());
   picture.tool_lines = ToolLines(request, picture.holes);
   if (picture.outline.cut) {
     picture.outline_cut = request.translate(Message(

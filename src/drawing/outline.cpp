@@ -234,6 +234,7 @@ struct Drawn {
     std::string text;
   };
   std::optional<Text> text;
+  std::optional<std::pair<Vector3, double>> circle;  // a CIRCLE's centre and radius, in the world
 };
 
 // The strokes and the text of an entity of `type` with these groups; nothing for the kinds that
@@ -251,6 +252,7 @@ Drawn DrawnBy(std::string_view type, const Groups& g) {
     drawn.strokes.push_back({g.Point(10), g.Point(11)});
   } else if (type == "CIRCLE") {
     drawn.strokes.push_back(to_world(ArcPoints(g.Point(10), std::fabs(g.Number(40)), 0, 2 * kPi)));
+    drawn.circle = {to_world({g.Point(10)}).front(), std::fabs(g.Number(40))};
   } else if (type == "ARC") {
     const double start = g.Number(50) * kPi / 180, end = g.Number(51) * kPi / 180;
     drawn.strokes.push_back(to_world(ArcPoints(g.Point(10), std::fabs(g.Number(40)), start, end)));
@@ -323,6 +325,8 @@ struct Block {
   std::vector<Drawn::Text> texts;
   std::vector<std::uint32_t> text_layers;
   std::vector<Reference> references;
+  std::vector<std::pair<Vector3, double>> circles;  // centre and radius
+  std::vector<std::uint32_t> circle_layers;
 };
 
 class OutlineScan {
@@ -334,7 +338,7 @@ class OutlineScan {
 
   Outline Run() {
     bool more = drawing_.Next();
-    while (more && !drawing_.At("EOF")) {
+    while (more && !drawing_.At("EOF") && !Full()) {
       if (drawing_.At("SECTION") && drawing_.Next() && drawing_.code() == 2) {
         const std::string section(drawing_.value());
         if (NameIs(section, "HEADER")) {
@@ -354,6 +358,10 @@ class OutlineScan {
   }
 
  private:
+  // Whether the picture holds all the lines it may: the rest of the drawing is not read, for a
+  // picture of a huge drawing takes no longer than one of the limit.
+  bool Full() const { return outline_.segments >= limits_.most_segments; }
+
   std::uint32_t LayerOf(const std::string& decoded) {
     const auto [at, added] = layer_index_.try_emplace(decoded, layer_names_.size());
     if (added) layer_names_.push_back(decoded);
@@ -370,6 +378,7 @@ class OutlineScan {
     Groups groups;
     if (!drawing_.Next()) return;
     while (drawing_.code() != -1 && !drawing_.At("ENDSEC") && !drawing_.At("EOF")) {
+      if (Full()) return;
       if (drawing_.code() != 0) {
         if (!drawing_.Next()) return;
         continue;
@@ -383,7 +392,8 @@ class OutlineScan {
         if (blocks && type == "BLOCK") {
           block_key = NameKey(decoder_->Decode(groups.Text(2)));
           block = &blocks_[block_key];
-          *block = Block{groups.Point(10), {}, {}, {}, {}, {}};
+          *block = Block();
+          block->base = groups.Point(10);
         } else if (blocks && type == "ENDBLK") {
           block = nullptr;
         } else if (type == "POLYLINE") {
@@ -448,6 +458,10 @@ class OutlineScan {
       kept_segments_ += stroke.size() - 1;
       block->strokes.push_back(std::move(stroke));
       block->stroke_layers.push_back(at);
+    }
+    if (drawn.circle && kept_circles_++ < limits_.most_circles_in_blocks) {
+      block->circles.push_back(*drawn.circle);
+      block->circle_layers.push_back(at);
     }
     if (drawn.text && kept_texts_++ >= limits_.most_texts) {
       outline_.cut = true;
@@ -518,6 +532,10 @@ class OutlineScan {
     for (std::size_t i = 0; i < block.texts.size(); ++i) {
       if (!layers_.Hidden(layer_in(block.text_layers[i]))) EmitText(block.texts[i], &placement);
     }
+    for (std::size_t i = 0; i < block.circles.size(); ++i) {
+      if (!layers_.Hidden(layer_in(block.circle_layers[i])))
+        PlaceCircle(block.circles[i], placement);
+    }
     for (const Reference& inner : block.references) {
       const std::string inner_layer = layer_in(inner.layer);
       if (!layers_.Frozen(inner_layer)) Place(inner, &placement, inner_layer, depth + 1);
@@ -541,6 +559,15 @@ class OutlineScan {
     }
     outline_.ends.push_back(static_cast<std::uint32_t>(outline_.points.size()));
     outline_.segments += segments;
+  }
+
+  void PlaceCircle(const std::pair<Vector3, double>& circle, const Placement& placement) {
+    if (outline_.circles_in_blocks.size() >= limits_.most_circles_in_blocks) return;
+    const Vector3 centre = placement.Apply(circle.first);
+    const Vector3 radius = placement.ApplyLinear({circle.second, 0, 0});
+    const double d = 2 * std::hypot(radius.x, radius.y);
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(d)) return;
+    outline_.circles_in_blocks.push_back({{centre.x, centre.y}, d});
   }
 
   void EmitText(const Drawn::Text& text, const Placement* placement) {
@@ -573,6 +600,7 @@ class OutlineScan {
   std::uint64_t references_ = 0;
   std::uint64_t kept_segments_ = 0;  // in blocks
   std::uint64_t kept_texts_ = 0;     // in blocks
+  std::uint64_t kept_circles_ = 0;   // in blocks
   Outline outline_;
 };
 

@@ -23,12 +23,21 @@ struct OutlineText {
   std::string text;
 };
 
+// A circle that a block reference places, in world x and y, with its diameter.
+struct PlacedCircle {
+  OutlinePoint centre;
+  double d = 0;
+};
+
 // The drawing's model space as lines, for a picture: every stroke a run of points in world x and
 // y, block references placed.
 struct Outline {
   std::vector<OutlinePoint> points;  // of every stroke, one after the other
   std::vector<std::uint32_t> ends;   // where each stroke's points end in `points`
   std::vector<OutlineText> texts;
+  // The circles of blocks as the references place them, on layers that show: what a scan of the
+  // file as written does not take.
+  std::vector<PlacedCircle> circles_in_blocks;
   std::uint64_t segments = 0;  // drawn
   bool cut = false;            // the drawing had more than the limit: the rest is not drawn
 };
@@ -37,7 +46,8 @@ struct Outline {
 struct OutlineLimits {
   std::uint64_t most_segments = 1'000'000;
   std::uint64_t most_texts = 10'000;
-  std::uint64_t most_references = 1'000'000;  // copies of block references followed
+  std::uint64_t most_references = 1'000'000;         // copies of block references followed
+  std::uint64_t most_circles_in_blocks = 1'000'000;  // kept in blocks, and placed
 };
 
 // Reads the outline of the drawing open in `reader`: LINE, CIRCLE, ARC, LWPOLYLINE and POLYLINE

@@ -30,7 +30,7 @@ std::string CircleOn(const char* layer, const char* x, const char* r) {
 }
 
 // Three holes on HOLES, one of them drawn twice, one on NOTES; a line and a text; a name that is no
-// valid UTF-8 and holds markup.
+// valid UTF-8 and holds markup; a block's circle placed on HOLES.
 const std::string kEntities = testing::Entities(
     CircleOn("HOLES", "0", "1") + CircleOn("HOLES", "10", "1") + CircleOn("HOLES", "10", "1") +
     CircleOn("HOLES", "20", "2") + CircleOn("NOTES", "30", "1") + CircleOn("<b>&\xFF", "40", "1") +
@@ -45,8 +45,16 @@ const std::string kEntities = testing::Entities(
          {" 20", "0"},
          {" 42", "1"}}) +
     Dxf({{"  0", "LINE"}, {" 10", "-5"}, {" 11", "45"}, {" 21", "5"}}) +
+    Dxf({{"  0", "INSERT"},
+         {"  8", "HOLES"},
+         {"  2", "BOSS"},
+         {" 10", "60"},
+         {" 41", "2"},
+         {" 42", "2"}}) +
     Dxf({{"  0", "TEXT"}, {" 10", "0"}, {" 20", "5"}, {" 40", "2"}, {"  1", "A&B"}}));
-const std::string kPlate = testing::Header("AC1021", "ANSI_1252", "4") + kEntities;
+const std::string kPlate = testing::Header("AC1021", "ANSI_1252", "4") +
+                           testing::Blocks(testing::Block("BOSS", CircleOn("0", "0", "3"))) +
+                           kEntities;
 
 ConversionRequest PreviewRequest(const testing::TempDir& dir) {
   ConversionRequest request;
@@ -61,14 +69,18 @@ TEST(Preview, MarksTheHolesWrittenAndThoseNotTaken) {
   testing::WriteFile(dir.File("plate.dxf"), kPlate);
   const struct {
     const char* what;
-    bool hole_list;
+    bool hole_list, world;
     std::size_t holes, left_out, paths;
+    const char* left_out_why;
   } cases[] = {
-      {"the window's circles", false, 6, 0, 0},
-      {"a drill job but on NOTES", true, 4, 3, 1},  // a repeat, NOTES and a dot left out
+      {"the window's circles", false, false, 6, 1, 0, "in a block (--world places it)"},
+      {"every circle placed", false, true, 7, 0, 0, ""},
+      // A repeat, NOTES, a dot and the block's circle left out.
+      {"a drill job but on NOTES", true, false, 4, 4, 1, "a dot drawn with a width"},
   };
   for (const auto& c : cases) {
     ConversionRequest request = PreviewRequest(dir);
+    if (c.world) request.scan = CircleScan::kWorld;
     if (c.hole_list) {
       request.holes.emplace();
       request.holes->exclude_layers = LayerPatterns("notes");
@@ -83,7 +95,9 @@ TEST(Preview, MarksTheHolesWrittenAndThoseNotTaken) {
     EXPECT_EQ(Count(svg, "<circle class=\"left-out\""), c.left_out) << c.what;
     EXPECT_EQ(Count(svg, "<polyline class=\"path\""), c.paths) << c.what;
     EXPECT_EQ(Count(svg, "<path class=\"outline\""), 1u) << c.what;
-    EXPECT_EQ(Count(svg, "a dot drawn with a width"), c.hole_list ? 1u : 0u) << c.what;
+    if (*c.left_out_why != '\0') {
+      EXPECT_NE(svg.find(c.left_out_why), std::string::npos) << c.what;
+    }
     EXPECT_NE(svg.find(">A&amp;B</text>"), std::string::npos) << c.what;
     if (c.hole_list) {
       EXPECT_NE(svg.find(", &lt;b&gt;&amp;\xEF\xBF\xBD</title>"), std::string::npos) << svg;
