@@ -17,9 +17,9 @@ struct CommandLine {
   std::optional<std::string> output;  // -o DEST; "-" is standard output
   std::optional<char> separator;      // --decimal-separator=C
   bool quiet = false;
-  unsigned jobs = 0;  // --jobs=N: processors to use (SOURCEs at a time); 0: all there are
+  unsigned jobs = 0;  // --jobs=N: processors to use; 0: those this process may use
   // What each conversion writes: --world (its scan) and the hole list's options (--columns,
-  // --layers, --exclude-layers, --shapes, --units, --encoding). Its separator and second core
+  // --layers, --exclude-layers, --shapes, --units, --encoding). Its separator and threads
   // are set once the options are all read, its source and destination for each SOURCE.
   ConversionRequest request;
 };

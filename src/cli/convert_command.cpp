@@ -21,6 +21,7 @@
 #include "cli/translated.h"
 #include "conversion/convert_dxf_to_csv.h"
 #include "platform/decimal_separator.h"
+#include "platform/processors.h"
 #include "platform/replacing_file.h"
 #include "platform/system_error.h"
 #include "text/ascii_case.h"
@@ -272,11 +273,10 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
   ::signal(SIGPIPE, SIG_IGN);
   command.request.separator = command.separator.value_or(DecimalSeparator());
   WrittenFiles written;
-  const long processors = ::sysconf(_SC_NPROCESSORS_ONLN);
-  if (command.jobs == 0) command.jobs = static_cast<unsigned>(std::max(1L, processors));
+  if (command.jobs == 0) command.jobs = ProcessorsThisProcessMayUse();
   const unsigned jobs = command.jobs;
-  // One job is one processor: then a large drawing is converted on one thread too.
-  command.request.second_core = jobs > 1;
+  // A large drawing is converted on as many threads as there are jobs.
+  command.request.threads = jobs;
   command.request.counts_block_circles = !command.quiet || !command.request.preview.empty();
   command.request.translate = [](const Message& message) { return Translated(message); };
   // Standard input and output are one stream each: conversions that use them go one by one.

@@ -1,5 +1,7 @@
 #include "conversion/conversion_request.h"
 
+#include "platform/processors.h"
+
 namespace velunor {
 
 bool ChoosesRowsOrColumns(const HoleList& holes) {
@@ -7,6 +9,10 @@ bool ChoosesRowsOrColumns(const HoleList& holes) {
          holes.visible_only || holes.unit.has_value() || holes.assumed_unit.has_value() ||
          holes.digits.has_value() || holes.hole_table || holes.drill_order ||
          holes.columns != CircleColumns();
+}
+
+unsigned ConversionRequest::Threads() const {
+  return threads != 0 ? threads : ProcessorsThisProcessMayUse();
 }
 
 }  // namespace velunor

@@ -29,7 +29,9 @@ struct ConversionRequest {
   char separator = '.';
   CircleScan scan = CircleScan::kFlat;
   std::optional<HoleList> holes;  // the hole list's options, when any was given
-  bool second_core = true;        // a large file read by the flat scan may use a second thread
+  // The threads a large file read by the flat scan may use; 0: one for each processor this
+  // process may use.
+  unsigned threads = 0;
   // Whether to count the circles that block references would place where the scan does not place
   // them, for a report (without --world): the flat scan then reads a drawing whose references
   // may place circles a second time.
@@ -39,6 +41,9 @@ struct ConversionRequest {
   std::function<std::string(const Message&)> translate = [](const Message& message) {
     return message.English();
   };
+
+  // `threads`, with 0 made the processors this process may use.
+  unsigned Threads() const;
 
   // The hole list's encoding, Shift-JIS without one.
   CsvEncoding encoding() const { return holes ? holes->encoding : CsvEncoding::kShiftJis; }

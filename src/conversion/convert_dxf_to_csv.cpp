@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "conversion/preview_file.h"
-#include "conversion/two_core_scan.h"
+#include "conversion/split_scan.h"
 #include "csv/hole_csv_writer.h"
 #include "platform/decimal_separator.h"
 #include "platform/file_sink.h"
@@ -71,9 +71,10 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
         WriteWorldCirclesAsCsv(reader, sink, separator, header, kMostPlacements, rows);
     result = {placed.circles, placed.omitted, placed.found_entities, std::nullopt, {}};
   } else {
-    const FlatCircles flat = request.second_core && TwoCoreScan::Pays(reader)
-                                 ? TwoCoreScan::Write(reader, sink, separator, header,
-                                                      TwoCoreScan::kDefaultBatchBytes, rows)
+    // A preview's record of the rows is told of them in order, on one thread.
+    const unsigned threads = rows == nullptr ? request.Threads() : 1;
+    const FlatCircles flat = SplitScan::Pays(reader, threads)
+                                 ? SplitScan::Write(reader, sink, separator, header, threads)
                                  : WriteCirclesAsCsv(reader, sink, separator, header, rows);
     result = {flat.circles, {}, flat.findings.found_entities, std::nullopt, {}};
     const bool may_place = flat.findings.circles_before && flat.findings.references;

@@ -34,8 +34,8 @@ class UnreadableDrawing : public FileProblem {
 // is refused (DestinationIsSource). Throws UnreadableDrawing, std::system_error, the errors of
 // ReplacingFile, the reader and the scan, and whatever else fails (std::bad_alloc); an existing
 // destination is then unchanged, and the temporary file gone (else TemporaryFileLeft, holding the
-// first error). CoordinateOverflow is never thrown. With `second_core`, a large file converted by
-// the flat scan uses a second thread (see TwoCoreScan), with the same result.
+// first error). CoordinateOverflow is never thrown. A large file converted by the flat scan is
+// split between `request.threads` threads (see SplitScan), with the same result.
 Conversion ConvertDxfFile(DxfTextReader& reader, const std::string& csv_path,
                           const ConversionRequest& request);
 

@@ -3,7 +3,6 @@
 #include <cfenv>
 #include <cmath>
 #include <cstring>
-#include <functional>
 
 #include "numbers/coordinate.h"
 #include "reader/group_code.h"
@@ -55,16 +54,6 @@ Taken TakeGroup(CircleEntity& circle, std::int32_t code, std::string_view value)
     case 230: return {ReadNumber(value, circle.extrusion.z)};
     default: return {};
   }
-}
-
-// The texts of a circle's centre and radius, handed on unread.
-struct CircleTexts {
-  const std::function<void(std::int32_t, std::string_view)>& take;
-};
-Taken TakeGroup(CircleTexts& circle, std::int32_t code, std::string_view value) {
-  const bool centre_or_radius = code == 10 || code == 20 || code == 30 || code == 40;
-  if (centre_or_radius && !value.empty()) circle.take(code, value);
-  return {};
 }
 
 Taken TakeGroup(InsertEntity& insert, std::int32_t code, std::string_view value) {
@@ -295,16 +284,6 @@ bool ReadArcCircle(ArcEntity& arc) {
 
 EntityStatus ReadCircle(DxfTextReader& reader, GroupPair& pair, CircleEntity& circle) {
   return ReadGroupsInto(reader, pair, circle);
-}
-
-void ReadCircleTexts(DxfTextReader& reader, GroupPair& pair,
-                     const std::function<void(std::int32_t, std::string_view)>& take) {
-  CircleTexts texts{take};
-  ReadGroupsInto(reader, pair, texts);
-}
-
-bool ReadCircleNumber(CircleEntity& circle, std::int32_t code, std::string_view value) {
-  return TakeGroup(circle, code, value).in_range;
 }
 
 EntityStatus ReadEntityInto(DxfTextReader& reader, GroupPair& pair, Entity& entity,

@@ -1,7 +1,6 @@
 #ifndef VELUNOR_ENTITY_ENTITY_READER_H_
 #define VELUNOR_ENTITY_ENTITY_READER_H_
 
-#include <functional>
 #include <string_view>
 
 #include "entity/entity_records.h"
@@ -45,16 +44,6 @@ bool ReadArcCircle(ArcEntity& arc);
 // The same for a circle, as the window's conversion reads every circle: with no variant to go
 // through.
 EntityStatus ReadCircle(DxfTextReader& reader, GroupPair& pair, CircleEntity& circle);
-
-// ReadCircle in two halves, for reading on one thread and reading the numbers on another. The
-// first reads the groups as ReadCircle does, up to the next code-0 pair (or the end of the text),
-// and hands on the code and the text of each non-empty centre or radius value (10, 20, 30, 40)
-// unread. The second reads one of them into `circle`; false for a value beyond the double range,
-// where ReadCircle would have ended the circle: the later texts are then not read. The pair left
-// current differs after such a value, but the next code-0 pair that a scan reads on to does not.
-void ReadCircleTexts(DxfTextReader& reader, GroupPair& pair,
-                     const std::function<void(std::int32_t, std::string_view)>& take);
-bool ReadCircleNumber(CircleEntity& circle, std::int32_t code, std::string_view value);
 
 }  // namespace velunor
 

@@ -1,5 +1,6 @@
 #include "platform/file_sink.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -11,13 +12,17 @@ namespace velunor {
 FileSink::FileSink(int fd, std::string name)
     : fd_(fd), name_(std::move(name)), buffer_(std::make_unique<char[]>(kBufferSize)) {}
 
+// The buffer goes out whenever it is full, whatever the pieces: so the file receives the same
+// writes whether the text came a line at a time (one thread) or a part at a time (several), and
+// a failure leaves the same bytes written.
 void FileSink::Write(std::string_view bytes) {
-  if (used_ + bytes.size() > kBufferSize) {
-    Flush();
-    if (bytes.size() > kBufferSize) return WriteOut(bytes.data(), bytes.size());
+  while (!bytes.empty()) {
+    const std::size_t taken = std::min(bytes.size(), kBufferSize - used_);
+    std::memcpy(buffer_.get() + used_, bytes.data(), taken);
+    used_ += taken;
+    bytes.remove_prefix(taken);
+    if (used_ == kBufferSize) Flush();
   }
-  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
-  used_ += bytes.size();
 }
 
 void FileSink::Flush() {

@@ -13,6 +13,7 @@ namespace velunor {
 // or to take away the unnamed temporary file; everything else calls the system directly.
 struct SystemCalls {
   ssize_t (*read)(int fd, void* bytes, std::size_t count);
+  ssize_t (*pread)(int fd, void* bytes, std::size_t count, off_t offset);
   ssize_t (*write)(int fd, const void* bytes, std::size_t count);
   int (*fsync)(int fd);
   int (*rename)(const char* from, const char* to);

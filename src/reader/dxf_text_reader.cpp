@@ -67,6 +67,8 @@ void DxfTextReader::Open(UniqueFd file, std::string name) {
   pin_ = pos_ = end_ = block_ = 0;
   mask_ = 0;
   file_ended_ = false;
+  positioned_ = false;
+  spare_ = {};
   lines_dropped_ = {};
   struct stat info {};
   const bool regular = ::fstat(file_.get(), &info) == 0 && S_ISREG(info.st_mode);
@@ -82,6 +84,26 @@ bool DxfTextReader::OpenAgain(const DxfTextReader& first) {
   UniqueFd file(::dup(first.fd()));
   if (!file.valid() || ::lseek(file.get(), first.first_offset_, SEEK_SET) < 0) return false;
   Open(std::move(file), first.name());
+  return true;
+}
+
+bool DxfTextReader::OpenPart(const DxfTextReader& whole, std::int64_t offset, std::int64_t end) {
+  if (whole.size_at_open_ < 0) return false;
+  UniqueFd file(::dup(whole.fd()));
+  if (!file.valid()) ThrowSystemError("cannot read file", whole.path_);
+  file_ = std::move(file);
+  path_ = whole.path_;
+  pin_ = pos_ = end_ = block_ = 0;
+  mask_ = 0;
+  file_ended_ = false;
+  positioned_ = true;
+  part_end_ = end;
+  lines_dropped_ = {};
+  offset_ = offset;
+  size_at_open_ = whole.size_at_open_;
+  first_offset_ = whole.first_offset_;
+  modified_at_open_ = whole.modified_at_open_;
+  changed_at_open_ = whole.changed_at_open_;
   return true;
 }
 
@@ -209,7 +231,11 @@ void DxfTextReader::MakeRoom(Views views) {
 
 void DxfTextReader::ReadFromFile() {
   for (;;) {
-    const ssize_t got = System().read(file_.get(), active_.data() + end_, active_.capacity - end_);
+    char* into = active_.data() + end_;
+    std::size_t room = active_.capacity - end_;
+    if (positioned_) room = std::min(room, PartRead());
+    const ssize_t got = positioned_ ? System().pread(file_.get(), into, room, offset_)
+                                    : System().read(file_.get(), into, room);
     if (got > 0) {
       // Every byte before end_ has been looked at already: the search goes on with the new ones.
       block_ = end_;
@@ -225,6 +251,12 @@ void DxfTextReader::ReadFromFile() {
     }
     if (errno != EINTR) ThrowSystemError("cannot read file", path_);
   }
+}
+
+std::size_t DxfTextReader::PartRead() const {
+  constexpr std::int64_t kFirstStepPastTheEnd = 4096;
+  if (offset_ < part_end_) return static_cast<std::size_t>(part_end_ - offset_);
+  return static_cast<std::size_t>(std::max(kFirstStepPastTheEnd, offset_ - part_end_));
 }
 
 void DxfTextReader::CheckUnchangedAtEnd() const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,8 +99,21 @@ class DxfTextReader {
   // nothing opened, where `first` reads a stream, which cannot be read twice, or where no
   // descriptor is left.
   bool OpenAgain(const DxfTextReader& first);
+  // Opens a part of the regular file that `whole` reads, for a thread of its own: reading starts
+  // at `offset`, with pread (the threads' readers share no file offset), and runs on to the end of
+  // the file as far as the caller reads. Messages, line numbers and the checks that the file is
+  // unchanged are those of `whole`. False, with nothing opened, where `whole` reads a stream;
+  // throws std::system_error where no descriptor is left.
+  // The part is expected to end near `end`: reads stop there, and go on past it in small steps
+  // that grow, for a scan mostly needs only a few pairs behind its part.
+  bool OpenPart(const DxfTextReader& whole, std::int64_t offset,
+                std::int64_t end = std::numeric_limits<std::int64_t>::max());
   // The name that messages give the file.
   const std::string& name() const { return path_; }
+  // Where the reading stands in the file: the offset of the first byte not yet handed out.
+  std::int64_t offset() const { return offset_ - static_cast<std::int64_t>(end_ - pos_); }
+  // Where the pair read last starts in the file, right after ReadPair or ReadPairsUntilCodeZero.
+  std::int64_t pair_offset() const { return offset_ - static_cast<std::int64_t>(end_ - pin_); }
 
   // The first `count` bytes of the text, or all of it when it is shorter, without consuming
   // anything. Only before the first read. The view stays valid until the next read.
@@ -233,6 +247,8 @@ class DxfTextReader {
   // and the buffer grows in place when they fill more than half of it.
   void MakeRoom(Views views);
   void ReadFromFile();
+  // How much a part reads at once: up to its expected end, then steps that grow.
+  std::size_t PartRead() const;
   // Throws SourceShrank or SourceChanged when the file ended before its size at the opening, or
   // is no longer what it was then.
   void CheckUnchangedAtEnd() const;
@@ -263,6 +279,8 @@ class DxfTextReader {
   std::size_t block_ = 0;
   std::uint64_t mask_ = 0;
   bool file_ended_ = false;
+  bool positioned_ = false;    // reads with pread at offset_, as a part does
+  std::int64_t part_end_ = 0;  // where the part is expected to end, when positioned_
   // For a regular file: its size when it was opened and the offset read up to; -1 otherwise.
   std::int64_t size_at_open_ = -1;
   std::int64_t offset_ = 0;

@@ -1,16 +1,17 @@
 #include "scan/circle_extraction.h"
 
+#include <limits>
+
 #include "csv/csv_writer.h"
 #include "entity/entity_reader.h"
 #include "reader/group_code.h"
 #include "reader/value_keyword.h"
 
 namespace velunor {
-namespace {
 
-// Reads pairs up to and including the one that starts the entities, the EOF marker, or the
-// last pair of the text: whether it was the entities' pair, and whether a circle came before.
-void SkipToEntities(DxfTextReader& reader, GroupPair& pair, ScanFindings& findings) {
+ScanFindings SearchForEntities(DxfTextReader& reader) {
+  ScanFindings findings;
+  GroupPair pair;
   for (;;) {
     ReadGroupPair(reader, pair);
     const std::int32_t code = GroupCodeOf(pair.code);
@@ -18,38 +19,70 @@ void SkipToEntities(DxfTextReader& reader, GroupPair& pair, ScanFindings& findin
     const bool end_marker = code == 0 && ValueHasKeyword(pair.value, "EOF");
     findings.circles_before |= code == 0 && ValueHasKeyword(pair.value, "CIRCLE");
     findings.found_entities = entities;
-    if (reader.AtEnd() || entities || end_marker) return;
+    if (reader.AtEnd() || entities || end_marker) return findings;
   }
 }
 
-}  // namespace
-
-ScanFindings ScanCircles(DxfTextReader& reader,
-                         const std::function<void(GroupPair&)>& read_circle) {
+void ScanEntities(DxfTextReader& reader, std::int64_t end, bool references_wanted,
+                  const std::function<void(GroupPair&)>& read_circle, StretchEnd& stretch) {
+  stretch = {};
   GroupPair pair;
-  ScanFindings findings;
-  SkipToEntities(reader, pair, findings);
-  bool read_next = true;
-  const auto is_code_zero = [](const GroupPair& p) { return IsGroupCodeZero(p.code); };
-  while (!reader.AtEnd()) {
-    // Pairs of other codes are read past; after a circle, the pair that ended it is the next
-    // one to look at.
-    if (read_next && !reader.ReadPairsUntilCodeZero(pair)) break;
-    if (!read_next && !is_code_zero(pair)) {
-      read_next = true;
-      continue;
+  // Pair by pair up to the first of code 0: a part with none of its own (in the middle of a
+  // circle of endless groups) stops at its end rather than read on through the parts behind it.
+  for (;;) {
+    if (reader.AtEnd()) return;
+    ReadGroupPair(reader, pair);
+    const std::int64_t at = reader.pair_offset();
+    if (at >= end) {
+      stretch.first = stretch.landing = at;
+      return;
     }
-    read_next = true;
+    if (IsGroupCodeZero(pair.code)) {
+      stretch.first = at;
+      break;
+    }
+  }
+  // Pairs of other codes are read past; after a circle, the pair that ended it is the next one to
+  // look at.
+  bool current = true;  // whether `pair` is the pair of code 0 to look at
+  for (;;) {
+    if (!current && (reader.AtEnd() || !reader.ReadPairsUntilCodeZero(pair))) return;
+    current = false;
+    const std::int64_t at = reader.pair_offset();
+    if (at >= end) {
+      stretch.landing = at;
+      return;
+    }
     const bool last = ValueHasKeyword(pair.value, "EOF");
     if (ValueHasKeyword(pair.value, "CIRCLE")) {
       read_circle(pair);
-      read_next = false;
-    } else if (findings.circles_before && !findings.references) {
-      // Looked for only where blocks may hold circles, and until one is found.
-      findings.references = ValueHasKeyword(pair.value, "INSERT");
+      if (last || reader.AtEnd()) return;
+      current = IsGroupCodeZero(pair.code);
+      continue;
+    } else if (references_wanted && !stretch.references) {
+      stretch.references = ValueHasKeyword(pair.value, "INSERT");
     }
-    if (last) break;
+    if (last) return;
   }
+}
+
+bool WriteCircleOf(DxfTextReader& reader, GroupPair& pair, CsvWriter& csv) {
+  CircleEntity circle;
+  ReadCircle(reader, pair, circle);
+  if (circle.radius == 0) return false;
+  csv.WriteCircle({circle.centre.x, circle.centre.y, circle.centre.z, circle.radius});
+  return true;
+}
+
+ScanFindings ScanCircles(DxfTextReader& reader,
+                         const std::function<void(GroupPair&)>& read_circle) {
+  ScanFindings findings = SearchForEntities(reader);
+  if (reader.AtEnd()) return findings;
+  StretchEnd stretch;
+  ScanEntities(reader, std::numeric_limits<std::int64_t>::max(), findings.circles_before,
+               read_circle, stretch);
+  // References are looked for only where blocks may hold circles.
+  findings.references = findings.circles_before && stretch.references;
   return findings;
 }
 
@@ -59,14 +92,8 @@ FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separa
   csv.Observe(rows);
   csv.WriteHeader();
   std::uint64_t written = 0;
-  const ScanFindings findings = ScanCircles(reader, [&](GroupPair& pair) {
-    CircleEntity circle;
-    ReadCircle(reader, pair, circle);
-    if (circle.radius != 0) {
-      csv.WriteCircle({circle.centre.x, circle.centre.y, circle.centre.z, circle.radius});
-      ++written;
-    }
-  });
+  const ScanFindings findings =
+      ScanCircles(reader, [&](GroupPair& pair) { written += WriteCircleOf(reader, pair, csv); });
   return {written, findings};
 }
 

@@ -34,8 +34,35 @@ struct FlatCircles {
 FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
                               std::string_view header = kCsvHeader, WrittenRows* rows = nullptr);
 
+// The search of WriteCirclesAsCsv: reads pairs up to and including the one that starts the
+// entities, the EOF marker, or the last pair of the text. The scan for circles starts behind it.
+ScanFindings SearchForEntities(DxfTextReader& reader);
+
+// Where a scan of the entities stopped: the offset of a pair of code 0, or kTextEnded.
+inline constexpr std::int64_t kTextEnded = -1;
+// What ScanEntities met.
+struct StretchEnd {
+  std::int64_t first = kTextEnded;    // the first pair of code 0
+  std::int64_t landing = kTextEnded;  // the first pair of code 0 at or after the end asked for
+  bool references = false;            // an INSERT or MINSERT among the pairs scanned, where wanted
+};
+// Scans the entities from the reader's position, which is the start of a pair, as
+// WriteCirclesAsCsv scans them after its search, through the pairs of code 0 that start before
+// file offset `end`; a circle that starts before it is read whole. Stops at the first pair of
+// code 0 at or after `end` (its landing), or where the text ends: at the EOF marker, at Ctrl-Z,
+// or at the end of the data (landing kTextEnded). The scan from a pair of code 0 is the same
+// whoever made it: so a part of the file scanned from a guessed start joins the part before it
+// exactly when that part's landing is the guessed part's first pair of code 0.
+// `stretch` is filled as the scan goes: after a failure it says how far the scan came.
+void ScanEntities(DxfTextReader& reader, std::int64_t end, bool references_wanted,
+                  const std::function<void(GroupPair&)>& read_circle, StretchEnd& stretch);
+
+// Reads the circle whose "0" pair is current, and writes its line where its radius is not 0;
+// returns whether it wrote one.
+bool WriteCircleOf(DxfTextReader& reader, GroupPair& pair, CsvWriter& csv);
+
 // The scan of WriteCirclesAsCsv without the writing: `read_circle(pair)` is called with each
-// circle's "0" pair current, and reads the circle's groups (ReadCircle, ReadCircleTexts), leaving
+// circle's "0" pair current, and reads the circle's groups (ReadCircle), leaving
 // current the pair that ended it.
 ScanFindings ScanCircles(DxfTextReader& reader, const std::function<void(GroupPair&)>& read_circle);
 
