@@ -70,11 +70,13 @@ std::string Number(double value) {
   }
   const long long hundredths = std::llround(value * 100);
   const unsigned long long magnitude = hundredths < 0 ? -hundredths : hundredths;
-  char* end = std::to_chars(text, text + sizeof text, magnitude / 100).ptr;
+  char* end = text;
+  if (hundredths < 0) *end++ = '-';
+  end = std::to_chars(end, text + sizeof text, magnitude / 100).ptr;
   *end++ = '.';
   *end++ = static_cast<char>('0' + magnitude % 100 / 10);
   *end++ = static_cast<char>('0' + magnitude % 10);
-  return (hundredths < 0 ? "-" : "") + std::string(text, end);
+  return std::string(text, end);
 }
 
 void WriteOutline(const Outline& outline, const PageMap& page, ByteSink& sink) {
@@ -90,7 +92,10 @@ void WriteOutline(const Outline& outline, const PageMap& page, ByteSink& sink) {
   for (const std::uint32_t end : outline.ends) {
     for (std::uint32_t i = start; i < end; ++i) {
       const OutlinePoint& p = outline.points[i];
-      path += (i == start ? "M" : "L") + Number(page.X(p.x)) + " " + Number(page.Y(p.y));
+      path += i == start ? 'M' : 'L';
+      path += Number(page.X(p.x));
+      path += ' ';
+      path += Number(page.Y(p.y));
     }
     segments += end - start;
     start = end;
@@ -134,9 +139,9 @@ void WriteHoles(const PreviewPicture& picture, const PageMap& page, ByteSink& si
   }
 }
 
-// A legend's line cut into lines that fit `width` pixels at 12 pixels a letter's height: seven
-// pixels a Latin letter, twelve a Japanese one (a generous sans-serif). A line breaks at its last
-// blank that fits, or between letters where it has none.
+// A legend's line cut into lines that fit `width` pixels at 12 pixels a letter's height: 6.2
+// pixels a Latin letter (a little more than a sans-serif's average), twelve a Japanese one. A line
+// breaks at its last blank that fits, or between letters where it has none.
 std::vector<std::string> Wrapped(const std::string& text, double width) {
   std::vector<std::string> lines;
   std::size_t start = 0, blank = std::string::npos;
@@ -144,7 +149,7 @@ std::vector<std::string> Wrapped(const std::string& text, double width) {
   for (std::size_t at = 0; at < text.size();) {
     const auto lead = static_cast<unsigned char>(text[at]);
     const std::size_t size = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    const double letter = lead < 0xE0 ? 7 : 12;
+    const double letter = lead < 0xE0 ? 6.2 : 12;
     if (used + letter > width && at > start) {
       const std::size_t end = blank != std::string::npos ? blank : at;
       lines.push_back(text.substr(start, end - start));

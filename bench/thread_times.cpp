@@ -1,0 +1,53 @@
+// The time of each thread of a conversion split between threads: the wall clock, this thread's
+// processor time (the search, its parts, the joins) and that of the helpers, on one drawing.
+//
+//   thread_times FILE [THREADS]     (default 2; the CSV goes to /dev/null)
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "conversion/split_scan.h"
+#include "platform/file_sink.h"
+
+namespace {
+
+double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; }
+
+// User and system time of `who` (RUSAGE_SELF: the whole process; RUSAGE_THREAD: this thread).
+double ProcessorSeconds(int who) {
+  rusage usage{};
+  ::getrusage(who, &usage);
+  return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: thread_times FILE [THREADS]\n");
+    return 2;
+  }
+  const unsigned threads = argc == 3 ? static_cast<unsigned>(std::atoi(argv[2])) : 2;
+  velunor::DxfTextReader reader;
+  reader.Open(argv[1]);
+  const int null = ::open("/dev/null", O_WRONLY);
+  velunor::FileSink sink(null, "/dev/null");
+  const double before_self = ProcessorSeconds(RUSAGE_SELF);
+  const double before_this = ProcessorSeconds(RUSAGE_THREAD);
+  const auto start = std::chrono::steady_clock::now();
+  const velunor::FlatCircles flat =
+      velunor::SplitScan::Write(reader, sink, '.', velunor::kCsvHeader, threads);
+  sink.Flush();
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+  const double this_thread = ProcessorSeconds(RUSAGE_THREAD) - before_this;
+  const double helpers = ProcessorSeconds(RUSAGE_SELF) - before_self - this_thread;
+  std::printf("%llu circles on %u threads: wall %.1f ms, this thread %.1f ms, helpers %.1f ms\n",
+              static_cast<unsigned long long>(flat.circles), threads, wall.count() * 1e3,
+              this_thread * 1e3, helpers * 1e3);
+  return 0;
+}
