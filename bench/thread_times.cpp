@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   const double before_this = ProcessorSeconds(RUSAGE_THREAD);
   const auto start = std::chrono::steady_clock::now();
   const velunor::FlatCircles flat =
-      velunor::SplitScan::Write(reader, sink, '.', velunor::kCsvHeader, threads);
+      velunor::SplitScan::Write(reader, sink, '.', velunor::kCsvHeader, velunor::Split{threads});
   sink.Flush();
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   const double this_thread = ProcessorSeconds(RUSAGE_THREAD) - before_this;

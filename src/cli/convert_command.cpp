@@ -276,7 +276,7 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
   if (command.jobs == 0) command.jobs = ProcessorsThisProcessMayUse();
   const unsigned jobs = command.jobs;
   // A large drawing is converted on as many threads as there are jobs.
-  command.request.threads = jobs;
+  command.request.split.threads = jobs;
   command.request.counts_block_circles = !command.quiet || !command.request.preview.empty();
   command.request.translate = [](const Message& message) { return Translated(message); };
   // Standard input and output are one stream each: conversions that use them go one by one.

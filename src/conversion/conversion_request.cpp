@@ -12,7 +12,7 @@ bool ChoosesRowsOrColumns(const HoleList& holes) {
 }
 
 unsigned ConversionRequest::Threads() const {
-  return threads != 0 ? threads : ProcessorsThisProcessMayUse();
+  return split.threads != 0 ? split.threads : ProcessorsThisProcessMayUse();
 }
 
 }  // namespace velunor

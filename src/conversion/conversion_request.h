@@ -6,6 +6,7 @@
 #include <string>
 
 #include "holes/hole_list.h"
+#include "reader/parts_in_turn.h"
 #include "text/csv_text.h"
 
 namespace velunor {
@@ -29,9 +30,9 @@ struct ConversionRequest {
   char separator = '.';
   CircleScan scan = CircleScan::kFlat;
   std::optional<HoleList> holes;  // the hole list's options, when any was given
-  // The threads a large file read by the flat scan may use; 0: one for each processor this
+  // How a large file is split between threads; `split.threads` 0: one for each processor this
   // process may use.
-  unsigned threads = 0;
+  Split split = {.threads = 0};
   // Whether to count the circles that block references would place where the scan does not place
   // them, for a report (without --world): the flat scan then reads a drawing whose references
   // may place circles a second time.
@@ -42,7 +43,7 @@ struct ConversionRequest {
     return message.English();
   };
 
-  // `threads`, with 0 made the processors this process may use.
+  // `split.threads`, with 0 made the processors this process may use.
   unsigned Threads() const;
 
   // The hole list's encoding, Shift-JIS without one.

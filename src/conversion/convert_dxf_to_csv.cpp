@@ -60,21 +60,23 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
     CsvTextEncoder encoder(request.encoding());
     header = HeaderLine(CircleColumns(), encoder);
   }
+  // A preview's record of the rows is told of them in order, on one thread.
+  Split split = request.split;
+  split.threads = rows == nullptr ? request.Threads() : 1;
   Conversion result;
   if (request.holes && ChoosesRowsOrColumns(*request.holes)) {
     HoleListWriter holes(sink, separator, *request.holes);
     holes.Observe(rows);
-    const WorldConversion list = WriteHoleListAsCsv(reader, holes, world);
+    const WorldConversion list = WriteHoleListAsCsv(reader, holes, world, kMostPlacements, split);
     result = {list.circles, list.omitted, list.found_entities, list.insunits, holes.report()};
   } else if (world) {
     const WorldConversion placed =
-        WriteWorldCirclesAsCsv(reader, sink, separator, header, kMostPlacements, rows);
+        WriteWorldCirclesAsCsv(reader, sink, separator, header, kMostPlacements, rows, split);
     result = {placed.circles, placed.omitted, placed.found_entities, std::nullopt, {}};
   } else {
-    // A preview's record of the rows is told of them in order, on one thread.
-    const unsigned threads = rows == nullptr ? request.Threads() : 1;
-    const FlatCircles flat = SplitScan::Pays(reader, threads)
-                                 ? SplitScan::Write(reader, sink, separator, header, threads)
+    std::int64_t size = 0;
+    const FlatCircles flat = split.Pays(reader, size)
+                                 ? SplitScan::Write(reader, sink, separator, header, split)
                                  : WriteCirclesAsCsv(reader, sink, separator, header, rows);
     result = {flat.circles, {}, flat.findings.found_entities, std::nullopt, {}};
     const bool may_place = flat.findings.circles_before && flat.findings.references;

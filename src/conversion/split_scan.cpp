@@ -86,28 +86,19 @@ class FlatPart {
   std::exception_ptr failure_;  // after the lines in csv_
 };
 
-std::int64_t SizeOf(const DxfTextReader& reader) {
-  struct stat info {};
-  return ::fstat(reader.fd(), &info) == 0 ? info.st_size : 0;
-}
-
 }  // namespace
 
-bool SplitScan::Pays(const DxfTextReader& reader, unsigned threads) {
-  struct stat info {};
-  return threads > 1 && ::fstat(reader.fd(), &info) == 0 && S_ISREG(info.st_mode) &&
-         info.st_size >= kSmallestFile;
-}
-
 FlatCircles SplitScan::Write(DxfTextReader& reader, ByteSink& sink, char separator,
-                             std::string_view header, unsigned threads, std::int64_t part_bytes) {
+                             std::string_view header, const Split& split) {
   CsvWriter(sink, separator, header).WriteHeader();
   FlatCircles flat;
   flat.findings = SearchForEntities(reader);
   if (reader.AtEnd()) return flat;
   Joined joined;
-  PartsInTurn<FlatPart> parts(reader, reader.offset(), SizeOf(reader), part_bytes);
-  parts.Run(std::max(threads, 1u), [&] {
+  struct stat info {};
+  const std::int64_t size = ::fstat(reader.fd(), &info) == 0 ? info.st_size : 0;
+  PartsInTurn<FlatPart> parts(reader, reader.offset(), size, split.part_bytes);
+  parts.Run(std::max(split.threads, 1u), [&] {
     return std::make_unique<FlatPart>(reader, sink, separator, flat.findings.circles_before,
                                       joined);
   });

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "reader/dxf_text_reader.h"
+#include "reader/parts_in_turn.h"
 #include "scan/circle_extraction.h"
 #include "text/byte_sink.h"
 
@@ -30,17 +31,9 @@ namespace velunor {
 // - a thread holds at most one part's lines: memory stays flat whatever the file's size.
 class SplitScan {
  public:
-  static constexpr std::int64_t kDefaultPartBytes = 1 << 20;
-  // Files smaller than this are converted on one thread: threads do not pay for themselves there.
-  static constexpr std::int64_t kSmallestFile = 4 << 20;
-
-  // Whether the file open in `reader` is a regular file large enough for `threads` threads.
-  static bool Pays(const DxfTextReader& reader, unsigned threads);
-
-  // Gives what WriteCirclesAsCsv gives, byte for byte, on `threads` threads (at least one).
+  // Gives what WriteCirclesAsCsv gives, byte for byte, on `split.threads` threads (at least one).
   static FlatCircles Write(DxfTextReader& reader, ByteSink& sink, char separator,
-                           std::string_view header, unsigned threads,
-                           std::int64_t part_bytes = kDefaultPartBytes);
+                           std::string_view header, const Split& split);
 };
 
 }  // namespace velunor

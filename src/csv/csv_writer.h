@@ -37,6 +37,8 @@ class CsvWriter {
   // From now on, `rows` is told of each circle written (nullptr: none is).
   void Observe(WrittenRows* rows) { rows_ = rows; }
   WrittenRows* observer() const { return rows_; }
+  ByteSink& sink() const { return sink_; }
+  char separator() const { return separator_; }
 
  private:
   ByteSink& sink_;

@@ -23,6 +23,8 @@ class DrawingReader {
   // Reads on to the next pair of code 0, passing the others. False when the text ends first.
   bool NextOfCodeZero();
   std::int32_t code() const { return code_; }
+  // Where the current pair starts in the file.
+  std::int64_t pair_offset() const { return reader_.pair_offset(); }
   std::string_view value() const { return pair_.value; }
   // True when the current pair is "0" with the value `name`.
   bool At(std::string_view name) const;

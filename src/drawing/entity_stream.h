@@ -2,6 +2,7 @@
 #define VELUNOR_DRAWING_ENTITY_STREAM_H_
 
 #include <optional>
+#include <utility>
 
 #include "drawing/drawing_reader.h"
 #include "entity/entity_reader.h"
@@ -46,6 +47,11 @@ class EntityStream {
   // status of their own that places nothing until its SEQEND, which gives the polyline's.
   std::optional<EntityStatus> ReadEntity();
 
+  // Whether a POLYLINE is being gathered: the entity at the next "0" pair is not the next whole.
+  bool InPolyline() const { return polyline_.has_value(); }
+  // The POLYLINE being gathered, handed from one stream to another that reads on from here.
+  std::optional<PolylineBeingRead> TakePolyline() { return std::exchange(polyline_, std::nullopt); }
+  void GivePolyline(std::optional<PolylineBeingRead> polyline) { polyline_ = std::move(polyline); }
   Entity& entity() { return entity_; }
   const EntityText& text() const { return text_; }
 

@@ -11,7 +11,7 @@ constexpr const char* kTooManySteps =
 }  // namespace
 
 void ReferenceWalk::BlocksRead() {
-  work_.emplace(blocks_);
+  work_ = std::make_shared<const BlockWork>(blocks_);
   on_path_.assign(blocks_.size(), false);
 }
 

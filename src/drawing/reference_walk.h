@@ -2,6 +2,7 @@
 #define VELUNOR_DRAWING_REFERENCE_WALK_H_
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,15 @@ class ReferenceWalk {
   // `omitted` counts what the walk leaves out.
   ReferenceWalk(const BlockTable& blocks, std::uint64_t most_steps, OmissionCounts& omitted)
       : blocks_(blocks), most_steps_(most_steps), omitted_(omitted) {}
+  // A walk of its own for a part of the entities, on another thread, once `whole` has read the
+  // blocks: its steps start at `steps`, and `omitted` counts what it leaves out.
+  ReferenceWalk(const ReferenceWalk& whole, OmissionCounts& omitted, std::uint64_t steps)
+      : blocks_(whole.blocks_),
+        most_steps_(whole.most_steps_),
+        omitted_(omitted),
+        steps_(steps),
+        work_(whole.work_),
+        on_path_(whole.on_path_.size(), false) {}
 
   // Once the table is whole: what each block places is worked out.
   void BlocksRead();
@@ -48,6 +58,9 @@ class ReferenceWalk {
     omitted_.Count(kind);
   }
   std::uint64_t steps() const { return steps_; }
+  // The steps taken elsewhere (by the parts of the entities) count here too.
+  void SetSteps(std::uint64_t steps) { steps_ = steps; }
+  std::uint64_t most_steps() const { return most_steps_; }
 
   // Whether to follow a reference to `block`, with its number of copies in `copies`. One that is
   // not followed is a step, and is counted: a block not defined, one whose base point is beyond the
@@ -84,9 +97,9 @@ class ReferenceWalk {
   const std::uint64_t most_steps_;
   OmissionCounts& omitted_;
   std::uint64_t steps_ = 0;
-  std::optional<BlockWork> work_;  // once the blocks are read
-  std::vector<bool> on_path_;      // blocks being placed, from the world down to the current one
-  OmissionCounts unwalked_;        // inside the blocks that place no circle
+  std::shared_ptr<const BlockWork> work_;  // once the blocks are read; shared with the parts
+  std::vector<bool> on_path_;  // blocks being placed, from the world down to the current one
+  OmissionCounts unwalked_;    // inside the blocks that place no circle
 };
 
 }  // namespace velunor

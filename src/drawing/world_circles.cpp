@@ -1,7 +1,9 @@
 #include "drawing/world_circles.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,19 +49,54 @@ bool ArePerpendicular(const Vector3& a, const Vector3& b, double length_a, doubl
   return std::fabs(Dot(Scaled(a, 1 / length_a), Scaled(b, 1 / length_b))) <= kCircleTolerance;
 }
 
+// Counts what became of a hole sent to a hole list.
+void CountFate(HoleFate fate, WorldConversion& result) {
+  switch (fate) {
+    case HoleFate::kWritten: ++result.circles; break;
+    case HoleFate::kHidden: result.omitted.Count(Omission::kHidden); break;
+    case HoleFate::kNotWanted: break;
+    case HoleFate::kOutOfRange: result.omitted.Count(Omission::kOutOfRange); break;
+    case HoleFate::kFlattened: result.omitted.Count(Omission::kFlattened); break;
+  }
+}
+
 class WorldScan {
  public:
   // Writes circles to `csv` (none: sends holes to `holes`).
   WorldScan(DxfTextReader& reader, CsvWriter* csv, HoleSink* holes, bool world,
-            std::uint64_t most_steps)
-      : drawing_(reader),
+            std::uint64_t most_steps, const Split& split = {})
+      : reader_(reader),
+        split_(split),
+        drawing_(reader),
         needs_(holes != nullptr ? holes->Needs() : HoleScanNeeds{}),
         world_(world),
         entities_(drawing_, needs_.shapes, needs_.points, needs_.text),
         csv_(csv),
         holes_(holes),
-        blocks_(needs_.text),
-        walk_(blocks_, most_steps, result_.omitted) {}
+        blocks_(std::make_shared<BlockTable>(needs_.text)),
+        walk_(*blocks_, most_steps, result_.omitted) {}
+
+  // A scan of its own for a part of the ENTITIES section, on another thread, once `whole` has
+  // read what stands before it: the same blocks, layers and charset; its walk's steps start at
+  // `steps`. It writes to `csv` or sends to `holes`, never to those of `whole`.
+  WorldScan(const WorldScan& whole, DxfTextReader& part, CsvWriter* csv, HoleSink* holes,
+            std::uint64_t steps)
+      : reader_(part),
+        drawing_(part),
+        needs_(whole.needs_),
+        world_(whole.world_),
+        entities_(drawing_, needs_.shapes, needs_.points, needs_.text),
+        csv_(csv),
+        holes_(holes),
+        started_(true),
+        blocks_read_(whole.blocks_read_),
+        visibility_(whole.visibility_),
+        layers_(whole.layers_),
+        units_(whole.units_),
+        charset_(whole.charset_),
+        decoder_(std::make_unique<DrawingTextDecoder>(charset_)),
+        blocks_(whole.blocks_),
+        walk_(whole.walk_, result_.omitted, steps) {}
 
   WorldConversion Run() {
     if (csv_ != nullptr) csv_->WriteHeader();
@@ -72,7 +109,8 @@ class WorldScan {
         if (NameIs(drawing_.value(), "ENTITIES")) {
           result_.found_entities = true;
           StartHoleList();
-          if (!ReadEntities()) break;
+          std::int64_t size = 0;
+          if (!(split_.Pays(reader_, size) ? ReadEntitiesInParts(size) : ReadEntities())) break;
         }
       }
       more = drawing_.NextOfCodeZero();  // only a pair of code 0 starts a section or ends the text
@@ -102,8 +140,8 @@ class WorldScan {
   // Reads the variables that say how the drawing's text is encoded. False when the drawing ended.
   bool ReadHeader() {
     const DrawingReader::HeaderVariables variables = drawing_.ReadHeader();
-    decoder_ = std::make_unique<DrawingTextDecoder>(
-        DrawingCharset(variables.acadver, variables.dwgcodepage));
+    charset_ = DrawingCharset(variables.acadver, variables.dwgcodepage);
+    decoder_ = std::make_unique<DrawingTextDecoder>(charset_);
     result_.insunits = variables.units.insunits;
     units_ = variables.units;
     return drawing_.At("ENDSEC");
@@ -117,7 +155,7 @@ class WorldScan {
       visibility_ = true;
       needs_.text = true;
       entities_.KeepText();
-      blocks_.KeepText();
+      blocks_->KeepText();
     }
     return more;
   }
@@ -139,26 +177,102 @@ class WorldScan {
       if (!status) return false;
       Entity& entity = entities_.entity();
       if (const auto* start = std::get_if<BlockStart>(&entity)) {
-        blocks_.BeginBlock(KeyOf(start->name), start->base_point, status->beyond_range);
+        blocks_->BeginBlock(KeyOf(start->name), start->base_point, status->beyond_range);
       } else if (std::holds_alternative<BlockEnd>(entity)) {
-        blocks_.EndBlock();
+        blocks_->EndBlock();
       } else {
         std::string_view block_name;
         if (const auto item = ItemOf(entity, *status, block_name)) {
-          blocks_.Add(*item, KeyOf(block_name), needs_.text ? &entities_.text() : nullptr);
+          blocks_->Add(*item, KeyOf(block_name), needs_.text ? &entities_.text() : nullptr);
         }
       }
       return true;
     });
-    blocks_.EndBlock();
-    blocks_.Resolve();
+    blocks_->EndBlock();
+    blocks_->Resolve();
     walk_.BlocksRead();
     blocks_read_ = true;
     return more;
   }
 
   bool ReadEntities() {
-    return entities_.ReadSection([this] {
+    return entities_.ReadSection([this] { return OnEntity(); });
+  }
+
+  // ReadEntities with the section split between threads, each part of it scanned on its own and
+  // the parts joined in file order (PartsInTurn): `size`, the file's.
+  bool ReadEntitiesInParts(std::int64_t size);
+
+ public:
+  // Where the scan of a part of the ENTITIES section stopped: at its landing (the first entity
+  // at or behind the part's end, no POLYLINE being gathered), at the section's ENDSEC, or where
+  // the text ended (both -1); and where it began.
+  struct PartEnd {
+    std::int64_t first = -1;  // the part's first entity, the start where it was `known`
+    std::int64_t landing = -1;
+    std::int64_t section_end = -1;
+    std::optional<PolylineBeingRead> polyline;  // gathered when the section ended
+  };
+
+  // Reads the entities of a part, as ReadEntities reads them, from the pair at the reader's
+  // position: `known`, a true start of the section's reading; otherwise a guess, from which the
+  // first entity is looked for. Stops at the first entity at or after `end`.
+  PartEnd ReadPart(bool known, std::int64_t from, std::int64_t end) {
+    PartEnd stop;
+    bool more = drawing_.Next();
+    if (known) {
+      stop.first = from;
+    } else {
+      more = more && FirstEntityOfPart(end, stop);
+    }
+    while (more) {
+      if (drawing_.code() == 0) {
+        const std::int64_t at = drawing_.pair_offset();
+        if (stop.first < 0) stop.first = at;
+        if (at >= end && !entities_.InPolyline()) {
+          stop.landing = at;
+          return stop;
+        }
+      }
+      if (drawing_.At("ENDSEC")) {
+        stop.section_end = drawing_.pair_offset();
+        stop.polyline = entities_.TakePolyline();
+        return stop;
+      }
+      if (drawing_.At("EOF")) return stop;
+      more = (OnEntity() && drawing_.code() == 0) || drawing_.NextOfCodeZero();
+    }
+    return stop;
+  }
+
+  std::uint64_t most_steps() const { return walk_.most_steps(); }
+
+  // What the scan has counted so far, with what the blocks it did not walk leave out.
+  WorldConversion Counted() const {
+    WorldConversion counted = result_;
+    counted.omitted.Add(walk_.unwalked());
+    counted.steps = walk_.steps();
+    return counted;
+  }
+
+ private:
+  // From a guessed start, pair by pair to the first entity: one of the POLYLINE's own (VERTEX,
+  // SEQEND) is passed where they are read. A part with none of its own stops at its end.
+  bool FirstEntityOfPart(std::int64_t end, PartEnd& stop) {
+    for (bool more = true; more; more = drawing_.Next()) {
+      const std::int64_t at = drawing_.pair_offset();
+      if (at >= end) {
+        stop.first = stop.landing = at;
+        return false;
+      }
+      if (drawing_.code() != 0) continue;
+      if (!needs_.shapes || (!drawing_.At("VERTEX") && !drawing_.At("SEQEND"))) return true;
+    }
+    return false;
+  }
+
+  bool OnEntity() {
+    {
       const std::optional<EntityStatus> status = entities_.ReadEntity();
       if (!status) return false;
       std::string_view block_name;
@@ -169,14 +283,14 @@ class WorldScan {
         return PlaceAsWritten(*item), true;
       }
       if (status->paper_space) return true;
-      if (PlacesBlock(*item)) SetBlock(*item, blocks_.Find(KeyOf(block_name)));
+      if (PlacesBlock(*item)) SetBlock(*item, blocks_->Find(KeyOf(block_name)));
       if (const auto* insert = std::get_if<BlockInsert>(&*item)) {
         PlaceReference(insert->placement, insert->block);
       } else {
         Place(*item, nullptr, nullptr);
       }
       return true;
-    });
+    }
   }
 
   // Places an entity that is not a block reference, standing in the world (`frame` nullptr) or
@@ -236,7 +350,7 @@ class WorldScan {
     if (insert == nullptr) return;
     std::uint64_t& in_blocks = result_.omitted[Omission::kInBlocks];
     in_blocks = SaturatingAdd(
-        in_blocks, walk_.CirclesPlaced(insert->placement, blocks_.Find(KeyOf(block_name))));
+        in_blocks, walk_.CirclesPlaced(insert->placement, blocks_->Find(KeyOf(block_name))));
   }
 
   // The text of the entity just read, standing in ENTITIES.
@@ -253,7 +367,7 @@ class WorldScan {
     for (std::uint64_t copy = 0; copy < copies; ++copy) {
       walk_.Step();
       stack.push_back({block,
-                       blocks_.First(block),
+                       blocks_->First(block),
                        0,
                        0,
                        walk_.CopyPlacement(placement, block, copy, nullptr),
@@ -273,12 +387,12 @@ class WorldScan {
     ItemText text;
     while (!stack.empty()) {
       Frame& frame = stack.back();
-      if (frame.at == blocks_.End(frame.block)) {
+      if (frame.at == blocks_->End(frame.block)) {
         walk_.Leave(frame.block);
         stack.pop_back();
         continue;
       }
-      const std::size_t next = blocks_.Next(frame.at, item, &text);
+      const std::size_t next = blocks_->Next(frame.at, item, &text);
       const auto* insert = std::get_if<BlockInsert>(&item);
       std::uint64_t copies = 0;
       if (insert == nullptr) {
@@ -290,7 +404,7 @@ class WorldScan {
           Placement child =
               walk_.CopyPlacement(insert->placement, insert->block, frame.copy++, &frame.placement);
           walk_.Enter(insert->block);
-          Frame inner{insert->block, blocks_.First(insert->block), 0, 0, child, {}};
+          Frame inner{insert->block, blocks_->First(insert->block), 0, 0, child, {}};
           if (needs_.text) {
             inner.texts = texts_.Enter(frame.texts, decoder_->Decode(text.layer),
                                        decoder_->Decode(text.handle));
@@ -402,16 +516,12 @@ class WorldScan {
       handle = frame == nullptr ? std::string() : std::string(texts_.Handles(frame->texts)) + "/";
       handle += decoder_->Decode(own.handle);
     }
-    switch (holes_->Write({row, ShapeName(shape), layer, handle, hidden})) {
-      case HoleFate::kWritten: ++result_.circles; break;
-      case HoleFate::kHidden: result_.omitted.Count(Omission::kHidden); break;
-      case HoleFate::kNotWanted: break;
-      case HoleFate::kOutOfRange: result_.omitted.Count(Omission::kOutOfRange); break;
-      case HoleFate::kFlattened: result_.omitted.Count(Omission::kFlattened); break;
-    }
+    CountFate(holes_->Write({row, ShapeName(shape), layer, handle, hidden}), result_);
   }
 
   WorldConversion result_;
+  DxfTextReader& reader_;
+  Split split_;  // for the ENTITIES of a large file
   DrawingReader drawing_;
   HoleScanNeeds needs_;  // of the hole list: nothing for circles alone; text where layers hide
   const bool world_;
@@ -422,28 +532,220 @@ class WorldScan {
   bool blocks_read_ = false;
   bool visibility_ = false;  // some layers are off or frozen: each hole's is looked up
   LayerStates layers_;
-  ReferenceTexts texts_;   // of the references being placed
-  std::string own_layer_;  // the decoded layer of the entity being written
-  DrawingUnits units_;     // as the HEADER states them
-  std::unique_ptr<DrawingTextDecoder> decoder_ =
-      std::make_unique<DrawingTextDecoder>();  // as HEADER says
-  BlockTable blocks_;
+  ReferenceTexts texts_;           // of the references being placed
+  std::string own_layer_;          // the decoded layer of the entity being written
+  DrawingUnits units_;             // as the HEADER states them
+  std::string charset_ = "CP932";  // as HEADER says
+  std::unique_ptr<DrawingTextDecoder> decoder_ = std::make_unique<DrawingTextDecoder>(charset_);
+  std::shared_ptr<BlockTable> blocks_;  // shared with the scans of the parts, which only read it
   ReferenceWalk walk_;
 };
+
+// A part's output past this is not kept: the part is scanned again in its turn, straight to the
+// outputs, so that a reference placing millions of circles takes no more memory than it did.
+constexpr std::size_t kMostKeptBytes = 4 << 20;
+
+struct PartTooLarge {};
+
+// The lines of a part, kept until its turn.
+class KeptLines : public ByteSink {
+ public:
+  void Write(std::string_view bytes) override {
+    if (text.size() + bytes.size() > kMostKeptBytes) throw PartTooLarge();
+    text.append(bytes);
+  }
+  std::string text;
+};
+
+// The holes of a part, kept in order until its turn, for the hole list.
+class KeptHoles : public HoleSink {
+ public:
+  explicit KeptHoles(const HoleSink& list) : list_(list) {}
+
+  HoleScanNeeds Needs() const override { return list_.Needs(); }
+  void Start(const DrawingUnits&) override {}
+  bool Wants(std::string_view layer) const override { return list_.Wants(layer); }
+  HoleFate Write(const HoleRow& hole) override {
+    Keep({hole.circle, hole.shape, std::string(hole.layer), std::string(hole.handle), hole.hidden,
+          std::nullopt});
+    return HoleFate::kNotWanted;  // counted once the list has taken it
+  }
+  void NotTaken(const CircleRow& circle, NotTakenWhy why) override {
+    Keep({circle, {}, {}, {}, false, why});
+  }
+  std::uint64_t Finish() override { return 0; }
+
+  // Sends the holes kept to `list`, in order, counting what became of them.
+  void SendTo(HoleSink& list, WorldConversion& counted) const {
+    for (const Kept& kept : kept_) {
+      if (kept.not_taken) {
+        list.NotTaken(kept.circle, *kept.not_taken);
+      } else {
+        CountFate(list.Write({kept.circle, kept.shape, kept.layer, kept.handle, kept.hidden}),
+                  counted);
+      }
+    }
+  }
+  void Clear() {
+    kept_.clear();
+    bytes_ = 0;
+  }
+
+ private:
+  struct Kept {
+    CircleRow circle;
+    std::string_view shape;  // a name of ShapeName's, which lives on
+    std::string layer;
+    std::string handle;
+    bool hidden = false;
+    std::optional<NotTakenWhy> not_taken;
+  };
+  void Keep(Kept kept) {
+    bytes_ += sizeof kept + kept.layer.size() + kept.handle.size();
+    if (bytes_ > kMostKeptBytes) throw PartTooLarge();
+    kept_.push_back(std::move(kept));
+  }
+
+  const HoleSink& list_;
+  std::vector<Kept> kept_;
+  std::size_t bytes_ = 0;
+};
+
+// What the parts of the entities taken so far gave; touched only by the thread whose turn it is.
+struct WorldJoined {
+  WorldConversion counted;        // circles, omissions, steps
+  std::int64_t section_end = -1;  // where the section's ENDSEC stands, once a part met it
+  std::optional<PolylineBeingRead> polyline;  // being gathered at that ENDSEC
+  std::exception_ptr failure;
+};
+
+// One thread's scans of the parts of the entities: each part's lines or holes kept, and taken in
+// its turn; a part scanned again, straight to the outputs, where its start was guessed wrong,
+// where it kept too much, where it failed, or where the steps before it leave it too little room.
+class WorldPart {
+ public:
+  WorldPart(const WorldScan& whole, const DxfTextReader& file, CsvWriter* csv, HoleSink* holes,
+            WorldJoined& joined)
+      : whole_(whole),
+        file_(file),
+        csv_(csv),
+        holes_(holes),
+        joined_(joined),
+        kept_holes_(holes != nullptr ? *holes : kNoList) {}
+
+  void Scan(std::int64_t from, bool known, const FilePart& part) {
+    stop_ = {};
+    counted_ = {};
+    kept_too_much_ = false;
+    failure_ = nullptr;
+    kept_lines_.text.clear();
+    kept_holes_.Clear();
+    if (from < 0) return;
+    try {
+      reader_.OpenPart(file_, from, part.end);
+      std::optional<CsvWriter> csv;
+      if (csv_ != nullptr) csv.emplace(kept_lines_, csv_->separator());
+      WorldScan scan(whole_, reader_, csv ? &*csv : nullptr, holes_ ? &kept_holes_ : nullptr, 0);
+      stop_ = scan.ReadPart(known, from, part.end);
+      counted_ = scan.Counted();
+    } catch (const PartTooLarge&) {
+      kept_too_much_ = true;
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+
+  bool Take(std::int64_t at, const FilePart& part, std::int64_t& landing) {
+    WorldConversion& joined = joined_.counted;
+    const std::uint64_t room = whole_.most_steps() - std::min(joined.steps, whole_.most_steps());
+    try {
+      if (stop_.first != at || kept_too_much_ || failure_ || counted_.steps > room) {
+        ScanStraightToTheOutputs(at, part);
+      } else {
+        if (csv_ != nullptr) csv_->sink().Write(kept_lines_.text);
+        if (holes_ != nullptr) kept_holes_.SendTo(*holes_, joined);
+        joined.circles += counted_.circles;
+        joined.omitted.Add(counted_.omitted);
+        joined.steps += counted_.steps;
+      }
+    } catch (...) {
+      joined_.failure = std::current_exception();
+      return false;
+    }
+    if (stop_.landing >= 0) {
+      landing = stop_.landing;
+      return true;
+    }
+    joined_.section_end = stop_.section_end;
+    joined_.polyline = std::move(stop_.polyline);
+    return false;
+  }
+
+ private:
+  // A list that no scan of circles alone sends to.
+  struct NoList : HoleSink {
+    HoleScanNeeds Needs() const override { return {}; }
+    void Start(const DrawingUnits&) override {}
+    bool Wants(std::string_view) const override { return false; }
+    HoleFate Write(const HoleRow&) override { return HoleFate::kNotWanted; }
+    std::uint64_t Finish() override { return 0; }
+  };
+  static inline NoList kNoList;
+
+  void ScanStraightToTheOutputs(std::int64_t at, const FilePart& part) {
+    WorldConversion& joined = joined_.counted;
+    reader_.OpenPart(file_, at, part.end);
+    WorldScan scan(whole_, reader_, csv_, holes_, joined.steps);
+    stop_ = scan.ReadPart(true, at, part.end);
+    const WorldConversion counted = scan.Counted();
+    joined.circles += counted.circles;
+    joined.omitted.Add(counted.omitted);
+    joined.steps = counted.steps;
+  }
+
+  const WorldScan& whole_;
+  const DxfTextReader& file_;
+  CsvWriter* csv_;   // the conversion's: circles alone; or
+  HoleSink* holes_;  // the conversion's hole list
+  WorldJoined& joined_;
+  DxfTextReader reader_;
+  WorldScan::PartEnd stop_;
+  WorldConversion counted_;
+  bool kept_too_much_ = false;
+  std::exception_ptr failure_;
+  KeptLines kept_lines_;
+  KeptHoles kept_holes_;
+};
+
+bool WorldScan::ReadEntitiesInParts(std::int64_t size) {
+  WorldJoined joined;
+  joined.counted.steps = walk_.steps();
+  PartsInTurn<WorldPart> parts(reader_, reader_.offset(), size, split_.part_bytes);
+  parts.Run(split_.threads,
+            [&] { return std::make_unique<WorldPart>(*this, reader_, csv_, holes_, joined); });
+  if (joined.failure) std::rethrow_exception(joined.failure);
+  result_.circles += joined.counted.circles;
+  result_.omitted.Add(joined.counted.omitted);
+  walk_.SetSteps(joined.counted.steps);
+  if (joined.section_end < 0) return false;  // the text ended in the section
+  reader_.Seek(joined.section_end);
+  entities_.GivePolyline(std::move(joined.polyline));
+  return drawing_.Next();  // the section's ENDSEC, current as ReadEntities leaves it
+}
 
 }  // namespace
 
 WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
                                        std::string_view header, std::uint64_t most_steps,
-                                       WrittenRows* rows) {
+                                       WrittenRows* rows, const Split& split) {
   CsvWriter csv(sink, separator, header);
   csv.Observe(rows);
-  return WorldScan(reader, &csv, nullptr, true, most_steps).Run();
+  return WorldScan(reader, &csv, nullptr, true, most_steps, split).Run();
 }
 
 WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, HoleSink& holes, bool world,
-                                   std::uint64_t most_steps) {
-  return WorldScan(reader, nullptr, &holes, world, most_steps).Run();
+                                   std::uint64_t most_steps, const Split& split) {
+  return WorldScan(reader, nullptr, &holes, world, most_steps, split).Run();
 }
 
 std::uint64_t CountCirclesInBlocks(DxfTextReader& reader) {

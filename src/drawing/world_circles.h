@@ -9,6 +9,7 @@
 #include "drawing/omissions.h"
 #include "drawing/reference_walk.h"
 #include "reader/dxf_text_reader.h"
+#include "reader/parts_in_turn.h"
 #include "text/byte_sink.h"
 #include "text/message.h"
 
@@ -37,11 +38,12 @@ struct WorldConversion {
 // before anything of a reference is written where its count says so.
 // `header`: the header line (kCsvHeader, or the same in another encoding: HeaderLine).
 // `most_steps`: the limit of steps (kMostPlacements; tests give smaller ones).
-// `rows`, where given, is told of each circle written.
+// `rows`, where given, is told of each circle written. A large file's ENTITIES section is split
+// between `split.threads` threads (see PartsInTurn), with the same result, byte for byte.
 WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
                                        std::string_view header = kCsvHeader,
                                        std::uint64_t most_steps = kMostPlacements,
-                                       WrittenRows* rows = nullptr);
+                                       WrittenRows* rows = nullptr, const Split& split = {});
 
 // The same for a hole list: every hole found, with the shapes that `holes` asks for, is sent to it
 // with its layer and handle (decoded), and it writes those it wants. With `world`, blocks placed
@@ -58,7 +60,8 @@ WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, ch
 // before any hole (its Start may throw), and finished after the last; the holes it leaves out then
 // as repeats are counted (Omission::kRepeated) and not among the circles written.
 WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, HoleSink& holes, bool world,
-                                   std::uint64_t most_steps = kMostPlacements);
+                                   std::uint64_t most_steps = kMostPlacements,
+                                   const Split& split = {});
 
 // The circles that the block references of ENTITIES (not in paper space) would place, through
 // every level, as a scan without `world` counts them (Omission::kInBlocks); writes nothing.

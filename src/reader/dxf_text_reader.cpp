@@ -107,6 +107,15 @@ bool DxfTextReader::OpenPart(const DxfTextReader& whole, std::int64_t offset, st
   return true;
 }
 
+void DxfTextReader::Seek(std::int64_t offset) {
+  assert(size_at_open_ >= 0 && !positioned_);
+  if (::lseek(file_.get(), offset, SEEK_SET) < 0) ThrowSystemError("cannot read file", path_);
+  pin_ = pos_ = end_ = block_ = 0;
+  mask_ = 0;
+  file_ended_ = false;
+  offset_ = offset;
+}
+
 std::string_view DxfTextReader::Start(std::size_t count) {
   assert(pin_ == 0 && pos_ == 0);
   while (end_ < count && Refill(Views::kDone)) {

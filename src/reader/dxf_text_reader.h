@@ -108,6 +108,9 @@ class DxfTextReader {
   // that grow, for a scan mostly needs only a few pairs behind its part.
   bool OpenPart(const DxfTextReader& whole, std::int64_t offset,
                 std::int64_t end = std::numeric_limits<std::int64_t>::max());
+  // Moves the reading of a regular file to `offset`, the start of a pair that others have read
+  // up to; throws std::system_error where it cannot.
+  void Seek(std::int64_t offset);
   // The name that messages give the file.
   const std::string& name() const { return path_; }
   // Where the reading stands in the file: the offset of the first byte not yet handed out.

@@ -1,5 +1,7 @@
 #include "reader/parts_in_turn.h"
 
+#include <sys/stat.h>
+
 #include "platform/system_calls.h"
 #include "reader/pair_boundary.h"
 
@@ -11,6 +13,13 @@ namespace {
 constexpr std::size_t kStartWindows[] = {512, 16 << 10};
 
 }  // namespace
+
+bool Split::Pays(const DxfTextReader& reader, std::int64_t& size) const {
+  struct stat info {};
+  if (threads < 2 || ::fstat(reader.fd(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  size = info.st_size;
+  return size >= smallest_file;
+}
 
 std::int64_t GuessedPairStart(const DxfTextReader& whole, std::int64_t start, std::string& bytes) {
   for (const std::size_t window : kStartWindows) {

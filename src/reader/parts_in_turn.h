@@ -18,6 +18,21 @@
 
 namespace velunor {
 
+// How a large drawing is split between threads.
+struct Split {
+  // Files smaller than this are read on one thread: threads do not pay for themselves there.
+  static constexpr std::int64_t kSmallestFile = 4 << 20;
+  static constexpr std::int64_t kDefaultPartBytes = 1 << 20;
+
+  unsigned threads = 1;
+  std::int64_t part_bytes = kDefaultPartBytes;
+  std::int64_t smallest_file = kSmallestFile;  // tests split small files
+
+  // Whether the file that `reader` reads is a regular file large enough for the threads; its
+  // size in `size`.
+  bool Pays(const DxfTextReader& reader, std::int64_t& size) const;
+};
+
 // A part of a file: bytes [start, end), the last part to the end of the data.
 struct FilePart {
   std::int64_t start = 0;

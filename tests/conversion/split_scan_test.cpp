@@ -57,9 +57,10 @@ Outcome Convert(const std::string& path, std::size_t buffer_size, std::int64_t p
   FillingSink sink(room);
   Outcome outcome;
   try {
-    const FlatCircles flat =
-        part_bytes == 0 ? WriteCirclesAsCsv(reader, sink, '.')
-                        : SplitScan::Write(reader, sink, '.', kCsvHeader, threads, part_bytes);
+    Split split{threads, part_bytes, 0};
+    const FlatCircles flat = part_bytes == 0
+                                 ? WriteCirclesAsCsv(reader, sink, '.')
+                                 : SplitScan::Write(reader, sink, '.', kCsvHeader, split);
     outcome.circles = flat.circles;
     outcome.findings = flat.findings;
   } catch (const std::exception& error) {
