@@ -246,6 +246,12 @@ class WorldScan {
   }
 
   std::uint64_t most_steps() const { return walk_.most_steps(); }
+  std::int64_t section_start() const { return section_start_; }
+  // The POLYLINE being gathered where the section begins (one left open in a section before).
+  const std::optional<PolylineBeingRead>& polyline_at_start() const { return polyline_at_start_; }
+  void GivePolyline(std::optional<PolylineBeingRead> polyline) {
+    entities_.GivePolyline(std::move(polyline));
+  }
 
   // What the scan has counted so far, with what the blocks it did not walk leave out.
   WorldConversion Counted() const {
@@ -538,6 +544,8 @@ class WorldScan {
   std::string charset_ = "CP932";  // as HEADER says
   std::unique_ptr<DrawingTextDecoder> decoder_ = std::make_unique<DrawingTextDecoder>(charset_);
   std::shared_ptr<BlockTable> blocks_;  // shared with the scans of the parts, which only read it
+  std::optional<PolylineBeingRead> polyline_at_start_;  // of the section being split
+  std::int64_t section_start_ = -1;                     // where its reading begins
   ReferenceWalk walk_;
 };
 
@@ -646,6 +654,7 @@ class WorldPart {
       std::optional<CsvWriter> csv;
       if (csv_ != nullptr) csv.emplace(kept_lines_, csv_->separator());
       WorldScan scan(whole_, reader_, csv ? &*csv : nullptr, holes_ ? &kept_holes_ : nullptr, 0);
+      if (from == whole_.section_start()) scan.GivePolyline(whole_.polyline_at_start());
       stop_ = scan.ReadPart(known, from, part.end);
       counted_ = scan.Counted();
     } catch (const PartTooLarge&) {
@@ -696,6 +705,7 @@ class WorldPart {
     WorldConversion& joined = joined_.counted;
     reader_.OpenPart(file_, at, part.end);
     WorldScan scan(whole_, reader_, csv_, holes_, joined.steps);
+    if (at == whole_.section_start()) scan.GivePolyline(whole_.polyline_at_start());
     stop_ = scan.ReadPart(true, at, part.end);
     const WorldConversion counted = scan.Counted();
     joined.circles += counted.circles;
@@ -720,7 +730,9 @@ class WorldPart {
 bool WorldScan::ReadEntitiesInParts(std::int64_t size) {
   WorldJoined joined;
   joined.counted.steps = walk_.steps();
-  PartsInTurn<WorldPart> parts(reader_, reader_.offset(), size, split_.part_bytes);
+  polyline_at_start_ = entities_.TakePolyline();
+  section_start_ = reader_.offset();
+  PartsInTurn<WorldPart> parts(reader_, section_start_, size, split_.part_bytes);
   parts.Run(split_.threads,
             [&] { return std::make_unique<WorldPart>(*this, reader_, csv_, holes_, joined); });
   if (joined.failure) std::rethrow_exception(joined.failure);
