@@ -14,7 +14,7 @@ namespace velunor {
 // WriteCirclesAsCsv on several cores, for a large regular file.
 //
 // This thread writes the header and makes the search for the entities (SearchForEntities);
-// behind it, the file is cut into parts of `part_bytes`, which the threads take in turn. Each
+// behind it, the file is cut into parts of `split.part_bytes`, which the threads take in turn. Each
 // thread reads its part with pread into a buffer of its own (DxfTextReader::OpenPart), finds the
 // part's first pair (FirstPairStart), scans it (ScanEntities) and keeps its circles' lines, where
 // the part begins and where it lands. The parts are then joined in file order, each by the thread
