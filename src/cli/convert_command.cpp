@@ -72,6 +72,10 @@ void ReportFailure(const std::exception_ptr& failure, const std::string& source,
                    const CommandLine& command) {
   try {
     std::rethrow_exception(failure);
+  } catch (const InPlaceWriteFailed& failed) {
+    Say(failed.path(), Formatted(Translated("%s; written in place, as its folder takes no new "
+                                            "file, it may be incomplete"),
+                                 failed.code().message()));
   } catch (const TemporaryFileLeft& left) {
     ReportFailure(left.cause(), source, command);
     Say(left.path(),

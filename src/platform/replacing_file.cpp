@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <string_view>
@@ -186,12 +187,15 @@ ReplacingFile::ReplacingFile(const std::string& destination, int source_fd)
   if (state_at_start_.exists && HeldForWritingByAnother(target_)) {
     throw SystemError(EAGAIN, kReplace, destination_);
   }
-  const int flags = O_TMPFILE | O_WRONLY | O_CLOEXEC;
-  temporary_fd_ = UniqueFd(RetryOnInterrupt(
-      [&] { return System().open_unnamed(FolderOf(target_).c_str(), flags, 0666); }));
-  if (!temporary_fd_.valid()) {
-    if (!UnnamedFilesUnsupported(errno)) ThrowSystemError("cannot create file", destination_);
-    CreateNamedTemporary();
+  try {
+    CreateTemporaryBeside();
+  } catch (const std::system_error& error) {
+    // A folder that takes no new file, but a file that may be written: written in place.
+    const int code = error.code().value();
+    if (!state_at_start_.exists || (code != EACCES && code != EPERM)) throw;
+    if (!CreateTemporaryElsewhere()) throw;
+    in_place_ = true;
+    return;
   }
   // Created like any new file (0666 less the umask, owned by the user), or as the file it
   // replaces. The destructor does not run for a constructor that throws: the file goes here.
@@ -202,6 +206,55 @@ ReplacingFile::ReplacingFile(const std::string& destination, int source_fd)
     temporary_fd_.Reset();
     RemoveTemporary();
     throw;
+  }
+}
+
+void ReplacingFile::CreateTemporaryBeside() {
+  const int flags = O_TMPFILE | O_WRONLY | O_CLOEXEC;
+  temporary_fd_ = UniqueFd(RetryOnInterrupt(
+      [&] { return System().open_unnamed(FolderOf(target_).c_str(), flags, 0666); }));
+  if (!temporary_fd_.valid()) {
+    if (!UnnamedFilesUnsupported(errno)) ThrowSystemError("cannot create file", destination_);
+    CreateNamedTemporary();
+  }
+}
+
+bool ReplacingFile::CreateTemporaryElsewhere() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::string folder = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+  const int flags = O_TMPFILE | O_RDWR | O_CLOEXEC;
+  temporary_fd_ = UniqueFd(
+      RetryOnInterrupt([&] { return System().open_unnamed(folder.c_str(), flags, 0600); }));
+  if (temporary_fd_.valid()) return true;
+  // Without unnamed files there: a named one, unnamed at once.
+  std::string name = folder + "/.velunor-XXXXXX.tmp";
+  temporary_fd_ = UniqueFd(::mkostemps(name.data(), 4, O_CLOEXEC));
+  if (!temporary_fd_.valid()) return false;
+  ::unlink(name.c_str());
+  return true;
+}
+
+void ReplacingFile::WriteInPlace(int destination_fd) {
+  if (::ftruncate(destination_fd, 0) != 0) ThrowSystemError(kReplace, destination_);
+  // From here on the old content is gone: a failure says the file may be incomplete.
+  char buffer[64 * 1024];
+  for (off_t at = 0;;) {
+    const ssize_t got =
+        RetryOnInterrupt([&] { return ::pread(temporary_fd_.get(), buffer, sizeof buffer, at); });
+    if (got < 0) throw InPlaceWriteFailed(errno, destination_);
+    if (got == 0) break;
+    for (ssize_t written = 0; written < got;) {
+      const ssize_t put = RetryOnInterrupt([&] {
+        return System().write(destination_fd, buffer + written,
+                              static_cast<std::size_t>(got - written));
+      });
+      if (put < 0) throw InPlaceWriteFailed(errno, destination_);
+      written += put;
+    }
+    at += got;
+  }
+  if (RetryOnInterrupt([&] { return System().fsync(destination_fd); }) != 0) {
+    throw InPlaceWriteFailed(errno, destination_);
   }
 }
 
@@ -283,6 +336,11 @@ void ReplacingFile::Commit() {
   UniqueFd lock = state_at_start_.exists ? LockForReplacement(target_, destination_) : UniqueFd();
   if (!SameState(InspectDestination(target_, destination_, source_fd_), state_at_start_)) {
     throw DestinationChanged(destination_);
+  }
+  if (in_place_) {
+    WriteInPlace(lock.get());
+    committed_ = true;
+    return;
   }
   if (temporary_.empty()) GiveTemporaryAName();
   // A close that a signal interrupts has closed the descriptor all the same.

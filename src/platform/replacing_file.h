@@ -56,6 +56,16 @@ class TemporaryFileLeft : public FileSystemError {
   std::exception_ptr cause_;
 };
 
+// A write in place that failed part of the way: the destination may hold only part of the CSV.
+class InPlaceWriteFailed : public FileSystemError {
+ public:
+  InPlaceWriteFailed(int error, const std::string& path)
+      : FileSystemError(error,
+                        "cannot write file in place (its folder takes no new file); "
+                        "it may be incomplete",
+                        path) {}
+};
+
 // A new file that takes the place of `destination` only when Commit succeeds.
 //
 // The content goes to an unnamed file (O_TMPFILE) in the destination's folder, which gets a name
@@ -68,6 +78,13 @@ class TemporaryFileLeft : public FileSystemError {
 // protection (see LinkInSharedFolder). The replacement is a new file with the replaced file's
 // owner and group (where the user may give them) and permission bits; other hard links to the
 // old file keep the old content.
+//
+// Where the destination exists and may be written but its folder takes no new file (EACCES,
+// EPERM), the content goes to an unnamed temporary file in the system's temporary folder ($TMPDIR,
+// else /tmp) instead, and Commit writes it over the destination in place: truncated, written,
+// synced. Until then the destination is as it was; a fault during that last write can leave it
+// incomplete (InPlaceWriteFailed says so), and the file keeps its inode, so its other hard links
+// see the new content.
 class ReplacingFile {
  public:
   // Refuses a destination that names a link of /proc (/dev/stdout, ...), that leads through a
@@ -87,6 +104,8 @@ class ReplacingFile {
 
   // The temporary file, open for writing.
   int fd() const { return temporary_fd_.get(); }
+  // Whether Commit writes the destination in place (its folder takes no new file).
+  bool in_place() const { return in_place_; }
 
   // Syncs the content to the disk, checks the destination again as the constructor did, and
   // renames the temporary file over it. Throws std::system_error, NotRegularFile or
@@ -111,6 +130,12 @@ class ReplacingFile {
   // the name, false with errno EEXIST to try another, or with the error that ends the conversion.
   void NameTemporary(const std::function<bool(const std::string&)>& make);
   void CreateNamedTemporary();
+  // The temporary file beside the target; throws what creating it throws.
+  void CreateTemporaryBeside();
+  // The temporary file in the system's temporary folder, unnamed, for a write in place; false
+  // where none can be made there.
+  bool CreateTemporaryElsewhere();
+  void WriteInPlace(int destination_fd);
   void GiveTemporaryAName();
   void TakeOwnerAndMode();
   // Removes the named temporary file; the error number when that fails, else 0.
@@ -123,6 +148,7 @@ class ReplacingFile {
   std::string temporary_;  // the temporary file's name, once it has one
   UniqueFd temporary_fd_;
   bool committed_ = false;
+  bool in_place_ = false;
 };
 
 }  // namespace velunor

@@ -778,6 +778,39 @@ TEST(VelunorConvert, RefusesALinkThatAnotherUserPlantedInASharedFolder) {
   }
 }
 
+// A CSV the user may write, in a folder where the user may make no new file: written in place once
+// the conversion has succeeded (the same file, no file beside it); a failed conversion leaves it.
+TEST(VelunorConvert, WritesInPlaceWhereTheFolderTakesNoNewFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as a user in a folder of root's";
+  constexpr uid_t kUser = 40002;
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0755);
+  std::filesystem::create_directory(dir.path() / "locked");
+  ::chmod(dir.File("locked").c_str(), 0755);  // root's: the user makes nothing in it
+  WriteFile(dir.File("locked/plan.csv"), "the old CSV\n");
+  WriteFile(dir.File("plan.dxf"), kDrawing);
+  WriteFile(dir.File("binary.dxf"), std::string("AutoCAD Binary DXF\r\n\x1A\0", 22));
+  ASSERT_EQ(::chown(dir.File("locked/plan.csv").c_str(), kUser, kUser), 0);
+  struct stat before {};
+  ASSERT_EQ(::stat(dir.File("locked/plan.csv").c_str(), &before), 0);
+
+  const Outcome failed =
+      RunConverter(dir, {"-q", "-o", "locked/plan.csv", "binary.dxf"}, "C", 0, kUser);
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(ReadFile(dir.File("locked/plan.csv")), "the old CSV\n");
+
+  const Outcome run = RunConverter(dir, {"-q", "-o", "locked/plan.csv", "plan.dxf"}, "C", 0, kUser);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadFile(dir.File("locked/plan.csv")), kCsv);
+  struct stat after {};
+  ASSERT_EQ(::stat(dir.File("locked/plan.csv").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, written over";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "locked"),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
 // --world writes the circles of block references too, and says what it left out.
 TEST(VelunorConvert, WritesEveryCircleInWorldCoordinates) {
   TempDir dir;

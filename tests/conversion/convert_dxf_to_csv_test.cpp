@@ -1,6 +1,7 @@
 #include "conversion/convert_dxf_to_csv.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -567,6 +568,57 @@ TEST(ConvertDxfToCsv, ConvertsRealDrawings) {
     EXPECT_EQ(ReadFile(dir.File("ezdxf__colors.csv")), ReadFile(dir.File("ezdxf__colors_crlf.csv")))
         << "LF and CR LF line ends give the same CSV";
     EXPECT_NE(ReadFile(dir.File("ezdxf__colors.csv")), kHeader);
+  }
+}
+
+}  // namespace
+}  // namespace velunor
+
+namespace velunor {
+namespace {
+
+// Where the folder takes no new file, the CSV is made elsewhere and written over the destination
+// in place at the commit; a write that fails there says the file may be incomplete.
+TEST(ReplacingFile, WritesInPlaceWhereTheFolderTakesNoNewFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as a user in a folder of root's";
+  constexpr uid_t kUser = 40003;
+  testing::TempDir dir;
+  ::chmod(dir.path().c_str(), 0755);
+  const std::string csv = dir.File("plan.csv");
+  for (const bool write_fails : {false, true}) {
+    testing::WriteFile(csv, "the old CSV\n");
+    ASSERT_EQ(::chown(csv.c_str(), kUser, kUser), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kUser) != 0 || ::setuid(kUser) != 0) {
+        ::_exit(2);
+      }
+      try {
+        ReplacingFile file(csv, -1);
+        const std::string text = "the new CSV, long enough to be written\n";
+        if (!file.in_place() || ::write(file.fd(), text.data(), text.size()) < 0) ::_exit(3);
+        g_writes_before_failure = 0;
+        if (write_fails) System().write = WriteThatFails;
+        file.Commit();
+        ::_exit(write_fails ? 4 : 0);
+      } catch (const InPlaceWriteFailed& failed) {
+        const bool says_so =
+            std::string(failed.what()).find("may be incomplete") != std::string::npos;
+        ::_exit(write_fails && says_so ? 0 : 5);
+      } catch (...) {
+        ::_exit(6);
+      }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << write_fails << " " << status;
+    if (!write_fails) {
+      EXPECT_EQ(testing::ReadFile(csv), "the new CSV, long enough to be written\n");
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
   }
 }
 
