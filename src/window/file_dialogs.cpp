@@ -1,8 +1,13 @@
 #include "window/file_dialogs.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListView>
 
@@ -35,6 +40,45 @@ constexpr DialogSettings kOpenDialog1{QFileDialog::AcceptOpen, "DXF Files(*.dxf)
 constexpr DialogSettings kSaveDialog1{QFileDialog::AcceptSave, "CSV Files(*.csv)|*.csv", "csv",
                                       kOverwritePrompt | kEnableSizing};
 
+// The name box's list of completions belongs to its dialog: it closes with the dialog, and while
+// it is open the dialog's buttons still answer to their Alt+letter (the list would type the
+// letter into the name box instead).
+class CompletionsOfTheDialog : public QObject {
+ public:
+  CompletionsOfTheDialog(QFileDialog* dialog, QAbstractItemView* list)
+      : QObject(dialog), dialog_(dialog), list_(list) {
+    list->installEventFilter(this);
+    QObject::connect(dialog, &QDialog::finished, list, &QWidget::hide);
+  }
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (!(key->modifiers() & Qt::AltModifier)) return false;
+    const QKeySequence pressed(key->modifiers() | key->key());
+    for (QAbstractButton* button : dialog_->findChildren<QAbstractButton*>()) {
+      if (button->isVisible() && button->isEnabled() &&
+          QKeySequence::mnemonic(button->text()) == pressed) {
+        list_->hide();
+        button->click();
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  QFileDialog* dialog_;
+  QAbstractItemView* list_;
+};
+
+void TieCompletionsToTheDialog(QFileDialog* dialog) {
+  auto* name_box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (name_box == nullptr || name_box->completer() == nullptr) return;
+  new CompletionsOfTheDialog(dialog, name_box->completer()->popup());
+}
+
 QFileDialog* CreateDialog(QWidget* owner, const DialogSettings& settings) {
   auto* dialog = new QFileDialog(owner);
   // Qt's own dialog, the same on every desktop. Its name filters ignore letter case, so the
@@ -49,6 +93,7 @@ QFileDialog* CreateDialog(QWidget* owner, const DialogSettings& settings) {
   dialog->setDefaultSuffix(QString::fromLatin1(settings.default_ext));
   dialog->setWindowModality(Qt::ApplicationModal);
   PlaceWhenShown(dialog, ScreenPlace::kThirdDown);
+  TieCompletionsToTheDialog(dialog);
   return dialog;
 }
 

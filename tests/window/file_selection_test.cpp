@@ -1,5 +1,7 @@
 // The browse buttons with Qt's real file dialog, answered with keys as a user answers it.
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
@@ -63,6 +65,7 @@ class FileSelectionTest : public QObject {
   void ChosenFileGivesItsFullPath();
   void CancelLeavesTheBoxAlone();
   void SaveDialogAsksBeforeReplacing();
+  void CompletionListClosesWithTheDialog();
   void UpperCaseDrawingIsListedChosenAndConverted();
   void SaveDialogGivesAnyExtensionBackWithout();
   void NothingCarriesOverFromAnEarlierOpening_data();
@@ -339,6 +342,25 @@ void FileSelectionTest::SaveDialogAsksBeforeReplacing() {
   QVERIFY(opened.listed.contains(QStringLiteral("result.csv")));
   QVERIFY2(question.contains(QStringLiteral("result.csv")), qPrintable(question));
   QCOMPARE(form_->Edit2->text(), path_ + "/out/result");
+}
+
+// The name box's completion list closes with its dialog, and while it is open Alt+O still opens.
+void FileSelectionTest::CompletionListClosesWithTheDialog() {
+  Touch(path_ + "/drawings/plan.dxf");
+  Touch(path_ + "/drawings/plot.dxf");
+  QAbstractItemView* popup = nullptr;
+  const Opened opened = Browse(form_->Button1, [this, &popup](QFileDialog* dialog) {
+    dialog->setDirectory(path_ + "/drawings");
+    popup = NameBox(dialog)->completer()->popup();
+    QTest::keyClicks(NameBox(dialog), QStringLiteral("plan"));
+    QTRY_VERIFY(popup->isVisible());
+    // Closed here where Alt+O does not open: the test then fails instead of waiting.
+    QTimer::singleShot(3000, dialog, &QDialog::reject);
+    QTest::keyClick(popup, Qt::Key_O, Qt::AltModifier);
+  });
+  QVERIFY(opened.opened);
+  QVERIFY(popup != nullptr && !popup->isVisible());
+  QCOMPARE(form_->Edit1->text(), path_ + "/drawings/plan");
 }
 
 void FileSelectionTest::UpperCaseDrawingIsListedChosenAndConverted() {
