@@ -277,26 +277,25 @@ class WorldScan {
     return false;
   }
 
+  // The entity at the current "0" pair, read and placed; whether it was read up to the next one.
   bool OnEntity() {
-    {
-      const std::optional<EntityStatus> status = entities_.ReadEntity();
-      if (!status) return false;
-      std::string_view block_name;
-      std::optional<BlockItem> item = ItemOf(entities_.entity(), *status, block_name);
-      if (!item) return true;
-      if (!world_) {
-        if (!status->paper_space) CountInBlocks(*item, block_name);
-        return PlaceAsWritten(*item), true;
-      }
-      if (status->paper_space) return true;
-      if (PlacesBlock(*item)) SetBlock(*item, blocks_->Find(KeyOf(block_name)));
-      if (const auto* insert = std::get_if<BlockInsert>(&*item)) {
-        PlaceReference(insert->placement, insert->block);
-      } else {
-        Place(*item, nullptr, nullptr);
-      }
-      return true;
+    const std::optional<EntityStatus> status = entities_.ReadEntity();
+    if (!status) return false;
+    std::string_view block_name;
+    std::optional<BlockItem> item = ItemOf(entities_.entity(), *status, block_name);
+    if (!item) return true;
+    if (!world_) {
+      if (!status->paper_space) CountInBlocks(*item, block_name);
+      return PlaceAsWritten(*item), true;
     }
+    if (status->paper_space) return true;
+    if (PlacesBlock(*item)) SetBlock(*item, blocks_->Find(KeyOf(block_name)));
+    if (const auto* insert = std::get_if<BlockInsert>(&*item)) {
+      PlaceReference(insert->placement, insert->block);
+    } else {
+      Place(*item, nullptr, nullptr);
+    }
+    return true;
   }
 
   // Places an entity that is not a block reference, standing in the world (`frame` nullptr) or
