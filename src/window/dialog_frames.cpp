@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace velunor {
 namespace {
@@ -51,26 +52,40 @@ QMargins FrameMargins(const QWidget* dialog, const QWidget* owner) {
           frame.bottom() - inner.bottom()};
 }
 
-void Place(QWidget* dialog, ScreenPlace place) {
+// Where the frame of `dialog`, of inner size `size`, stands: centred across its owner's screen, a
+// half or a third of the free height above it.
+std::optional<QPoint> PlaceFor(const QWidget* dialog, QSize size, ScreenPlace place) {
   const QWidget* owner =
       dialog->parentWidget() != nullptr ? dialog->parentWidget()->window() : nullptr;
   const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
-  if (screen == nullptr) return;
+  if (screen == nullptr) return std::nullopt;
   const QRect area = screen->availableGeometry();
-  const QMargins margins = FrameMargins(dialog, owner);
-  const QSize frame = dialog->size().grownBy(margins);
+  const QSize frame = size.grownBy(FrameMargins(dialog, owner));
   const int share = place == ScreenPlace::kCentre ? 2 : 3;
-  const QPoint frame_corner(area.x() + (area.width() - frame.width()) / 2,
-                            area.y() + (area.height() - frame.height()) / share);
+  return QPoint(area.x() + (area.width() - frame.width()) / 2,
+                area.y() + (area.height() - frame.height()) / share);
+}
+
+void Place(QWidget* dialog, ScreenPlace place) {
+  const std::optional<QPoint> frame_corner = PlaceFor(dialog, dialog->size(), place);
+  if (!frame_corner) return;
   // `move` places the frame of a framed window, and the inner area of one without a frame yet.
-  dialog->move(HasFrame(dialog) ? frame_corner
-                                : frame_corner + QPoint(margins.left(), margins.top()));
+  const QWidget* owner =
+      dialog->parentWidget() != nullptr ? dialog->parentWidget()->window() : nullptr;
+  const QMargins margins = FrameMargins(dialog, owner);
+  dialog->move(HasFrame(dialog) ? *frame_corner
+                                : *frame_corner + QPoint(margins.left(), margins.top()));
 }
 
 // Places a dialog each time it is shown. Shown for the first time, it has no frame yet, and the
 // owner's margins stand in for its own; but a resizable dialog's frame is taller by the handle
 // below it. The window manager tells the frame without an event of its own: by the first
 // painting the frame is known, and the dialog is placed again, by a pixel or two.
+//
+// The size is the one the dialog was shown with: a window's size read while the window manager
+// is still settling its frame can be a passing one (a pixel wide), which put the dialog's corner
+// at the screen's centre now and then. And the second placement only ever corrects the frame's
+// estimate: a move further than that is not made.
 class Placement : public QObject {
  public:
   Placement(QObject* parent, ScreenPlace place) : QObject(parent), place_(place) {}
@@ -80,16 +95,25 @@ class Placement : public QObject {
     auto* dialog = static_cast<QWidget*>(watched);
     if (event->type() == QEvent::Show) {
       Place(dialog, place_);
+      shown_size_ = dialog->size();
       frame_estimated_ = !HasFrame(dialog);
     } else if (event->type() == QEvent::Paint && frame_estimated_ && HasFrame(dialog)) {
       frame_estimated_ = false;
-      Place(dialog, place_);
+      const std::optional<QPoint> corner = PlaceFor(dialog, shown_size_, place_);
+      if (corner && (*corner - dialog->frameGeometry().topLeft()).manhattanLength() <=
+                        kLargestFrameCorrection) {
+        dialog->move(*corner);
+      }
     }
     return false;
   }
 
  private:
+  // A frame's estimate is off by a resize handle's height at most.
+  static constexpr int kLargestFrameCorrection = 24;
+
   ScreenPlace place_;
+  QSize shown_size_;
   bool frame_estimated_ = false;
 };
 
