@@ -69,23 +69,26 @@ class Groups {
 using Stroke = std::vector<Vector3>;
 
 Vector3 Add(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vector3 Times(const Vector3& a, double k) { return {a.x * k, a.y * k, a.z * k}; }
-Vector3 Cross(const Vector3& a, const Vector3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
 
-// The points of an arc of a circle in its plane, from `start` to `end` radians counterclockwise.
-Stroke ArcPoints(const Vector3& centre, double radius, double start, double end) {
+// The points that `point_at(angle)` gives from `start` to `end` radians counterclockwise, in as
+// many segments as that part of a turn takes (two at least).
+template <typename PointAt>
+Stroke Swept(double start, double end, PointAt point_at) {
   while (end <= start) end += 2 * kPi;
   const int segments =
       std::max(2, static_cast<int>(std::ceil((end - start) / (2 * kPi) * kSegmentsPerTurn)));
   Stroke points;
-  for (int i = 0; i <= segments; ++i) {
-    const double angle = start + (end - start) * i / segments;
-    points.push_back(
-        {centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle), centre.z});
-  }
+  for (int i = 0; i <= segments; ++i)
+    points.push_back(point_at(start + (end - start) * i / segments));
   return points;
+}
+
+// The points of an arc of a circle in its plane, from `start` to `end` radians counterclockwise.
+Stroke ArcPoints(const Vector3& centre, double radius, double start, double end) {
+  return Swept(start, end, [&](double angle) {
+    return Vector3{centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle),
+                   centre.z};
+  });
 }
 
 // The points from `from` to `to` along a polyline's segment of bulge `bulge`, `from` left out.
@@ -260,18 +263,11 @@ Drawn DrawnBy(std::string_view type, const Groups& g) {
     const Vector3 centre = g.Point(10), major = g.Point(11);
     Vector3 normal = extrusion;
     const double length = Length(normal);
-    normal = length > 0 ? Times(normal, 1 / length) : Vector3{0, 0, 1};
-    const Vector3 minor = Times(Cross(normal, major), g.Number(40, 1));
-    double start = g.Number(41), end = g.Number(42, 2 * kPi);
-    while (end <= start) end += 2 * kPi;
-    const int segments =
-        std::max(2, static_cast<int>(std::ceil((end - start) / (2 * kPi) * kSegmentsPerTurn)));
-    Stroke points;
-    for (int i = 0; i <= segments; ++i) {
-      const double t = start + (end - start) * i / segments;
-      points.push_back(Add(centre, Add(Times(major, std::cos(t)), Times(minor, std::sin(t)))));
-    }
-    drawn.strokes.push_back(std::move(points));
+    normal = length > 0 ? Scaled(normal, 1 / length) : Vector3{0, 0, 1};
+    const Vector3 minor = Scaled(Cross(normal, major), g.Number(40, 1));
+    drawn.strokes.push_back(Swept(g.Number(41), g.Number(42, 2 * kPi), [&](double t) {
+      return Add(centre, Add(Scaled(major, std::cos(t)), Scaled(minor, std::sin(t))));
+    }));
   } else if (type == "LWPOLYLINE") {
     std::vector<Vertex> vertices;
     for (const auto& [code, value] : g.pairs()) {

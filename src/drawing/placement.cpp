@@ -6,10 +6,6 @@
 namespace velunor {
 namespace {
 
-Vector3 Cross(const Vector3& a, const Vector3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
 // The vector scaled to length 1. A vector of length 1 stays exactly as it is.
 Vector3 Normalised(const Vector3& v) {
   const double length = Length(v);

@@ -35,6 +35,16 @@ inline double Length(const Vector3& v) {
   return plain ? std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z) : ScaledLength(v);
 }
 
+// The vector product a × b.
+inline Vector3 Cross(const Vector3& a, const Vector3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// `v` with every component multiplied by `factor`.
+inline Vector3 Scaled(const Vector3& v, double factor) {
+  return {v.x * factor, v.y * factor, v.z * factor};
+}
+
 // `outer` after `inner`: the placement of what `inner` places into a space that `outer` places.
 Placement Compose(const Placement& outer, const Placement& inner);
 

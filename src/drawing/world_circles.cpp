@@ -35,9 +35,6 @@ bool IsFinite(const Vector3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 double Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vector3 Scaled(const Vector3& v, double factor) {
-  return {v.x * factor, v.y * factor, v.z * factor};
-}
 
 // Whether `a` and `b`, of the lengths given, are perpendicular within the tolerance. On the unit
 // vectors where the product of the lengths would leave the range of doubles.
