@@ -9,7 +9,7 @@
 int main(int argc, char** argv) {
   velunor::Application application(argc, argv);
   application.setWindowIcon(QIcon(QStringLiteral(":/velunor.png")));
-  velunor::RegisterWindowFontSubstitutes();
+  velunor::SetUpWindowFonts();
   TForm1 Form1;
   Form1.show();
   return application.exec();

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 
 #include "conversion/convert_dxf_to_csv.h"
 #include "platform/decimal_separator.h"
@@ -11,6 +12,7 @@
 #include "window/application.h"
 #include "window/file_dialogs.h"
 #include "window/file_names.h"
+#include "window/never_minimised.h"
 #include "window/user_messages.h"
 #include "window/window_font.h"
 
@@ -56,13 +58,15 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), form_(std::make_unique<Ui::TF
   // What the form description cannot hold. A dialog frame of fixed size: a title bar with the
   // close box alone, as the Motif hints tell it. The window stays of the normal type, which
   // keeps its task-bar entry and its place in Alt+Tab; a window manager that takes the buttons
-  // from the type alone (openbox) then still shows minimise, and a maximise button that it
-  // refuses for a window of fixed size.
+  // from the type alone (openbox) then still shows minimise, which the window undoes at once,
+  // and a maximise button that it refuses for a window of fixed size.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
+  velunor::KeepFromStayingMinimised(this);
   setBackgroundRole(QPalette::Button);
   // The form's font is given in points; the window's is 17 pixels on every screen.
   setFont(velunor::WindowFont());
+  for (QLabel* label : {Label1, Label2, Label3}) velunor::ShrinkToFit(label);
   // The window opens at the same place on every start; Qt places a new window itself otherwise.
   move(192, 118);
 }

@@ -24,6 +24,25 @@ void StoreNoSettings() {
   }
 }
 
+// Qt 6 asks for the file list's type texts ("Folder", "Drive", "%1 File") under a context of its
+// own, where the translations made for Qt 5 still hold them under the file dialog's: so folders
+// were listed as "Folder" in a dialog otherwise Japanese. Those texts are looked up where the
+// translation has them.
+class RenamedContexts : public QTranslator {
+ public:
+  explicit RenamedContexts(QTranslator* qt) : QTranslator(qt), qt_(qt) {}
+
+  QString translate(const char* context, const char* source, const char* disambiguation,
+                    int n) const override {
+    if (qstrcmp(context, "QAbstractFileIconProvider") != 0) return {};
+    return qt_->translate("QFileDialog", source, disambiguation, n);
+  }
+  bool isEmpty() const override { return false; }
+
+ private:
+  const QTranslator* qt_;
+};
+
 }  // namespace
 
 QString ApplicationTitle(const QString& executable_path) {
@@ -60,6 +79,8 @@ QTranslator* InstallQtTranslation(const QLocale& locale) {
     delete translation;
     return nullptr;
   }
+  // Goes with the translation it reads from.
+  QCoreApplication::installTranslator(new RenamedContexts(translation));
   return translation;
 }
 

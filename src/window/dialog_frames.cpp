@@ -6,7 +6,9 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -40,70 +42,84 @@ void TellWithoutMinimise(QWidget* dialog) {
   xcb_flush(connection);
 }
 
-bool HasFrame(const QWidget* window) { return window->frameGeometry() != window->geometry(); }
+const QWidget* OwnerOf(const QWidget* dialog) {
+  return dialog->parentWidget() != nullptr ? dialog->parentWidget()->window() : nullptr;
+}
 
-// The frame's margins around the inner area. Before its first showing a window has no frame
-// yet: the owner's margins stand in for them, which the window manager gives alike.
-QMargins FrameMargins(const QWidget* dialog, const QWidget* owner) {
-  const QWidget* framed = HasFrame(dialog) || owner == nullptr ? dialog : owner;
-  const QRect frame = framed->frameGeometry();
-  const QRect inner = framed->geometry();
+// The margins of a window's frame as the window manager tells them (_NET_FRAME_EXTENTS, in the
+// screen's pixels), in the program's own pixels; none before it has told them, or under another
+// platform. Qt's own idea of the frame can lag behind: for a moment after mapping, and now and
+// then for good, it held a frame with right and bottom edges but none above or left.
+std::optional<QMargins> ToldFrameMargins(const QWidget* window) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr ||
+      !window->testAttribute(Qt::WA_WState_Created)) {
+    return std::nullopt;
+  }
+  xcb_connection_t* connection = x11->connection();
+  const auto cookie =
+      xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->winId()),
+                       AtomNamed(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4);
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr);
+  std::optional<QMargins> margins;
+  if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+    const auto* told = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    const qreal ratio = window->devicePixelRatioF();
+    const auto own = [ratio](std::uint32_t pixels) { return qRound(pixels / ratio); };
+    margins = QMargins(own(told[0]), own(told[2]), own(told[1]), own(told[3]));  // l, r, t, b
+  }
+  std::free(reply);
+  return margins;
+}
+
+// The frame's margins: as told, else as Qt has them (none for a window without a frame yet).
+QMargins FrameMargins(const QWidget* window) {
+  if (const std::optional<QMargins> told = ToldFrameMargins(window)) return *told;
+  const QRect frame = window->frameGeometry();
+  const QRect inner = window->geometry();
   return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
           frame.bottom() - inner.bottom()};
 }
 
-// Where the frame of `dialog`, of inner size `size`, stands: centred across its owner's screen, a
-// half or a third of the free height above it.
-std::optional<QPoint> PlaceFor(const QWidget* dialog, QSize size, ScreenPlace place) {
-  const QWidget* owner =
-      dialog->parentWidget() != nullptr ? dialog->parentWidget()->window() : nullptr;
+// Where the inner area of `dialog` stands when its frame, of margins `margins` around an inner
+// area of `size`, stands centred across its owner's screen, a half or a third of the free height
+// above it.
+std::optional<QPoint> InnerPlaceFor(const QWidget* dialog, QSize size, QMargins margins,
+                                    ScreenPlace place) {
+  const QWidget* owner = OwnerOf(dialog);
   const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr) return std::nullopt;
   const QRect area = screen->availableGeometry();
-  const QSize frame = size.grownBy(FrameMargins(dialog, owner));
+  const QSize frame = size.grownBy(margins);
   const int share = place == ScreenPlace::kCentre ? 2 : 3;
-  return QPoint(area.x() + (area.width() - frame.width()) / 2,
-                area.y() + (area.height() - frame.height()) / share);
+  return QPoint(area.x() + (area.width() - frame.width()) / 2 + margins.left(),
+                area.y() + (area.height() - frame.height()) / share + margins.top());
 }
 
-void Place(QWidget* dialog, ScreenPlace place) {
-  const std::optional<QPoint> frame_corner = PlaceFor(dialog, dialog->size(), place);
-  if (!frame_corner) return;
-  // `move` places the frame of a framed window, and the inner area of one without a frame yet.
-  const QWidget* owner =
-      dialog->parentWidget() != nullptr ? dialog->parentWidget()->window() : nullptr;
-  const QMargins margins = FrameMargins(dialog, owner);
-  dialog->move(HasFrame(dialog) ? *frame_corner
-                                : *frame_corner + QPoint(margins.left(), margins.top()));
-}
+// Moves a window's inner area by `by`: from where Qt has it, which holds whatever Qt takes the
+// frame to be.
+void MoveBy(QWidget* window, QPoint by) { window->move(window->pos() + by); }
 
-// Places a dialog each time it is shown. Shown for the first time, it has no frame yet, and the
-// owner's margins stand in for its own; but a resizable dialog's frame is taller by the handle
-// below it. The window manager tells the frame without an event of its own: by the first
-// painting the frame is known, and the dialog is placed again, by a pixel or two.
+// Places a dialog each time it is shown. Before its first showing it has no frame: the owner's
+// margins stand in for its own, which the window manager gives alike but for a resizable
+// dialog's handle below. The window manager tells the frame without an event of Qt's: from the
+// first painting on, for a second, the frame is looked at every few milliseconds and, where it
+// is told, the dialog is placed again wherever it stands off, by a pixel or a few.
 //
-// The size is the one the dialog was shown with: a window's size read while the window manager
-// is still settling its frame can be a passing one (a pixel wide), which put the dialog's corner
-// at the screen's centre now and then. And the second placement only ever corrects the frame's
+// A window's size read while the window manager is still settling its frame can be a passing one
+// (a pixel wide), which put the dialog's corner at the screen's centre now and then: such a size
+// gives way to the one the dialog was shown with. And the looks only ever correct the frame's
 // estimate: a move further than that is not made.
 class Placement : public QObject {
  public:
-  Placement(QObject* parent, ScreenPlace place) : QObject(parent), place_(place) {}
+  Placement(QWidget* dialog, ScreenPlace place) : QObject(dialog), dialog_(dialog), place_(place) {}
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    auto* dialog = static_cast<QWidget*>(watched);
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
     if (event->type() == QEvent::Show) {
-      Place(dialog, place_);
-      shown_size_ = dialog->size();
-      frame_estimated_ = !HasFrame(dialog);
-    } else if (event->type() == QEvent::Paint && frame_estimated_ && HasFrame(dialog)) {
-      frame_estimated_ = false;
-      const std::optional<QPoint> corner = PlaceFor(dialog, shown_size_, place_);
-      if (corner && (*corner - dialog->frameGeometry().topLeft()).manhattanLength() <=
-                        kLargestFrameCorrection) {
-        dialog->move(*corner);
-      }
+      PlaceAtShowing();
+    } else if (event->type() == QEvent::Paint && looks_left_ > 0 && !looking_) {
+      LookAtTheFrame();
     }
     return false;
   }
@@ -111,10 +127,47 @@ class Placement : public QObject {
  private:
   // A frame's estimate is off by a resize handle's height at most.
   static constexpr int kLargestFrameCorrection = 24;
+  // The frame is looked at every few milliseconds, for a second.
+  static constexpr int kLooksAtTheFrame = 100;
+  static constexpr int kLookInterval = 10;
 
+  void PlaceAtShowing() {
+    shown_size_ = dialog_->size();
+    looks_left_ = kLooksAtTheFrame;
+    const QWidget* owner = OwnerOf(dialog_);
+    const QWidget* framed = ToldFrameMargins(dialog_) || owner == nullptr ? dialog_ : owner;
+    const std::optional<QPoint> inner =
+        InnerPlaceFor(dialog_, shown_size_, FrameMargins(framed), place_);
+    if (inner) MoveBy(dialog_, *inner - dialog_->geometry().topLeft());
+  }
+
+  void LookAtTheFrame() {
+    if (looks_left_ == 0 || !dialog_->isVisible()) return;
+    --looks_left_;
+    if (const std::optional<QMargins> told = ToldFrameMargins(dialog_)) {
+      const std::optional<QPoint> inner = InnerPlaceFor(dialog_, SettledSize(), *told, place_);
+      const QPoint off = inner ? *inner - dialog_->geometry().topLeft() : QPoint();
+      if (!off.isNull() && off.manhattanLength() <= kLargestFrameCorrection) MoveBy(dialog_, off);
+    }
+    looking_ = true;
+    QTimer::singleShot(kLookInterval, this, [this] {
+      looking_ = false;
+      LookAtTheFrame();
+    });
+  }
+
+  // The dialog's size now, unless it is a passing one that cannot hold the dialog's contents.
+  QSize SettledSize() const {
+    const QSize now = dialog_->size();
+    const QSize least = dialog_->minimumSizeHint();
+    return now.width() >= least.width() && now.height() >= least.height() ? now : shown_size_;
+  }
+
+  QWidget* dialog_;
   ScreenPlace place_;
   QSize shown_size_;
-  bool frame_estimated_ = false;
+  int looks_left_ = 0;
+  bool looking_ = false;
 };
 
 // Tells the window manager of each dialog, as it is about to be shown, that it has a close box

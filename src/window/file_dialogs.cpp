@@ -6,10 +6,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QListView>
+#include <QTreeView>
 
 #include "text/path_parts.h"
 #include "window/dialog_frames.h"
@@ -79,6 +82,20 @@ void TieCompletionsToTheDialog(QFileDialog* dialog) {
   new CompletionsOfTheDialog(dialog, name_box->completer()->popup());
 }
 
+// The details list gives its columns fixed widths, which in Japanese cut the size, the type and
+// the date ("1···ト") while the name column stood half empty. Each time a folder has been read,
+// every column but the name takes the width of what it shows; the name keeps the rest.
+void SizeColumnsToContents(QFileDialog* dialog) {
+  auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+  auto* model = dialog->findChild<QFileSystemModel*>();
+  if (view == nullptr || model == nullptr) return;
+  QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view] {
+    for (int column = 1; column < view->header()->count(); ++column) {
+      view->resizeColumnToContents(column);
+    }
+  });
+}
+
 QFileDialog* CreateDialog(QWidget* owner, const DialogSettings& settings) {
   auto* dialog = new QFileDialog(owner);
   // Qt's own dialog, the same on every desktop. Its name filters ignore letter case, so the
@@ -94,6 +111,7 @@ QFileDialog* CreateDialog(QWidget* owner, const DialogSettings& settings) {
   dialog->setWindowModality(Qt::ApplicationModal);
   PlaceWhenShown(dialog, ScreenPlace::kThirdDown);
   TieCompletionsToTheDialog(dialog);
+  SizeColumnsToContents(dialog);
   return dialog;
 }
 

@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
                                        platform, nope,    nullptr};
   velunor::Application application(static_cast<int>(program_arguments.size()) - 1,
                                    program_arguments.data());
-  velunor::RegisterWindowFontSubstitutes();
+  velunor::SetUpWindowFonts();
   ApplicationTest test;
   return QTest::qExec(&test, argc, argv);
 }

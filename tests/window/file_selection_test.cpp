@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -16,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
+#include <QTreeView>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -73,6 +77,7 @@ class FileSelectionTest : public QObject {
   void DialogStandsCentredOnTheScreen();
   void StoresNothingBetweenRuns();
   void DialogsSpeakTheUsersLanguage();
+  void DialogsAreReadableInJapanese();
   void AnySpellingOfTheExtensionIsChosenAtOnce_data();
   void AnySpellingOfTheExtensionIsChosenAtOnce();
 
@@ -318,6 +323,41 @@ void FileSelectionTest::DialogsSpeakTheUsersLanguage() {
   japanese.reset();
   QCOMPARE(opened.title, QStringLiteral("開く"));
   QCOMPARE(label, QStringLiteral("ファイル名(&N):"));
+}
+
+// In Japanese the file list names a folder's type in Japanese, shows every column but the name
+// whole, and the dialog sets its texts in the window's proportional face at the desktop's size.
+void FileSelectionTest::DialogsAreReadableInJapanese() {
+  std::unique_ptr<QTranslator> japanese(
+      velunor::InstallQtTranslation(QLocale(QLocale::Japanese, QLocale::Japan)));
+  QVERIFY(japanese != nullptr);
+  Touch(path_ + "/plan.dxf");
+  form_ = std::make_unique<TForm1>();
+  form_->show();
+  QString folder_type;
+  QStringList cut_columns;
+  QFont dialog_font;
+  const Opened opened = Browse(form_->Button1, [&](QFileDialog* dialog) {
+    QAbstractItemView* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    QHeaderView* header = static_cast<QTreeView*>(view)->header();
+    QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 3);  // drawings, out, plan.dxf
+    QTRY_VERIFY(header->sectionSize(1) >= view->sizeHintForColumn(1));
+    folder_type = view->model()->index(0, 2, view->rootIndex()).data().toString();
+    for (int column = 1; column < header->count(); ++column) {
+      if (header->sectionSize(column) < view->sizeHintForColumn(column)) {
+        cut_columns << view->model()->headerData(column, Qt::Horizontal).toString();
+      }
+    }
+    dialog_font = dialog->font();
+    PressEscape(dialog);
+  });
+  japanese.reset();
+  QVERIFY(opened.opened);
+  QCOMPARE(folder_type, QStringLiteral("フォルダ"));
+  QCOMPARE(cut_columns, QStringList());
+  QCOMPARE(QFontInfo(dialog_font).family(), QFontInfo(form_->font()).family());
+  QCOMPARE(dialog_font.pointSizeF(),
+           QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF());
 }
 
 void FileSelectionTest::CancelLeavesTheBoxAlone() {

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "window/application.h"
+#include "window/window_font.h"
 #include "window_test_main.h"
 
 class Unit1Test : public QObject {
@@ -33,6 +34,10 @@ class Unit1Test : public QObject {
   void XAloneClosesOnlyFromAButton();
   void EnterAndEscDoNothingInABox();
   void SpaceAndEnterClickTheFocusedButton();
+  void LabelShowsItsTextWholeInAnyJapaneseFace_data();
+  void LabelShowsItsTextWholeInAnyJapaneseFace();
+  void MinimisedWindowIsShownAgain_data();
+  void MinimisedWindowIsShownAgain();
 
  private:
   std::unique_ptr<TForm1> form_;
@@ -96,7 +101,12 @@ void Unit1Test::FormHoldsEveryControl() {
   QCOMPARE(widget->geometry(), geometry);
   QCOMPARE(TextOf(widget), text);
   QCOMPARE(widget->font().bold(), bold);
-  QCOMPARE(widget->font().pixelSize(), 17);
+  // A label's face may be made smaller so that its text shows whole (below).
+  if (kind == QLatin1String("QLabel")) {
+    QVERIFY(widget->font().pixelSize() <= 17);
+  } else {
+    QCOMPARE(widget->font().pixelSize(), 17);
+  }
   QCOMPARE(widget->font().family(), QString::fromUtf8(velunor::kWindowFontFamily));
 }
 
@@ -221,6 +231,66 @@ void Unit1Test::SpaceAndEnterClickTheFocusedButton() {
   form_->Button4->setFocus();
   QTest::keyClick(form_->Button4, Qt::Key_Space);
   QTRY_VERIFY(!form_->isVisible());
+}
+
+// A face that sets full-width letters at full width (IPAGothic here, Noto Sans CJK JP on other
+// desktops) would cut the top label; the proportional one needs nothing.
+void Unit1Test::LabelShowsItsTextWholeInAnyJapaneseFace_data() {
+  QTest::addColumn<QString>("family");
+  QTest::addColumn<bool>("shrinks");
+  QTest::newRow("proportional") << QStringLiteral("IPAPGothic") << false;
+  QTest::newRow("full width at full width") << QStringLiteral("IPAGothic") << true;
+}
+
+void Unit1Test::LabelShowsItsTextWholeInAnyJapaneseFace() {
+  QFETCH(QString, family);
+  QFETCH(bool, shrinks);
+  QLabel label(form_->Label1->text(), form_.get());
+  label.setGeometry(form_->Label1->geometry());
+  QFont face(family);
+  face.setPixelSize(velunor::WindowFont().pixelSize());
+  label.setFont(face);
+  const auto shows_whole = [](const QLabel& shown) {
+    return shown.fontMetrics().boundingRect(shown.text()).right() < shown.contentsRect().width();
+  };
+  const auto fits = [&] { return shows_whole(label); };
+  QCOMPARE(fits(), !shrinks);
+  velunor::ShrinkToFit(&label);
+  QVERIFY(fits());
+  QCOMPARE(label.font().pixelSize() < face.pixelSize(), shrinks);
+  QCOMPARE(QFontInfo(label.font()).family(), family);
+  // In the window, with the face at hand, every label shows whole.
+  for (const QLabel* shown : {form_->Label1, form_->Label2, form_->Label3}) {
+    QVERIFY2(shows_whole(*shown), qPrintable(shown->text()));
+  }
+}
+
+void Unit1Test::MinimisedWindowIsShownAgain_data() {
+  QTest::addColumn<bool>("with_box");
+  QTest::newRow("no box open") << false;
+  QTest::newRow("a warning open") << true;
+}
+
+// Some window managers offer a minimise button that the window does not ask for.
+void Unit1Test::MinimisedWindowIsShownAgain() {
+  QFETCH(bool, with_box);
+  bool shown_again = false;
+  const auto minimise = [this, with_box, &shown_again] {
+    form_->setWindowState(Qt::WindowMinimized);
+    const bool restored = QTest::qWaitFor([this] { return !form_->isMinimized(); });
+    QWidget* box = QApplication::activeModalWidget();
+    shown_again = restored && form_->isVisible() &&
+                  (!with_box || (box != nullptr && QApplication::activeWindow() == box));
+    if (box != nullptr) QTest::keyClick(box, Qt::Key_Return);
+  };
+  if (with_box) {
+    QTimer::singleShot(0, minimise);
+    QTest::mouseClick(form_->Button2, Qt::LeftButton);  // both boxes empty: a warning
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+  } else {
+    minimise();
+  }
+  QVERIFY(shown_again);
 }
 
 VELUNOR_WINDOW_TEST_MAIN(Unit1Test)

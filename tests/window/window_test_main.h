@@ -11,7 +11,7 @@
 #define VELUNOR_WINDOW_TEST_MAIN(TestClass)       \
   int main(int argc, char** argv) {               \
     velunor::Application application(argc, argv); \
-    velunor::RegisterWindowFontSubstitutes();     \
+    velunor::SetUpWindowFonts();                  \
     TestClass test;                               \
     return QTest::qExec(&test, argc, argv);       \
   }
