@@ -9,9 +9,10 @@ TooManyHoles::TooManyHoles(std::uint64_t most)
                            most)) {}
 
 std::uint32_t HeldHoles::Names::Add(std::string_view name) {
+  if (const auto kept = index_.find(name); kept != index_.end()) return kept->second;
   const auto [at, added] =
       index_.try_emplace(std::string(name), static_cast<std::uint32_t>(names_.size()));
-  if (added) names_.push_back(&at->first);
+  names_.push_back(&at->first);
   return at->second;
 }
 

@@ -2,6 +2,7 @@
 #define VELUNOR_HOLES_HELD_HOLES_H_
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -51,7 +52,14 @@ class HeldHoles {
     std::string_view operator[](std::uint32_t at) const { return *names_[at]; }
 
    private:
-    std::unordered_map<std::string, std::uint32_t> index_;
+    // Looked up by view: a name already kept costs no copy.
+    struct Hash {
+      using is_transparent = void;
+      std::size_t operator()(std::string_view name) const {
+        return std::hash<std::string_view>{}(name);
+      }
+    };
+    std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> index_;
     std::vector<const std::string*> names_;  // the keys of index_, which stay where they are
   };
   struct Text {
