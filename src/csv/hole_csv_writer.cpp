@@ -67,7 +67,15 @@ std::string HeaderLine(const std::vector<Column>& columns, CsvTextEncoder& encod
 
 HoleCsvWriter::HoleCsvWriter(ByteSink& sink, char separator, std::vector<Column> columns,
                              CsvEncoding encoding)
-    : sink_(sink), separator_(separator), columns_(std::move(columns)), encoder_(encoding) {}
+    : sink_(sink),
+      separator_(separator),
+      columns_(std::move(columns)),
+      encoding_(encoding),
+      encoder_(encoding) {}
+
+std::unique_ptr<HoleCsvWriter> HoleCsvWriter::Alike(ByteSink& sink) const {
+  return std::make_unique<HoleCsvWriter>(sink, separator_, columns_, encoding_);
+}
 
 void HoleCsvWriter::AppendText(std::string_view utf8) {
   const std::string text = encoder_.Encode(utf8);

@@ -2,6 +2,7 @@
 #define VELUNOR_CSV_HOLE_CSV_WRITER_H_
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,10 @@ class HoleCsvWriter {
 
   void WriteHeader();
   void Write(const HoleLine& hole);
+  // A writer of the same separator, columns and encoding, to `sink`: lines made there are those
+  // this one makes, to be written here in their turn by WriteLinesMadeAlike.
+  std::unique_ptr<HoleCsvWriter> Alike(ByteSink& sink) const;
+  void WriteLinesMadeAlike(std::string_view lines) { sink_.Write(lines); }
   // The hole table instead of the list: its header ("工具", "直径", "個数"), then a line for each
   // tool.
   void WriteToolHeader();
@@ -77,6 +82,7 @@ class HoleCsvWriter {
   ByteSink& sink_;
   char separator_;
   std::vector<Column> columns_;
+  CsvEncoding encoding_;
   CsvTextEncoder encoder_;
   std::string line_;
   WrittenRows* rows_ = nullptr;

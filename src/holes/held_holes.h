@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "csv/hole_csv_writer.h"
+#include "holes/growing_list.h"
 #include "text/message.h"
 
 namespace velunor {
@@ -39,7 +40,7 @@ class HeldHoles {
   // Throws TooManyHoles, having kept nothing, past `most` holes.
   void Add(const HoleNumbers& numbers, const HoleRow& row);
   std::size_t size() const { return numbers_.size(); }
-  const std::vector<HoleNumbers>& numbers() const { return numbers_; }
+  const GrowingList<HoleNumbers>& numbers() const { return numbers_; }
   bool hidden(std::size_t hole) const { return texts_[hole].hidden; }
   // The line of a hole, with its tool.
   HoleLine Line(std::size_t hole, std::uint32_t tool) const;
@@ -71,8 +72,8 @@ class HeldHoles {
 
   bool keeps_handles_;
   std::uint64_t most_;
-  std::vector<HoleNumbers> numbers_;
-  std::vector<Text> texts_;
+  GrowingList<HoleNumbers> numbers_;
+  GrowingList<Text> texts_;
   Names layers_;
   Names shapes_;
   std::string handles_;

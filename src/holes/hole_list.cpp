@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "holes/drill_path.h"
+#include "holes/plain_list_on_two_threads.h"
 #include "holes/repeated_holes.h"
 #include "holes/tools.h"
 #include "numbers/decimal_rounding.h"
@@ -69,8 +70,9 @@ UnitNotKnown::UnitNotKnown(const char* cause, const DrawingUnits& units, const c
       code_description_(DescribeUnitCode(units.insunits)),
       advice_(advice) {}
 
-HoleListWriter::HoleListWriter(ByteSink& sink, char separator, const HoleList& holes)
-    : holes_(holes), csv_(sink, separator, holes.columns, holes.encoding) {}
+HoleListWriter::HoleListWriter(ByteSink& sink, char separator, const HoleList& holes,
+                               unsigned threads)
+    : holes_(holes), threads_(threads), csv_(sink, separator, holes.columns, holes.encoding) {}
 
 void HoleListWriter::Start(const DrawingUnits& units) {
   std::optional<LengthUnit> drawing_unit = UnitOfDrawing(units.insunits);
@@ -154,7 +156,15 @@ HoleFate HoleListWriter::Write(const HoleRow& hole) {
 
 std::uint64_t HoleListWriter::Finish() {
   if (!held_) return 0;
-  const std::vector<HoleNumbers>& numbers = held_->numbers();
+  const bool plain = !Has(holes_.columns, Column::kTool) && !holes_.hole_table &&
+                     !holes_.drill_order && !holes_.keep_repeats;
+  // A preview's record of the rows is told of them in order, on this thread.
+  if (plain && threads_ > 1 && rows_ == nullptr) {
+    const PlainListWritten written = WritePlainListOnTwoThreads(*held_, holes_.tolerance, csv_);
+    report_.hidden += written.hidden;
+    return written.repeats;
+  }
+  const GrowingList<HoleNumbers>& numbers = held_->numbers();
   const std::vector<bool> repeated = holes_.keep_repeats ? std::vector<bool>(numbers.size())
                                                          : FindRepeats(numbers, holes_.tolerance);
   std::vector<std::uint32_t> kept;

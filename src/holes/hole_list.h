@@ -92,7 +92,8 @@ struct DrillJobReport {
 // rounding takes to 0 (but for a POINT), is not written: its fate says why.
 class HoleListWriter : public HoleSink {
  public:
-  HoleListWriter(ByteSink& sink, char separator, const HoleList& holes);
+  // With more than one of `threads`, a plain list without repeats is written on two.
+  HoleListWriter(ByteSink& sink, char separator, const HoleList& holes, unsigned threads = 1);
 
   HoleScanNeeds Needs() const override { return holes_.Needs(); }
   // The unit is checked and the header written. Throws UnitNotKnown, with nothing written, where
@@ -123,6 +124,7 @@ class HoleListWriter : public HoleSink {
                                         const std::vector<std::uint32_t>& tool_of);
 
   const HoleList& holes_;
+  unsigned threads_;
   HoleCsvWriter csv_;
   std::optional<Ratio> length_ratio_;  // from the drawing's unit to the one wanted
   std::optional<HeldHoles> held_;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 namespace velunor {
 namespace {
@@ -98,37 +99,48 @@ class KeptByCell {
 
 }  // namespace
 
-std::vector<bool> FindRepeats(const std::vector<HoleNumbers>& holes, double tolerance) {
-  std::vector<bool> repeated(holes.size());
-  KeptByCell kept(holes.size());
-  for (std::size_t i = 0; i < holes.size(); ++i) {
-    const HoleNumbers& hole = holes[i];
-    const Cell cells[4] = {CellOf(hole.x, tolerance), CellOf(hole.y, tolerance),
-                           CellOf(hole.z, tolerance), CellOf(hole.d, tolerance)};
-    const auto near = [&](std::uint32_t other) { return Within(hole, holes[other], tolerance); };
-    // Each cell a hole within the tolerance may lie in: number by number, its own, and the one
-    // below or above where the number is near that side.
-    std::int64_t options[4][3];
-    int counts[4];
-    for (int n = 0; n < 4; ++n) {
-      counts[n] = 0;
-      options[n][counts[n]++] = cells[n].key;
-      if (cells[n].below) options[n][counts[n]++] = cells[n].key - 1;
-      if (cells[n].above) options[n][counts[n]++] = cells[n].key + 1;
-    }
-    for (int a = 0; a < counts[0] && !repeated[i]; ++a) {
-      for (int b = 0; b < counts[1] && !repeated[i]; ++b) {
-        for (int c = 0; c < counts[2] && !repeated[i]; ++c) {
-          for (int e = 0; e < counts[3] && !repeated[i]; ++e) {
-            const CellKey key = {options[0][a], options[1][b], options[2][c], options[3][e]};
-            repeated[i] = kept.Any(HashOf(key), near);
-          }
+struct RepeatFinder::Kept : KeptByCell {
+  using KeptByCell::KeptByCell;
+};
+
+RepeatFinder::RepeatFinder(const GrowingList<HoleNumbers>& holes, double tolerance)
+    : holes_(holes), tolerance_(tolerance), kept_(std::make_unique<Kept>(holes.size())) {}
+
+RepeatFinder::~RepeatFinder() = default;
+
+bool RepeatFinder::Repeats(std::uint32_t i) {
+  const HoleNumbers& hole = holes_[i];
+  const Cell cells[4] = {CellOf(hole.x, tolerance_), CellOf(hole.y, tolerance_),
+                         CellOf(hole.z, tolerance_), CellOf(hole.d, tolerance_)};
+  const auto near = [&](std::uint32_t other) { return Within(hole, holes_[other], tolerance_); };
+  // Each cell a hole within the tolerance may lie in: number by number, its own, and the one
+  // below or above where the number is near that side.
+  std::int64_t options[4][3];
+  int counts[4];
+  for (int n = 0; n < 4; ++n) {
+    counts[n] = 0;
+    options[n][counts[n]++] = cells[n].key;
+    if (cells[n].below) options[n][counts[n]++] = cells[n].key - 1;
+    if (cells[n].above) options[n][counts[n]++] = cells[n].key + 1;
+  }
+  for (int a = 0; a < counts[0]; ++a) {
+    for (int b = 0; b < counts[1]; ++b) {
+      for (int c = 0; c < counts[2]; ++c) {
+        for (int e = 0; e < counts[3]; ++e) {
+          const CellKey key = {options[0][a], options[1][b], options[2][c], options[3][e]};
+          if (kept_->Any(HashOf(key), near)) return true;
         }
       }
     }
-    const CellKey own = {cells[0].key, cells[1].key, cells[2].key, cells[3].key};
-    if (!repeated[i]) kept.Add(HashOf(own), static_cast<std::uint32_t>(i));
   }
+  kept_->Add(HashOf({cells[0].key, cells[1].key, cells[2].key, cells[3].key}), i);
+  return false;
+}
+
+std::vector<bool> FindRepeats(const GrowingList<HoleNumbers>& holes, double tolerance) {
+  std::vector<bool> repeated(holes.size());
+  RepeatFinder finder(holes, tolerance);
+  for (std::uint32_t i = 0; i < holes.size(); ++i) repeated[i] = finder.Repeats(i);
   return repeated;
 }
 

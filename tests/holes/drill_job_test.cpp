@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "dxf_builder.h"
 #include "holes/listed_holes.h"
@@ -24,6 +26,8 @@ using testing::InsertOn;
 using testing::Listed;
 using testing::ListHoles;
 using testing::Options;
+using testing::TempDir;
+using testing::WriteFile;
 
 std::string CircleAt(const char* x, const char* y, const char* r) {
   return Dxf({{"  0", "CIRCLE"}, {" 10", x}, {" 20", y}, {" 30", "0"}, {" 40", r}});
@@ -97,6 +101,53 @@ TEST(DrillJob, WritesOneRowPerHoleKeepingTheFirst) {
   const Listed placed = ListHoles(twice, Options({Column::kHandle}));
   EXPECT_EQ(placed.csv, "\"I1/C\"\r\n");
   EXPECT_EQ(placed.result.omitted[Omission::kRepeated], 1u);
+}
+
+// Written on two threads, a plain list without repeats is that of one, across many blocks of
+// holes: the rows, the repeats and the hidden ones. A failure to write while the second thread
+// works comes out.
+TEST(DrillJob, OneRowPerHoleOnTwoThreadsAsOnOne) {
+  std::string dxf = Dxf({{"  0", "SECTION"},
+                         {"  2", "TABLES"},
+                         {"  0", "TABLE"},
+                         {"  2", "LAYER"},
+                         {"  0", "LAYER"},
+                         {"  2", "OFF"},
+                         {" 70", "0"},
+                         {" 62", "-7"},
+                         {"  0", "ENDTAB"},
+                         {"  0", "ENDSEC"}});
+  std::string circles;
+  for (int i = 0; i < 30000; ++i) {
+    // Places repeat from the 7001st circle on; a fifth lie on a layer that is off.
+    const std::string x = std::to_string(i % 7000), handle = std::to_string(i + 1);
+    circles += CircleOn(i % 5 == 0 ? "OFF" : "ON", handle.c_str(), x.c_str(), "1");
+  }
+  dxf += Entities(circles);
+  const HoleList holes = Options({Column::kX, Column::kLayer, Column::kHandle});
+  const Listed one = ListHoles(dxf, holes, true, 1);
+  const Listed two = ListHoles(dxf, holes, true, 2);
+  EXPECT_EQ(two.csv, one.csv);
+  EXPECT_EQ(one.result.circles, 7000u);
+  EXPECT_EQ(two.result.circles, 7000u);
+  EXPECT_EQ(two.result.omitted[Omission::kRepeated], 23000u);
+  EXPECT_EQ(two.report.hidden, one.report.hidden);
+  EXPECT_EQ(one.report.hidden, 1400u);
+
+  struct FullDisk : ByteSink {
+    void Write(std::string_view bytes) override {
+      if ((written += bytes.size()) > 100000) {
+        throw std::system_error(ENOSPC, std::generic_category(), "full");
+      }
+    }
+    std::size_t written = 0;
+  } full;
+  TempDir dir;
+  WriteFile(dir.File("d.dxf"), dxf);
+  DxfTextReader reader;
+  reader.Open(dir.File("d.dxf"));
+  HoleListWriter list(full, '.', holes, 2);
+  EXPECT_THROW(WriteHoleListAsCsv(reader, list, true), std::system_error);
 }
 
 TEST(DrillJob, NumbersToolsByDiameterAndWritesTheHoleTable) {

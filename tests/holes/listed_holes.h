@@ -48,14 +48,15 @@ struct Listed {
   DrillJobReport report;
 };
 
-// The hole list of a drawing, placed through its blocks with `world`.
-inline Listed ListHoles(const std::string& dxf, const HoleList& holes, bool world = true) {
+// The hole list of a drawing, placed through its blocks with `world`, written with `threads`.
+inline Listed ListHoles(const std::string& dxf, const HoleList& holes, bool world = true,
+                        unsigned threads = 1) {
   TempDir dir;
   WriteFile(dir.File("d.dxf"), dxf);
   DxfTextReader reader;
   reader.Open(dir.File("d.dxf"));
   StringSink sink;
-  HoleListWriter list(sink, '.', holes);
+  HoleListWriter list(sink, '.', holes, threads);
   const WorldConversion result = WriteHoleListAsCsv(reader, list, world);
   return {sink.text.substr(sink.text.find("\r\n") + 2), result, list.report()};
 }

@@ -1,0 +1,160 @@
+#include "holes/plain_list_on_two_threads.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "holes/repeated_holes.h"
+
+namespace velunor {
+namespace {
+
+// Holes told or made at a time: few enough for the threads to keep pace, enough to make each
+// handover cheap.
+constexpr std::size_t kBlock = 4096;
+// Blocks of lines the second thread makes ahead of the writing, at most.
+constexpr std::size_t kMostMadeAhead = 2;
+
+struct TextSink : ByteSink {
+  void Write(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+class TwoThreads {
+ public:
+  TwoThreads(const HeldHoles& held, double tolerance)
+      : held_(held),
+        tolerance_(tolerance),
+        repeated_(held.size()),
+        blocks_((held.size() + kBlock - 1) / kBlock) {}
+
+  PlainListWritten Write(HoleCsvWriter& csv) {
+    PlainListWritten written;
+    {
+      std::jthread second([this, &csv] { TellThenMake(csv); });
+      // Before the join, a failure to write included: the second thread stops at its next block.
+      struct Abandon {
+        TwoThreads& threads;
+        ~Abandon() { threads.Abandon(); }
+      } abandon{*this};
+      for (std::size_t block = 0; block < blocks_; ++block) WriteBlock(block, csv, written);
+    }
+    if (failure_) std::rethrow_exception(failure_);
+    written.repeats += second_.repeats;
+    written.hidden += second_.hidden;
+    return written;
+  }
+
+ private:
+  // Writes a block: the lines the second thread made, or, once its repeats are told and the
+  // second thread has not taken it, made here.
+  void WriteBlock(std::size_t block, HoleCsvWriter& csv, PlainListWritten& written) {
+    std::string made;
+    bool mine = false;
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] {
+        return failure_ || made_.contains(block) || (claimed_ == block && told_ > block);
+      });
+      if (failure_) return;
+      if (const auto at = made_.find(block); at != made_.end()) {
+        made = std::move(at->second);
+        made_.erase(at);
+      } else {
+        claimed_ = block + 1;
+        mine = true;
+      }
+    }
+    changed_.notify_all();
+    if (mine) {
+      Make(block, csv, written);
+    } else {
+      csv.WriteLinesMadeAlike(made);
+    }
+  }
+
+  // The second thread: the repeats of every block in turn, then lines of the blocks not yet
+  // claimed.
+  void TellThenMake(const HoleCsvWriter& csv) {
+    try {
+      RepeatFinder finder(held_.numbers(), tolerance_);
+      for (std::size_t block = 0; block < blocks_; ++block) {
+        const std::size_t end = std::min(held_.size(), (block + 1) * kBlock);
+        for (std::size_t hole = block * kBlock; hole < end; ++hole) {
+          repeated_[hole] = finder.Repeats(static_cast<std::uint32_t>(hole));
+        }
+        std::lock_guard lock(mutex_);
+        if (abandoned_) return;
+        told_ = block + 1;
+        changed_.notify_all();
+      }
+      TextSink lines;
+      const std::unique_ptr<HoleCsvWriter> alike = csv.Alike(lines);
+      for (;;) {
+        std::size_t block;
+        {
+          std::unique_lock lock(mutex_);
+          changed_.wait(lock, [&] { return abandoned_ || made_.size() < kMostMadeAhead; });
+          if (abandoned_ || claimed_ >= blocks_) return;
+          block = claimed_++;
+        }
+        lines.text.clear();
+        Make(block, *alike, second_);
+        std::lock_guard lock(mutex_);
+        made_.emplace(block, std::move(lines.text));
+        changed_.notify_all();
+      }
+    } catch (...) {
+      std::lock_guard lock(mutex_);
+      failure_ = std::current_exception();
+      changed_.notify_all();
+    }
+  }
+
+  void Make(std::size_t block, HoleCsvWriter& csv, PlainListWritten& written) const {
+    const std::size_t end = std::min(held_.size(), (block + 1) * kBlock);
+    for (std::size_t hole = block * kBlock; hole < end; ++hole) {
+      if (repeated_[hole]) {
+        ++written.repeats;
+        continue;
+      }
+      written.hidden += held_.hidden(hole);
+      csv.Write(held_.Line(hole, 0));
+    }
+  }
+
+  void Abandon() {
+    std::lock_guard lock(mutex_);
+    abandoned_ = true;
+    changed_.notify_all();
+  }
+
+  const HeldHoles& held_;
+  double tolerance_;
+  std::vector<std::uint8_t> repeated_;  // bytes: the threads touch neighbouring holes
+  std::size_t blocks_;
+  PlainListWritten second_;  // what the second thread's lines came to
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::size_t told_ = 0;                     // blocks whose repeats are told
+  std::size_t claimed_ = 0;                  // blocks taken to be made, in order
+  std::map<std::size_t, std::string> made_;  // by the second thread, until written
+  bool abandoned_ = false;
+  std::exception_ptr failure_;
+};
+
+}  // namespace
+
+PlainListWritten WritePlainListOnTwoThreads(const HeldHoles& held, double tolerance,
+                                            HoleCsvWriter& csv) {
+  return TwoThreads(held, tolerance).Write(csv);
+}
+
+}  // namespace velunor
