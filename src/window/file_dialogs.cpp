@@ -84,11 +84,13 @@ void TieCompletionsToTheDialog(QFileDialog* dialog) {
 
 // The details list gives its columns fixed widths, which in Japanese cut the size, the type and
 // the date ("1···ト") while the name column stood half empty. Each time a folder has been read,
-// every column but the name takes the width of what it shows; the name keeps the rest.
+// every column but the name takes the width of what it shows; the name takes the rest, also when
+// the dialog is resized.
 void SizeColumnsToContents(QFileDialog* dialog) {
   auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
   auto* model = dialog->findChild<QFileSystemModel*>();
   if (view == nullptr || model == nullptr) return;
+  view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
   QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view] {
     for (int column = 1; column < view->header()->count(); ++column) {
       view->resizeColumnToContents(column);
