@@ -1,5 +1,7 @@
 // The time of each thread of a conversion split between threads: the wall clock, this thread's
-// processor time (the search, its parts, the joins) and that of the helpers, on one drawing.
+// processor time (the search, its parts, the joins, the hole list's writing) and that of the
+// helpers, on one drawing: the default conversion, and the hole list --world --shapes
+// --columns=x,y,z,r,layer,shape.
 //
 //   thread_times FILE [THREADS]     (default 2; the CSV goes to /dev/null)
 
@@ -12,6 +14,8 @@
 #include <cstdlib>
 
 #include "conversion/split_scan.h"
+#include "drawing/world_circles.h"
+#include "holes/hole_list.h"
 #include "platform/file_sink.h"
 
 namespace {
@@ -23,6 +27,22 @@ double ProcessorSeconds(int who) {
   rusage usage{};
   ::getrusage(who, &usage);
   return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+}
+
+// Runs `convert` (which returns the circles written) and prints its times.
+template <typename Convert>
+void Measure(const char* what, unsigned threads, Convert convert) {
+  const double before_self = ProcessorSeconds(RUSAGE_SELF);
+  const double before_this = ProcessorSeconds(RUSAGE_THREAD);
+  const auto start = std::chrono::steady_clock::now();
+  const std::uint64_t circles = convert();
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+  const double this_thread = ProcessorSeconds(RUSAGE_THREAD) - before_this;
+  const double helpers = ProcessorSeconds(RUSAGE_SELF) - before_self - this_thread;
+  std::printf(
+      "%s: %llu circles on %u threads: wall %.1f ms, this thread %.1f ms, helpers %.1f ms\n", what,
+      static_cast<unsigned long long>(circles), threads, wall.count() * 1e3, this_thread * 1e3,
+      helpers * 1e3);
 }
 
 }  // namespace
@@ -37,17 +57,26 @@ int main(int argc, char** argv) {
   reader.Open(argv[1]);
   const int null = ::open("/dev/null", O_WRONLY);
   velunor::FileSink sink(null, "/dev/null");
-  const double before_self = ProcessorSeconds(RUSAGE_SELF);
-  const double before_this = ProcessorSeconds(RUSAGE_THREAD);
-  const auto start = std::chrono::steady_clock::now();
-  const velunor::FlatCircles flat =
-      velunor::SplitScan::Write(reader, sink, '.', velunor::kCsvHeader, velunor::Split{threads});
-  sink.Flush();
-  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-  const double this_thread = ProcessorSeconds(RUSAGE_THREAD) - before_this;
-  const double helpers = ProcessorSeconds(RUSAGE_SELF) - before_self - this_thread;
-  std::printf("%llu circles on %u threads: wall %.1f ms, this thread %.1f ms, helpers %.1f ms\n",
-              static_cast<unsigned long long>(flat.circles), threads, wall.count() * 1e3,
-              this_thread * 1e3, helpers * 1e3);
+  Measure("default", threads, [&] {
+    const auto circles =
+        velunor::SplitScan::Write(reader, sink, '.', velunor::kCsvHeader, velunor::Split{threads})
+            .circles;
+    sink.Flush();
+    return circles;
+  });
+  velunor::HoleList holes;
+  holes.shapes = true;
+  holes.columns = {velunor::Column::kX,      velunor::Column::kY,     velunor::Column::kZ,
+                   velunor::Column::kRadius, velunor::Column::kLayer, velunor::Column::kShape};
+  velunor::DxfTextReader again;
+  again.Open(argv[1]);
+  Measure("hole list", threads, [&] {
+    velunor::HoleListWriter list(sink, '.', holes, threads);
+    const auto circles = velunor::WriteHoleListAsCsv(again, list, true, velunor::kMostPlacements,
+                                                     velunor::Split{threads})
+                             .circles;
+    sink.Flush();
+    return circles;
+  });
   return 0;
 }
