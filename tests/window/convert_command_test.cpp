@@ -1,5 +1,9 @@
 // The convert button, driven with real mouse clicks and answered in the real message boxes.
 
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +16,9 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/decimal_separator.h"
 #include "window/Unit1.h"
@@ -100,6 +107,7 @@ class ConvertCommandTest : public QObject {
   void SecondClickReplacesTheCsv();
   void ChangeOfSettingsChangesTheSeparator();
   void ErrorInTheHandlerIsShownThereAndTheWindowGoesOn();
+  void ConvertsInPlaceWhereTheFolderTakesNoNewFile();
 
  private:
   // Clicks Button2 and answers the box; returns what it showed.
@@ -321,6 +329,60 @@ void ConvertCommandTest::ErrorInTheHandlerIsShownThereAndTheWindowGoesOn() {
   velunor::SetBeepSound(RecordBeep);
   QCOMPARE(ClickConvert(Dismissal::kEnter).text,
            QStringLiteral("変換元DXFファイルを指定して下さい"));
+}
+
+// Runs this test function again in a process of its own, as a user other than root (for whom
+// every folder takes new files); returns its exit status.
+int RunAsAnotherUser(const char* function, const QString& home) {
+  constexpr uid_t kUser = 40004;
+  if (::chown(home.toLocal8Bit().constData(), kUser, kUser) != 0) return -1;
+  // Everything the child needs is made before the fork: after it, only system calls.
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view variable(*entry);
+    if (!variable.starts_with("HOME=") && !variable.starts_with("XDG_RUNTIME_DIR=")) {
+      environment.emplace_back(variable);
+    }
+  }
+  environment.push_back("HOME=" + home.toStdString());
+  environment.push_back("XDG_RUNTIME_DIR=" + home.toStdString());
+  std::vector<char*> envp;
+  for (std::string& variable : environment) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(0, nullptr) == 0 && ::setgid(kUser) == 0 && ::setuid(kUser) == 0) {
+      ::execle("/proc/self/exe", "convert_command_tests", function, nullptr, envp.data());
+    }
+    ::_exit(127);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// A CSV that may be written, in a folder that takes no new file: converted over it in place, with
+// the message of success, and no other file left.
+void ConvertCommandTest::ConvertsInPlaceWhereTheFolderTakesNoNewFile() {
+  if (::geteuid() == 0) {
+    QTemporaryDir home;
+    QCOMPARE(RunAsAnotherUser("ConvertsInPlaceWhereTheFolderTakesNoNewFile", home.path()), 0);
+    return;
+  }
+  const QString folder = folder_->path();
+  WriteBytes(folder + "/plan.dxf", kOneCircle);
+  WriteBytes(folder + "/out.csv", kOld);
+  const QFile::Permissions open = QFile::permissions(folder);
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+  form_->Edit1->setText(folder + "/plan");
+  form_->Edit2->setText(folder + "/out");
+  const Shown shown = ClickConvert(Dismissal::kEnter);
+  QFile::setPermissions(folder, open);
+  QCOMPARE(shown.caption, QStringLiteral("情報"));
+  QCOMPARE(shown.text, QStringLiteral("変換しました！"));
+  QCOMPARE(ReadBytes(folder + "/out.csv"), kHeader + "2.5,0,0,1\r\n");
+  QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+           2);
 }
 
 VELUNOR_WINDOW_TEST_MAIN(ConvertCommandTest)
