@@ -23,8 +23,9 @@ QFont WindowFont() {
 void SetUpWindowFonts() {
   QFont::insertSubstitutions(
       QString::fromUtf8(kWindowFontFamily),
-      {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"), QStringLiteral("IPAGothic"),
-       QStringLiteral("Noto Sans CJK JP"), QStringLiteral("VL PGothic")});
+      {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"), QStringLiteral("VL PGothic"),
+       QStringLiteral("TakaoPGothic"), QStringLiteral("Noto Sans CJK JP"),
+       QStringLiteral("Noto Sans JP"), QStringLiteral("IPAGothic")});
   QFont dialogs = QApplication::font();
   dialogs.setFamilies({QString::fromUtf8(kWindowFontFamily)});
   dialogs.setStyleHint(QFont::SansSerif);

@@ -15,9 +15,11 @@ inline constexpr char kWindowFontFamily[] = "ＭＳ Ｐゴシック";
 // SetUpWindowFonts).
 QFont WindowFont();
 
-// Tells Qt which installed families stand in for the window's family, best first, and gives the
-// dialogs and message boxes that family at the desktop's size: without it they took the
-// desktop's default face, a monospaced Japanese Gothic under a Japanese locale.
+// Tells Qt which installed families stand in for the window's family, best first: the
+// proportional Japanese Gothics, then Noto's (proportional but for full-width letters), then the
+// monospaced IPAGothic. And gives the dialogs and message boxes that family at the desktop's
+// size: without it they took the desktop's default face, a monospaced Japanese Gothic under a
+// Japanese locale.
 void SetUpWindowFonts();
 
 // Where a label's text, on one line, runs past the label's edge in its font (a Japanese face that
