@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_sink.h"
 #include "platform/removal_on_signal.h"
 #include "platform/system_calls.h"
 #include "platform/system_error.h"
@@ -237,24 +238,23 @@ bool ReplacingFile::CreateTemporaryElsewhere() {
 void ReplacingFile::WriteInPlace(int destination_fd) {
   if (::ftruncate(destination_fd, 0) != 0) ThrowSystemError(kReplace, destination_);
   // From here on the old content is gone: a failure says the file may be incomplete.
-  char buffer[64 * 1024];
-  for (off_t at = 0;;) {
-    const ssize_t got =
-        RetryOnInterrupt([&] { return ::pread(temporary_fd_.get(), buffer, sizeof buffer, at); });
-    if (got < 0) throw InPlaceWriteFailed(errno, destination_);
-    if (got == 0) break;
-    for (ssize_t written = 0; written < got;) {
-      const ssize_t put = RetryOnInterrupt([&] {
-        return System().write(destination_fd, buffer + written,
-                              static_cast<std::size_t>(got - written));
-      });
-      if (put < 0) throw InPlaceWriteFailed(errno, destination_);
-      written += put;
+  try {
+    FileSink destination(destination_fd, destination_);
+    char buffer[FileSink::kBufferSize];
+    for (off_t at = 0;;) {
+      const ssize_t got =
+          RetryOnInterrupt([&] { return ::pread(temporary_fd_.get(), buffer, sizeof buffer, at); });
+      if (got < 0) ThrowSystemError(kReplace, destination_);
+      if (got == 0) break;
+      destination.Write({buffer, static_cast<std::size_t>(got)});
+      at += got;
     }
-    at += got;
-  }
-  if (RetryOnInterrupt([&] { return System().fsync(destination_fd); }) != 0) {
-    throw InPlaceWriteFailed(errno, destination_);
+    destination.Flush();
+    if (RetryOnInterrupt([&] { return System().fsync(destination_fd); }) != 0) {
+      ThrowSystemError(kReplace, destination_);
+    }
+  } catch (const std::system_error& error) {
+    throw InPlaceWriteFailed(error.code().value(), destination_);
   }
 }
 
