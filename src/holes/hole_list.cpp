@@ -48,9 +48,11 @@ HoleScanNeeds HoleList::Needs() const {
   return {shapes, points, text, Has(columns, Column::kHandle)};
 }
 
-bool HoleList::HoldsHoles() const {
-  return !keep_repeats || Has(columns, Column::kTool) || hole_table || drill_order;
+bool HoleList::NumbersTools() const {
+  return Has(columns, Column::kTool) || hole_table || drill_order;
 }
+
+bool HoleList::HoldsHoles() const { return !keep_repeats || NumbersTools(); }
 
 const char* UnitNotKnown::Format(bool with_advice) {
   return with_advice ? Translatable("%s, so its lengths cannot be converted: %s")
@@ -156,9 +158,8 @@ HoleFate HoleListWriter::Write(const HoleRow& hole) {
 
 std::uint64_t HoleListWriter::Finish() {
   if (!held_) return 0;
-  const bool plain = !Has(holes_.columns, Column::kTool) && !holes_.hole_table &&
-                     !holes_.drill_order && !holes_.keep_repeats;
   // A preview's record of the rows is told of them in order, on this thread.
+  const bool plain = !holes_.NumbersTools() && !holes_.keep_repeats;
   if (plain && threads_ > 1 && rows_ == nullptr) {
     const PlainListWritten written = WritePlainListOnTwoThreads(*held_, holes_.tolerance, csv_);
     report_.hidden += written.hidden;
@@ -182,8 +183,7 @@ std::uint64_t HoleListWriter::Finish() {
 }
 
 void HoleListWriter::WriteHeld(const std::vector<std::uint32_t>& kept) {
-  const bool numbered =
-      Has(holes_.columns, Column::kTool) || holes_.hole_table || holes_.drill_order;
+  const bool numbered = holes_.NumbersTools();
   Tools tools;
   if (numbered) {
     std::vector<double> diameters;

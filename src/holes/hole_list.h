@@ -45,8 +45,10 @@ struct HoleList {
   // What the list asks of the scan: the shapes and points, each entity's text for the columns
   // `layer` and `handle` and the layer filters, the handle path for the column `handle`.
   HoleScanNeeds Needs() const;
-  // Whether the list must see every hole before it writes one: to leave out repeats, number tools,
-  // make the hole table or the drill order.
+  // Whether the list numbers tools: for the column `tool`, the hole table or the drill order.
+  bool NumbersTools() const;
+  // Whether the list must see every hole before it writes one: to leave out repeats or number
+  // tools.
   bool HoldsHoles() const;
 };
 

@@ -61,11 +61,13 @@ bool Within(const HoleNumbers& a, const HoleNumbers& b, double tolerance) {
          std::fabs(a.z - b.z) <= tolerance && std::fabs(a.d - b.d) <= tolerance;
 }
 
+}  // namespace
+
 // The kept holes by cell: open addressing, a slot holding a hole's place and part of its cell's
 // hash (a slot of another cell that shares it only costs a comparison).
-class KeptByCell {
+class RepeatFinder::Kept {
  public:
-  explicit KeptByCell(std::size_t holes) {
+  explicit Kept(std::size_t holes) {
     std::size_t size = 16;
     while (size < 2 * holes) size *= 2;
     slots_.assign(size, {kEmpty, 0});
@@ -95,12 +97,6 @@ class KeptByCell {
   };
   std::vector<Slot> slots_;
   std::size_t mask_;
-};
-
-}  // namespace
-
-struct RepeatFinder::Kept : KeptByCell {
-  using KeptByCell::KeptByCell;
 };
 
 RepeatFinder::RepeatFinder(const GrowingList<HoleNumbers>& holes, double tolerance)

@@ -29,7 +29,7 @@ class RepeatFinder {
   bool Repeats(std::uint32_t hole);
 
  private:
-  struct Kept;
+  class Kept;
   const GrowingList<HoleNumbers>& holes_;
   double tolerance_;
   std::unique_ptr<Kept> kept_;

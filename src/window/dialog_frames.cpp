@@ -135,9 +135,9 @@ class Placement : public QObject {
     shown_size_ = dialog_->size();
     looks_left_ = kLooksAtTheFrame;
     const QWidget* owner = OwnerOf(dialog_);
-    const QWidget* framed = ToldFrameMargins(dialog_) || owner == nullptr ? dialog_ : owner;
-    const std::optional<QPoint> inner =
-        InnerPlaceFor(dialog_, shown_size_, FrameMargins(framed), place_);
+    const std::optional<QMargins> own = ToldFrameMargins(dialog_);
+    const QMargins margins = own ? *own : FrameMargins(owner != nullptr ? owner : dialog_);
+    const std::optional<QPoint> inner = InnerPlaceFor(dialog_, shown_size_, margins, place_);
     if (inner) MoveBy(dialog_, *inner - dialog_->geometry().topLeft());
   }
 
