@@ -1,10 +1,12 @@
 #ifndef VELUNOR_TESTS_TEST_SUPPORT_H_
 #define VELUNOR_TESTS_TEST_SUPPORT_H_
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "text/byte_sink.h"
 
@@ -37,6 +39,22 @@ class StringSink : public ByteSink {
   std::string text;
 };
 std::string ReadFile(const std::string& path);
+
+// Output that fails, as a full disk would, once it holds `room` bytes: it takes what fits.
+class FillingSink : public ByteSink {
+ public:
+  explicit FillingSink(std::size_t room) : room_(room) {}
+  void Write(std::string_view bytes) override {
+    text.append(bytes.substr(0, room_ - text.size()));
+    if (text.size() == room_ && !bytes.empty()) {
+      throw std::system_error(ENOSPC, std::generic_category());
+    }
+  }
+  std::string text;
+
+ private:
+  std::size_t room_;
+};
 
 // A second open file description of `path` that holds a write lock on the whole file, as
 // another program would; released on destruction.

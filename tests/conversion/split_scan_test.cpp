@@ -24,22 +24,7 @@ namespace velunor {
 namespace {
 
 using testing::Dxf;
-
-// Output that fails, as a full disk would, once it holds `room` bytes: it takes what fits.
-class FillingSink : public ByteSink {
- public:
-  explicit FillingSink(std::size_t room) : room_(room) {}
-  void Write(std::string_view bytes) override {
-    text.append(bytes.substr(0, room_ - text.size()));
-    if (text.size() == room_ && !bytes.empty()) {
-      throw std::system_error(ENOSPC, std::generic_category());
-    }
-  }
-  std::string text;
-
- private:
-  std::size_t room_;
-};
+using testing::FillingSink;
 
 struct Outcome {
   std::string csv;    // what reached the sink, also before a failure

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -21,6 +20,7 @@ using testing::Blocks;
 using testing::CircleOn;
 using testing::Dxf;
 using testing::Entities;
+using testing::FillingSink;
 using testing::Header;
 using testing::InsertOn;
 using testing::Listed;
@@ -134,14 +134,7 @@ TEST(DrillJob, OneRowPerHoleOnTwoThreadsAsOnOne) {
   EXPECT_EQ(two.report.hidden, one.report.hidden);
   EXPECT_EQ(one.report.hidden, 1400u);
 
-  struct FullDisk : ByteSink {
-    void Write(std::string_view bytes) override {
-      if ((written += bytes.size()) > 100000) {
-        throw std::system_error(ENOSPC, std::generic_category(), "full");
-      }
-    }
-    std::size_t written = 0;
-  } full;
+  FillingSink full(100000);
   TempDir dir;
   WriteFile(dir.File("d.dxf"), dxf);
   DxfTextReader reader;
