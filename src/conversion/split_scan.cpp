@@ -35,7 +35,8 @@ class FlatPart {
         sink_(sink),
         separator_(separator),
         references_wanted_(references_wanted),
-        joined_(joined) {}
+        joined_(joined),
+        reader_(whole.buffer_size()) {}
 
   void Scan(std::int64_t from, bool /*known*/, const FilePart& part) {
     stretch_ = {};

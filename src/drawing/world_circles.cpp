@@ -635,6 +635,7 @@ class WorldPart {
         csv_(csv),
         holes_(holes),
         joined_(joined),
+        reader_(file.buffer_size()),
         kept_holes_(holes != nullptr ? *holes : kNoList) {}
 
   void Scan(std::int64_t from, bool known, const FilePart& part) {

@@ -63,7 +63,9 @@ void DxfTextReader::Open(const std::string& path) { Open(OpenSourceFile(path), p
 
 void DxfTextReader::Open(UniqueFd file, std::string name) {
   file_ = std::move(file);
+  fd_ = file_.get();
   path_ = std::move(name);
+  spare_pair_offset_ = -1;
   pin_ = pos_ = end_ = block_ = 0;
   mask_ = 0;
   file_ended_ = false;
@@ -71,9 +73,11 @@ void DxfTextReader::Open(UniqueFd file, std::string name) {
   spare_ = {};
   lines_dropped_ = {};
   struct stat info {};
-  const bool regular = ::fstat(file_.get(), &info) == 0 && S_ISREG(info.st_mode);
-  offset_ = regular ? ::lseek(file_.get(), 0, SEEK_CUR) : 0;
-  size_at_open_ = regular && offset_ >= 0 ? info.st_size : -1;
+  if (::fstat(fd_, &info) != 0) ThrowSystemError("cannot read file", path_);
+  const bool regular = S_ISREG(info.st_mode);
+  offset_ = regular ? ::lseek(fd_, 0, SEEK_CUR) : 0;
+  if (offset_ < 0) ThrowSystemError("cannot read file", path_);
+  size_at_open_ = regular ? info.st_size : -1;
   first_offset_ = offset_;
   modified_at_open_ = info.st_mtim;
   changed_at_open_ = info.st_ctim;
@@ -89,10 +93,11 @@ bool DxfTextReader::OpenAgain(const DxfTextReader& first) {
 
 bool DxfTextReader::OpenPart(const DxfTextReader& whole, std::int64_t offset, std::int64_t end) {
   if (whole.size_at_open_ < 0) return false;
-  UniqueFd file(::dup(whole.fd()));
-  if (!file.valid()) ThrowSystemError("cannot read file", whole.path_);
-  file_ = std::move(file);
+  // pread needs no offset of its own: every part reads through the descriptor of the whole.
+  file_.Reset();
+  fd_ = whole.fd_;
   path_ = whole.path_;
+  spare_pair_offset_ = -1;
   pin_ = pos_ = end_ = block_ = 0;
   mask_ = 0;
   file_ended_ = false;
@@ -109,11 +114,12 @@ bool DxfTextReader::OpenPart(const DxfTextReader& whole, std::int64_t offset, st
 
 void DxfTextReader::Seek(std::int64_t offset) {
   assert(size_at_open_ >= 0 && !positioned_);
-  if (::lseek(file_.get(), offset, SEEK_SET) < 0) ThrowSystemError("cannot read file", path_);
+  if (::lseek(fd_, offset, SEEK_SET) < 0) ThrowSystemError("cannot read file", path_);
   pin_ = pos_ = end_ = block_ = 0;
   mask_ = 0;
   file_ended_ = false;
   offset_ = offset;
+  spare_pair_offset_ = -1;
 }
 
 std::string_view DxfTextReader::Start(std::size_t count) {
@@ -127,10 +133,14 @@ std::string_view DxfTextReader::Start(std::size_t count) {
   return {active_.data(), std::min(count, end_)};
 }
 
-void DxfTextReader::Close() { file_.Reset(); }
+void DxfTextReader::Close() {
+  file_.Reset();
+  fd_ = -1;
+}
 
 std::string_view DxfTextReader::ReadLine() {
   pin_ = pos_;
+  spare_pair_offset_ = -1;
   const Span line = ScanLine();
   AssertInvariants();
   return View(line);
@@ -138,6 +148,7 @@ std::string_view DxfTextReader::ReadLine() {
 
 void DxfTextReader::ReadPairAcrossRefill(GroupPair& pair) {
   pin_ = pos_;
+  spare_pair_offset_ = -1;
   const Span code = ScanLine();
   const std::size_t code_from_pin = code.offset - pin_;
   const Span value = ScanLine();
@@ -171,6 +182,7 @@ void DxfTextReader::PassPairsThatAreNotCodeZero() {
   const PassEnd pass =
       velunor::PassPairsThatAreNotCodeZero(active_.data(), pos_, end_, vector_units_);
   pin_ = pos_ = pass.pair_start;
+  spare_pair_offset_ = -1;
   block_ = pass.line_end_block;
   mask_ = pass.line_ends;
   AssertInvariants();
@@ -216,6 +228,7 @@ void DxfTextReader::MakeRoom(Views views) {
   if (views == Views::kInUse) {
     // The views end at pos_ == end_, so nothing needs carrying over.
     assert(pos_ == end_);
+    spare_pair_offset_ = pair_offset();
     if (size_at_open_ < 0) lines_dropped_.Add(active_.data(), end_);
     if (spare_.capacity == 0) Resize(spare_, buffer_size_);
     std::swap(active_, spare_);
@@ -243,8 +256,8 @@ void DxfTextReader::ReadFromFile() {
     char* into = active_.data() + end_;
     std::size_t room = active_.capacity - end_;
     if (positioned_) room = std::min(room, PartRead());
-    const ssize_t got = positioned_ ? System().pread(file_.get(), into, room, offset_)
-                                    : System().read(file_.get(), into, room);
+    const ssize_t got = positioned_ ? System().pread(fd_, into, room, offset_)
+                                    : System().read(fd_, into, room);
     if (got > 0) {
       // Every byte before end_ has been looked at already: the search goes on with the new ones.
       block_ = end_;
@@ -276,7 +289,7 @@ void DxfTextReader::CheckUnchangedAtEnd() const {
 void DxfTextReader::CheckUnchanged() const {
   if (size_at_open_ < 0) return;
   struct stat info {};
-  if (::fstat(file_.get(), &info) != 0) ThrowSystemError("cannot read file", path_);
+  if (::fstat(fd_, &info) != 0) ThrowSystemError("cannot read file", path_);
   if (info.st_size != size_at_open_ || !SameTime(info.st_mtim, modified_at_open_) ||
       !SameTime(info.st_ctim, changed_at_open_)) {
     throw SourceChanged(path_);
@@ -298,7 +311,7 @@ void DxfTextReader::ThrowLineTooLong(std::size_t line_start) const {
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::int64_t>(line_offset - at, kDefaultBufferSize));
     const ssize_t got =
-        RetryOnInterrupt([&] { return ::pread(file_.get(), bytes.get(), wanted, at); });
+        RetryOnInterrupt([&] { return ::pread(fd_, bytes.get(), wanted, at); });
     if (got < 0) ThrowSystemError("cannot read file", path_);
     if (got == 0) throw SourceShrank(path_);
     lines.Add(bytes.get(), static_cast<std::size_t>(got));

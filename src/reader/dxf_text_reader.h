@@ -93,17 +93,19 @@ class DxfTextReader {
   void Close();
 
   // The descriptor being read, for comparing the file with another.
-  int fd() const { return file_.get(); }
+  int fd() const { return fd_; }
+  // The normal size of a buffer, which the readers of its parts take too.
+  std::size_t buffer_size() const { return buffer_size_; }
   // Opens the file that `first` reads once more, from where its reading began, for a second
   // reading: `first` has ended its reading (the two share the descriptor's offset). False, with
   // nothing opened, where `first` reads a stream, which cannot be read twice, or where no
   // descriptor is left.
   bool OpenAgain(const DxfTextReader& first);
   // Opens a part of the regular file that `whole` reads, for a thread of its own: reading starts
-  // at `offset`, with pread (the threads' readers share no file offset), and runs on to the end of
-  // the file as far as the caller reads. Messages, line numbers and the checks that the file is
-  // unchanged are those of `whole`. False, with nothing opened, where `whole` reads a stream;
-  // throws std::system_error where no descriptor is left.
+  // at `offset`, with pread through the descriptor of `whole` (which must stay open while the part
+  // is read; pread moves no file offset), and runs on to the end of the file as far as the caller
+  // reads. Messages, line numbers and the checks that the file is unchanged are those of `whole`.
+  // False, with nothing opened, where `whole` reads a stream. Takes no descriptor of its own.
   // The part is expected to end near `end`: reads stop there, and go on past it in small steps
   // that grow, for a scan mostly needs only a few pairs behind its part.
   bool OpenPart(const DxfTextReader& whole, std::int64_t offset,
@@ -115,8 +117,12 @@ class DxfTextReader {
   const std::string& name() const { return path_; }
   // Where the reading stands in the file: the offset of the first byte not yet handed out.
   std::int64_t offset() const { return offset_ - static_cast<std::int64_t>(end_ - pos_); }
-  // Where the pair read last starts in the file, right after ReadPair or ReadPairsUntilCodeZero.
-  std::int64_t pair_offset() const { return offset_ - static_cast<std::int64_t>(end_ - pin_); }
+  // Where the pair read last starts in the file, right after ReadPair or ReadPairsUntilCodeZero,
+  // and still after AtEnd, which may have moved on into the other buffer.
+  std::int64_t pair_offset() const {
+    return spare_pair_offset_ >= 0 ? spare_pair_offset_
+                                   : offset_ - static_cast<std::int64_t>(end_ - pin_);
+  }
 
   // The first `count` bytes of the text, or all of it when it is shorter, without consuming
   // anything. Only before the first read. The view stays valid until the next read.
@@ -142,6 +148,7 @@ class DxfTextReader {
     const std::size_t value_start = cursor.pos;
     if (!NextLineInBuffer(cursor, value_end)) return ReadPairAcrossRefill(pair);
     pin_ = code_start;
+    spare_pair_offset_ = -1;
     pos_ = cursor.pos;
     block_ = cursor.block;
     mask_ = cursor.mask;
@@ -269,8 +276,11 @@ class DxfTextReader {
   //   searched, and mask_ has a bit for each line end (see TerminatorMask) in
   //   [block_, block_ + 64) that lies before end_ and not before pos_; no line end lies in
   //   [pos_, block_).
-  //   spare_ is empty or holds the bytes of the views that AtEnd had to keep.
-  UniqueFd file_;
+  //   spare_ is empty or holds the bytes of the views that AtEnd had to keep; while it holds
+  //   the pair read last, spare_pair_offset_ is where that pair starts in the file, else -1.
+  UniqueFd file_;  // empty where a part reads through the descriptor of the whole
+  int fd_ = -1;    // the descriptor read
+  std::int64_t spare_pair_offset_ = -1;
   std::string path_;
   std::size_t buffer_size_;
   VectorUnits vector_units_;

@@ -205,6 +205,35 @@ TEST(SplitScan, WritesWhatOneThreadWrites) {
   }
 }
 
+// After a circle, the pair of code 0 that ended it may end where a part's buffer is full: the
+// reading then goes on in the other buffer, and the part must land where that pair begins. Buffers
+// of every size over a range put that end at every offset class of the circles' lines.
+TEST(SplitScan, LandsRightWhereAPairFillsTheBuffer) {
+  testing::TempDir dir;
+  const std::string circles = ManyCircles(120, "\r\n");
+  const std::string before_eof = circles.substr(0, circles.size() - 20);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"CR LF", circles},
+      {"LF", ManyCircles(120, "\n")},
+      {"EOF behind a circle", before_eof + Dxf({{"  0", "EOF"}}) + circles.substr(29)},
+      {"an INSERT alone", BlocksAndReferences()},
+  };
+  for (const auto& c : cases) {
+    testing::WriteFile(dir.File("d.dxf"), c.bytes);
+    const Outcome one = Convert(dir.File("d.dxf"), 64, 0);
+    for (std::size_t buffer = 40; buffer < 140; ++buffer) {
+      for (const std::int64_t part : {700, 1500}) {
+        ExpectSame(Convert(dir.File("d.dxf"), buffer, part), one,
+                   std::string(c.name) + ", buffer " + std::to_string(buffer) + ", part " +
+                       std::to_string(part));
+      }
+    }
+  }
+}
+
 // A disk that cannot read past an offset: reads stop short of it, and a read from it fails.
 off_t bad_offset = 0;
 ssize_t ReadUpToABadPlace(int fd, void* bytes, std::size_t count) {
