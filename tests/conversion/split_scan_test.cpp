@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -472,6 +473,41 @@ TEST(SplitScan, PlacesAndListsWhatOneThreadDoes) {
       }
     }
   }
+}
+
+// Every part is read through the descriptor of the whole: a thread takes no descriptor of its
+// own, so a process with few descriptors left converts on several threads as on one.
+std::atomic<int> most_descriptors_open{0};
+int CountOpenDescriptors() {
+  int count = 0;
+  for (int fd = 0; fd < 1024; ++fd) count += ::fcntl(fd, F_GETFD) != -1;
+  return count;
+}
+ssize_t PreadCountingDescriptors(int fd, void* bytes, std::size_t count, off_t at) {
+  const int open = CountOpenDescriptors();
+  for (int most = most_descriptors_open; open > most;) {
+    if (most_descriptors_open.compare_exchange_weak(most, open)) break;
+  }
+  return ::pread(fd, bytes, count, at);
+}
+
+TEST(SplitScan, ReadsEveryPartThroughOneDescriptor) {
+  testing::TempDir dir;
+  testing::WriteFile(dir.File("d.dxf"), ManyCircles(3000, "\r\n"));
+  testing::WriteFile(dir.File("p.dxf"), PlacedDrawing(60));
+  const SystemCalls saved = System();
+  System().pread = PreadCountingDescriptors;
+  most_descriptors_open = 0;
+  const int before = CountOpenDescriptors() + 1;  // the drawing's own
+  EXPECT_TRUE(Convert(dir.File("d.dxf"), 4096, 4096, SIZE_MAX, {}, 4).error.empty());
+  ConversionRequest request;
+  request.source = dir.File("p.dxf");
+  request.destination = dir.File("p.csv");
+  request.scan = CircleScan::kWorld;
+  const int with_destination = before + 1;
+  EXPECT_TRUE(ConvertSplit(request, 4, 512).error.empty());
+  System() = saved;
+  EXPECT_LE(most_descriptors_open, with_destination);
 }
 
 // The limit of steps fails where one thread's would, though the parts count their steps apart; a
