@@ -9,15 +9,10 @@
 
 #include "csv/csv_writer.h"
 #include "reader/parts_in_turn.h"
+#include "text/kept_bytes.h"
 
 namespace velunor {
 namespace {
-
-class TextSink : public ByteSink {
- public:
-  void Write(std::string_view bytes) override { text.append(bytes); }
-  std::string text;
-};
 
 // What the parts taken gave; touched only by the thread whose turn it is.
 struct Joined {
@@ -26,40 +21,45 @@ struct Joined {
   std::exception_ptr failure;
 };
 
-// One thread's scans of parts: each part's lines kept, and taken in its turn.
+// One thread's scans of parts: each part's lines kept, and taken in its turn; a part scanned
+// again, straight to the sink, where its start was guessed wrong or where it kept too much.
 class FlatPart {
  public:
   FlatPart(const DxfTextReader& whole, ByteSink& sink, char separator, bool references_wanted,
-           Joined& joined)
+           Joined& joined, std::size_t most_kept_bytes)
       : whole_(whole),
         sink_(sink),
         separator_(separator),
         references_wanted_(references_wanted),
         joined_(joined),
-        reader_(whole.buffer_size()) {}
+        reader_(whole.buffer_size()),
+        csv_(most_kept_bytes) {}
 
   void Scan(std::int64_t from, bool /*known*/, const FilePart& part) {
-    stretch_ = {};
-    circles_ = 0;
-    csv_.text.clear();
-    failure_ = nullptr;
-    if (from < 0) return;
+    csv_.Clear();
+    kept_too_much_ = false;
+    if (from < 0) {
+      stretch_ = {};
+      circles_ = 0;
+      failure_ = nullptr;
+      return;
+    }
     try {
-      reader_.OpenPart(whole_, from, part.end);
-      CsvWriter csv(csv_, separator_);
-      ScanEntities(
-          reader_, part.end, references_wanted_,
-          [&](GroupPair& pair) { circles_ += WriteCircleOf(reader_, pair, csv); }, stretch_);
-    } catch (...) {
-      failure_ = std::current_exception();
+      ScanInto(csv_, from, part);
+    } catch (const KeptTooMuch&) {
+      kept_too_much_ = true;
     }
   }
 
   bool Take(std::int64_t at, const FilePart& part, std::int64_t& landing) {
-    // A failure before the part's first pair of code 0 may come of a wrong guess of its start.
-    if (stretch_.first != at) Scan(at, true, part);
     try {
-      sink_.Write(csv_.text);
+      // A failure before the part's first pair of code 0 may come of a wrong guess of its start.
+      if (stretch_.first != at || kept_too_much_) {
+        csv_.Clear();
+        ScanInto(sink_, at, part);
+      } else {
+        sink_.Write(csv_.text);
+      }
     } catch (...) {
       joined_.failure = std::current_exception();
       return false;
@@ -75,6 +75,25 @@ class FlatPart {
   }
 
  private:
+  // Scans the part from `from`, its lines to `lines`; a failure, to read or to write, is kept
+  // after the lines before it.
+  void ScanInto(ByteSink& lines, std::int64_t from, const FilePart& part) {
+    stretch_ = {};
+    circles_ = 0;
+    failure_ = nullptr;
+    CsvWriter csv(lines, separator_);
+    try {
+      reader_.OpenPart(whole_, from, part.end);
+      ScanEntities(
+          reader_, part.end, references_wanted_,
+          [&](GroupPair& pair) { circles_ += WriteCircleOf(reader_, pair, csv); }, stretch_);
+    } catch (const KeptTooMuch&) {
+      throw;
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+
   const DxfTextReader& whole_;
   ByteSink& sink_;
   char separator_;
@@ -83,7 +102,8 @@ class FlatPart {
   DxfTextReader reader_;
   StretchEnd stretch_;
   std::uint64_t circles_ = 0;
-  TextSink csv_;
+  KeptBytes csv_;
+  bool kept_too_much_ = false;
   std::exception_ptr failure_;  // after the lines in csv_
 };
 
@@ -99,9 +119,9 @@ FlatCircles SplitScan::Write(DxfTextReader& reader, ByteSink& sink, char separat
   struct stat info {};
   const std::int64_t size = ::fstat(reader.fd(), &info) == 0 ? info.st_size : 0;
   PartsInTurn<FlatPart> parts(reader, reader.offset(), size, split.part_bytes);
-  parts.Run(std::max(split.threads, 1u), [&] {
+  parts.Run(split.threads, [&](std::size_t most_kept_bytes) {
     return std::make_unique<FlatPart>(reader, sink, separator, flat.findings.circles_before,
-                                      joined);
+                                      joined, most_kept_bytes);
   });
   if (joined.failure) std::rethrow_exception(joined.failure);
   flat.circles = joined.circles;

@@ -21,6 +21,7 @@
 #include "entity/overloaded.h"
 #include "text/drawing_text.h"
 #include "text/entity_names.h"
+#include "text/kept_bytes.h"
 
 namespace velunor {
 namespace {
@@ -545,26 +546,10 @@ class WorldScan {
   ReferenceWalk walk_;
 };
 
-// A part's output past this is not kept: the part is scanned again in its turn, straight to the
-// outputs, so that a reference placing millions of circles takes no more memory than it did.
-constexpr std::size_t kMostKeptBytes = 4 << 20;
-
-struct PartTooLarge {};
-
-// The lines of a part, kept until its turn.
-class KeptLines : public ByteSink {
- public:
-  void Write(std::string_view bytes) override {
-    if (text.size() + bytes.size() > kMostKeptBytes) throw PartTooLarge();
-    text.append(bytes);
-  }
-  std::string text;
-};
-
 // The holes of a part, kept in order until its turn, for the hole list.
 class KeptHoles : public HoleSink {
  public:
-  explicit KeptHoles(const HoleSink& list) : list_(list) {}
+  KeptHoles(const HoleSink& list, std::size_t most_bytes) : list_(list), most_bytes_(most_bytes) {}
 
   HoleScanNeeds Needs() const override { return list_.Needs(); }
   void Start(const DrawingUnits&) override {}
@@ -606,11 +591,12 @@ class KeptHoles : public HoleSink {
   };
   void Keep(Kept kept) {
     bytes_ += sizeof kept + kept.layer.size() + kept.handle.size();
-    if (bytes_ > kMostKeptBytes) throw PartTooLarge();
+    if (bytes_ > most_bytes_) throw KeptTooMuch();
     kept_.push_back(std::move(kept));
   }
 
   const HoleSink& list_;
+  std::size_t most_bytes_;
   std::vector<Kept> kept_;
   std::size_t bytes_ = 0;
 };
@@ -629,21 +615,22 @@ struct WorldJoined {
 class WorldPart {
  public:
   WorldPart(const WorldScan& whole, const DxfTextReader& file, CsvWriter* csv, HoleSink* holes,
-            WorldJoined& joined)
+            WorldJoined& joined, std::size_t most_kept_bytes)
       : whole_(whole),
         file_(file),
         csv_(csv),
         holes_(holes),
         joined_(joined),
         reader_(file.buffer_size()),
-        kept_holes_(holes != nullptr ? *holes : kNoList) {}
+        kept_lines_(most_kept_bytes),
+        kept_holes_(holes != nullptr ? *holes : kNoList, most_kept_bytes) {}
 
   void Scan(std::int64_t from, bool known, const FilePart& part) {
     stop_ = {};
     counted_ = {};
     kept_too_much_ = false;
     failure_ = nullptr;
-    kept_lines_.text.clear();
+    kept_lines_.Clear();
     kept_holes_.Clear();
     if (from < 0) return;
     try {
@@ -654,7 +641,7 @@ class WorldPart {
       if (from == whole_.section_start()) scan.GivePolyline(whole_.polyline_at_start());
       stop_ = scan.ReadPart(known, from, part.end);
       counted_ = scan.Counted();
-    } catch (const PartTooLarge&) {
+    } catch (const KeptTooMuch&) {
       kept_too_much_ = true;
     } catch (...) {
       failure_ = std::current_exception();
@@ -720,7 +707,7 @@ class WorldPart {
   WorldConversion counted_;
   bool kept_too_much_ = false;
   std::exception_ptr failure_;
-  KeptLines kept_lines_;
+  KeptBytes kept_lines_;
   KeptHoles kept_holes_;
 };
 
@@ -731,7 +718,10 @@ bool WorldScan::ReadEntitiesInParts(std::int64_t size) {
   section_start_ = reader_.offset();
   PartsInTurn<WorldPart> parts(reader_, section_start_, size, split_.part_bytes);
   parts.Run(split_.threads,
-            [&] { return std::make_unique<WorldPart>(*this, reader_, csv_, holes_, joined); });
+            [&](std::size_t most_kept_bytes) {
+              return std::make_unique<WorldPart>(*this, reader_, csv_, holes_, joined,
+                                                 most_kept_bytes);
+            });
   if (joined.failure) std::rethrow_exception(joined.failure);
   result_.circles += joined.counted.circles;
   result_.omitted.Add(joined.counted.omitted);

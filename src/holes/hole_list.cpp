@@ -161,9 +161,10 @@ std::uint64_t HoleListWriter::Finish() {
   // A preview's record of the rows is told of them in order, on this thread.
   const bool plain = !holes_.NumbersTools() && !holes_.keep_repeats;
   if (plain && threads_ > 1 && rows_ == nullptr) {
-    const PlainListWritten written = WritePlainListOnTwoThreads(*held_, holes_.tolerance, csv_);
-    report_.hidden += written.hidden;
-    return written.repeats;
+    if (const auto written = WritePlainListOnTwoThreads(*held_, holes_.tolerance, csv_)) {
+      report_.hidden += written->hidden;
+      return written->repeats;
+    }
   }
   const GrowingList<HoleNumbers>& numbers = held_->numbers();
   const std::vector<bool> repeated = holes_.keep_repeats ? std::vector<bool>(numbers.size())

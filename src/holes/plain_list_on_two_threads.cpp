@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,10 +35,15 @@ class TwoThreads {
         repeated_(held.size()),
         blocks_((held.size() + kBlock - 1) / kBlock) {}
 
-  PlainListWritten Write(HoleCsvWriter& csv) {
+  std::optional<PlainListWritten> Write(HoleCsvWriter& csv) {
     PlainListWritten written;
     {
-      std::jthread second([this, &csv] { TellThenMake(csv); });
+      std::jthread second;
+      try {
+        second = std::jthread([this, &csv] { TellThenMake(csv); });
+      } catch (...) {
+        return std::nullopt;  // no second thread: nothing written yet
+      }
       // Before the join, a failure to write included: the second thread stops at its next block.
       struct Abandon {
         TwoThreads& threads;
@@ -152,8 +158,8 @@ class TwoThreads {
 
 }  // namespace
 
-PlainListWritten WritePlainListOnTwoThreads(const HeldHoles& held, double tolerance,
-                                            HoleCsvWriter& csv) {
+std::optional<PlainListWritten> WritePlainListOnTwoThreads(const HeldHoles& held,
+                                                           double tolerance, HoleCsvWriter& csv) {
   return TwoThreads(held, tolerance).Write(csv);
 }
 

@@ -2,6 +2,7 @@
 #define VELUNOR_HOLES_PLAIN_LIST_ON_TWO_THREADS_H_
 
 #include <cstdint>
+#include <optional>
 
 #include "csv/hole_csv_writer.h"
 #include "holes/held_holes.h"
@@ -18,9 +19,10 @@ struct PlainListWritten {
 // without tools, through `csv`: the bytes of one thread, on two. A second thread tells the
 // repeats, a block of holes at a time, and then helps make the lines; this one writes each block
 // as soon as its repeats are told, making its lines itself or taking those the other made. At
-// most a few blocks of lines are held at once.
-PlainListWritten WritePlainListOnTwoThreads(const HeldHoles& held, double tolerance,
-                                            HoleCsvWriter& csv);
+// most a few blocks of lines are held at once. Nothing, with nothing written, where no second
+// thread can start.
+std::optional<PlainListWritten> WritePlainListOnTwoThreads(const HeldHoles& held,
+                                                           double tolerance, HoleCsvWriter& csv);
 
 }  // namespace velunor
 

@@ -24,6 +24,20 @@ struct Split {
   static constexpr std::int64_t kSmallestFile = 4 << 20;
   static constexpr std::int64_t kDefaultPartBytes = 1 << 20;
 
+  // At most this many threads read one file: past them the reading of the file is the limit, and
+  // each thread holds a buffer of the reader's and the output of a part.
+  static constexpr unsigned kMostThreads = 16;
+  // What the parts waiting for their turn keep of their output, together, at most: each keeps its
+  // share of it, and 4 MiB at most. A part whose output is larger is scanned again in its turn,
+  // straight to the outputs. So memory stays bounded whatever the threads.
+  static constexpr std::size_t kMostKeptBytes = 8 << 20;
+  static constexpr std::size_t kMostKeptBytesOfAPart = 4 << 20;
+
+  // What a part keeps at most, on `threads` threads.
+  static std::size_t MostKeptBytesOfAPart(unsigned threads) {
+    return std::min(kMostKeptBytesOfAPart, kMostKeptBytes / std::max(threads, 1u));
+  }
+
   unsigned threads = 1;
   std::int64_t part_bytes = kDefaultPartBytes;
   std::int64_t smallest_file = kSmallestFile;  // tests split small files
@@ -67,21 +81,30 @@ class PartsInTurn {
     parts_ = std::max<std::int64_t>(1, (size - from + part_bytes - 1) / part_bytes);
   }
 
-  // Runs on `threads` threads, this one among them, each with a worker that `make_worker` makes.
-  // The workers must throw nothing.
-  void Run(unsigned threads, const std::function<std::unique_ptr<Worker>()>& make_worker) {
+  // Runs on `threads` threads (no more than there are parts, and Split::kMostThreads at most), this
+  // one among them, each with a worker that `make_worker` makes for the bytes a part may keep.
+  // Where a thread or its worker cannot be made, the threads there are take the parts; only the
+  // failure to make this thread's own worker is thrown, before any thread starts. The workers must
+  // throw nothing.
+  void Run(unsigned threads,
+           const std::function<std::unique_ptr<Worker>(std::size_t most_kept_bytes)>& make_worker) {
+    threads = static_cast<unsigned>(
+        std::clamp<std::int64_t>(parts_, 1, std::clamp(threads, 1u, Split::kMostThreads)));
+    const std::size_t most_kept = Split::MostKeptBytesOfAPart(threads);
+    const std::unique_ptr<Worker> own = make_worker(most_kept);
     std::vector<std::unique_ptr<Worker>> workers;
     std::vector<std::thread> helpers;
-    for (unsigned i = 1; i < threads; ++i) {
-      workers.push_back(make_worker());
-      try {
+    try {
+      workers.reserve(threads - 1);
+      helpers.reserve(threads - 1);
+      for (unsigned i = 1; i < threads; ++i) {
+        workers.push_back(make_worker(most_kept));
         helpers.emplace_back([this, worker = workers.back().get()] { Work(*worker); });
-      } catch (const std::system_error&) {
-        break;  // fewer threads: the parts are taken by those there are
       }
+    } catch (...) {
+      // Fewer threads: the parts are taken by those there are.
     }
-    workers.push_back(make_worker());
-    Work(*workers.back());
+    Work(*own);
     for (std::thread& helper : helpers) helper.join();
   }
 

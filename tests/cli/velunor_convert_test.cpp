@@ -29,6 +29,7 @@ struct Outcome {
   int status;
   std::string out;
   std::string err;
+  long peak_kib = 0;  // the most memory the converter held
 };
 
 // Runs the converter in `folder` with LC_ALL set to `locale` (and no LANGUAGE), with at most
@@ -62,8 +63,10 @@ Outcome RunConverter(const TempDir& folder, const std::vector<std::string>& argu
     ::_exit(127);
   }
   int status = 0;
-  ::waitpid(child, &status, 0);
-  Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out_path), ReadFile(err_path)};
+  struct rusage usage {};
+  ::wait4(child, &status, 0, &usage);
+  Outcome run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out_path), ReadFile(err_path),
+              usage.ru_maxrss};
   ::unlink(out_path.c_str());
   ::unlink(err_path.c_str());
   return run;
@@ -628,6 +631,60 @@ TEST(VelunorConvert, ConvertsOneAfterTheOtherWhereNoProcessCanStart) {
             "velunor-convert: missing.dxf: No such file or directory\n"
             "b.dxf -> b.csv: 1 circles\nc.dxf -> c.csv: 1 circles\n");
   EXPECT_EQ(ReadFile(dir.File("c.csv")), kCsv);
+}
+
+// A drawing of block references, large enough to be split between threads, whose parts place
+// far more lines than they hold bytes.
+std::string LargeDrawingOfReferences() {
+  std::string block;
+  for (int i = 0; i < 12; ++i) block += testing::Circle(std::to_string(i) + ".25", "3.5", "", "1");
+  std::string entities;
+  for (int i = 0; entities.size() < (5u << 20); ++i) {
+    entities += testing::Dxf({{"  0", "INSERT"},
+                              {"  2", "B"},
+                              {" 10", std::to_string(i)},
+                              {" 20", std::to_string(i % 97)}});
+  }
+  return testing::Blocks(testing::Block("B", block)) + testing::Entities(entities);
+}
+
+// Where no thread can start beside the command's own, a drawing split between threads and a
+// hole list written on two are made on one thread, with the same bytes.
+TEST(VelunorConvert, ConvertsOnOneThreadWhereNoOtherCanStart) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as a user limited to one process";
+  constexpr uid_t kUser = 40003;
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0777);
+  WriteFile(dir.File("large.dxf"), LargeDrawingOfReferences());
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--world"},
+        std::vector<std::string>{"--world", "--columns=x,y,layer"}}) {
+    std::vector<std::string> one = options, limited = options;
+    for (const char* more : {"-q", "--jobs=1", "-o", "one.csv", "large.dxf"}) one.push_back(more);
+    for (const char* more : {"-q", "--jobs=4", "-o", "limited.csv", "large.dxf"}) {
+      limited.push_back(more);
+    }
+    EXPECT_EQ(RunConverter(dir, one).status, 0);
+    const Outcome run = RunConverter(dir, limited, "C", 0, kUser, 1);
+    EXPECT_EQ(run.status, 0) << options.back() << ": " << run.err;
+    EXPECT_EQ(ReadFile(dir.File("limited.csv")), ReadFile(dir.File("one.csv"))) << options.back();
+  }
+}
+
+// However many threads are asked for, one drawing takes bounded memory: at most 16 threads read
+// it, and the parts that wait for their turn keep 8 MiB of lines together.
+TEST(VelunorConvert, SplitsADrawingInMemoryBoundedWhateverTheThreads) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's own memory hides the converter's";
+#endif
+  TempDir dir;
+  WriteFile(dir.File("large.dxf"), LargeDrawingOfReferences());
+  const Outcome one = RunConverter(dir, {"-q", "--world", "--jobs=1", "-o", "one.csv", "large.dxf"});
+  const Outcome many =
+      RunConverter(dir, {"-q", "--world", "--jobs=1024", "-o", "many.csv", "large.dxf"});
+  ASSERT_EQ(many.status, 0) << many.err;
+  EXPECT_EQ(ReadFile(dir.File("many.csv")), ReadFile(dir.File("one.csv")));
+  EXPECT_LE(many.peak_kib, one.peak_kib + (16 << 10));
 }
 
 // Each message names the file it is about, the destination as well as the source, and a name
