@@ -93,14 +93,14 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
 namespace {
 
 // The CSV of the drawing open in `reader`, written by `write_csv`, and its preview where the
-// request asks for one: `commit_csv` and the preview's replacement only once both are written,
-// the CSV first.
-template <typename WriteCsv, typename CommitCsv>
+// request asks for one; `csv` (nullptr for standard output) and the preview are replaced only
+// once both are written, together.
+template <typename WriteCsv>
 Conversion WithPreview(DxfTextReader& reader, const ConversionRequest& request, WriteCsv write_csv,
-                       CommitCsv commit_csv) {
+                       ReplacingFile* csv) {
   if (request.preview.empty()) {
     const Conversion result = write_csv(nullptr);
-    commit_csv();
+    if (csv != nullptr) csv->Commit();
     return result;
   }
   ReplacingFile preview(request.preview, reader.fd());
@@ -108,8 +108,11 @@ Conversion WithPreview(DxfTextReader& reader, const ConversionRequest& request, 
     PictureRecorder recorder;
     const Conversion result = write_csv(&recorder);
     WritePreview(reader, request, recorder, result, preview.fd(), request.preview);
-    commit_csv();
-    preview.Commit();
+    if (csv != nullptr) {
+      ReplacingFile::CommitTogether(*csv, preview);
+    } else {
+      preview.Commit();
+    }
     return result;
   } catch (...) {
     preview.Discard();
@@ -128,7 +131,7 @@ Conversion ConvertDxfFile(DxfTextReader& reader, const std::string& csv_path,
         [&](WrittenRows* rows) {
           return WriteCsvToDescriptor(reader, destination.fd(), csv_path, request, rows);
         },
-        [&] { destination.Commit(); });
+        &destination);
   } catch (...) {
     destination.Discard();
     throw;
@@ -160,7 +163,7 @@ Conversion Convert(const ConversionRequest& request, const StreamNames& names) {
         [&](WrittenRows* rows) {
           return WriteCsvToDescriptor(reader, STDOUT_FILENO, names.output, request, rows);
         },
-        [] {});
+        nullptr);
   }
   return ConvertDxfFile(reader, request.destination, request);
 }

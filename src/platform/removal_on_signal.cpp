@@ -4,14 +4,20 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <stdexcept>
 #include <utility>
 
 namespace velunor {
 namespace {
 
-// What the handler needs, set before it is installed and cleared after it is removed.
-std::atomic<const char*> g_path{nullptr};
-std::atomic<const struct sigaction*> g_previous{nullptr};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// What the handler needs: the files guarded, and the handlers in place before the first guard,
+// set before the handler is installed and cleared after it is removed.
+std::atomic<const char*> g_paths[RemovalOnSignal::kMostFiles];
+struct sigaction g_previous[3];
+bool g_installed[3] = {};
+int g_guards = 0;  // guards alive, on the thread that makes and ends them
 
 int IndexOf(int signal_number) {
   return signal_number == SIGINT ? 0 : signal_number == SIGTERM ? 1 : 2;
@@ -19,38 +25,46 @@ int IndexOf(int signal_number) {
 
 // Async-signal-safe: unlink, sigaction and raise only.
 void RemoveAndPassOn(int signal_number) {
-  if (const char* path = g_path.load()) ::unlink(path);
-  const struct sigaction* previous = g_previous.load();
-  if (previous != nullptr) {
-    ::sigaction(signal_number, &previous[IndexOf(signal_number)], nullptr);
-  } else {
-    ::signal(signal_number, SIG_DFL);
+  for (auto& path : g_paths) {
+    if (const char* file = path.load()) ::unlink(file);
   }
+  ::sigaction(signal_number, &g_previous[IndexOf(signal_number)], nullptr);
   ::raise(signal_number);  // delivered once this handler returns
 }
 
-}  // namespace
-
-RemovalOnSignal::RemovalOnSignal(std::string path) : path_(std::move(path)) {
-  g_path.store(path_.c_str());
-  g_previous.store(previous_);
+void InstallHandlers() {
   struct sigaction action {};
   action.sa_handler = RemoveAndPassOn;
   ::sigemptyset(&action.sa_mask);
   for (int signal_number : kSignals) ::sigaddset(&action.sa_mask, signal_number);
   for (int i = 0; i < 3; ++i) {
-    ::sigaction(kSignals[i], nullptr, &previous_[i]);
-    if (previous_[i].sa_handler == SIG_IGN) continue;  // nohup and the like: stays ignored
-    installed_[i] = ::sigaction(kSignals[i], &action, nullptr) == 0;
+    ::sigaction(kSignals[i], nullptr, &g_previous[i]);
+    g_installed[i] = g_previous[i].sa_handler != SIG_IGN &&  // nohup and the like: stays ignored
+                     ::sigaction(kSignals[i], &action, nullptr) == 0;
   }
 }
 
-RemovalOnSignal::~RemovalOnSignal() {
+void RestoreHandlers() {
   for (int i = 0; i < 3; ++i) {
-    if (installed_[i]) ::sigaction(kSignals[i], &previous_[i], nullptr);
+    if (g_installed[i]) ::sigaction(kSignals[i], &g_previous[i], nullptr);
+    g_installed[i] = false;
   }
-  g_path.store(nullptr);
-  g_previous.store(nullptr);
+}
+
+}  // namespace
+
+RemovalOnSignal::RemovalOnSignal(std::string path) : path_(std::move(path)) {
+  for (int i = 0; i < kMostFiles && slot_ < 0; ++i) {
+    if (g_paths[i].load() == nullptr) slot_ = i;
+  }
+  if (slot_ < 0) throw std::length_error("too many temporary files to remove on a signal");
+  g_paths[slot_].store(path_.c_str());
+  if (g_guards++ == 0) InstallHandlers();
+}
+
+RemovalOnSignal::~RemovalOnSignal() {
+  if (--g_guards == 0) RestoreHandlers();
+  g_paths[slot_].store(nullptr);
 }
 
 RemovalSignalsDeferred::RemovalSignalsDeferred() {

@@ -8,21 +8,23 @@
 namespace velunor {
 
 // While it lives, SIGINT, SIGTERM and SIGHUP remove the file at `path` before they take their
-// course: the handler that was in place before runs (by default, the process ends). A signal that
-// the process ignores stays ignored. One at a time per process; the file is not removed when
-// the object goes.
+// course: the handler that was in place before the first of them runs (by default, the process
+// ends). A signal that the process ignores stays ignored. Up to kMostFiles live at once, each
+// guarding its own file (the CSV and its preview), made and ended on one thread; the file is not
+// removed when the object goes.
 class RemovalOnSignal {
  public:
+  static constexpr int kMostFiles = 4;
+
+  // Throws std::length_error where kMostFiles are guarded already.
   explicit RemovalOnSignal(std::string path);
   ~RemovalOnSignal();
   RemovalOnSignal(const RemovalOnSignal&) = delete;
   RemovalOnSignal& operator=(const RemovalOnSignal&) = delete;
 
  private:
-  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
   std::string path_;
-  struct sigaction previous_[3];
-  bool installed_[3] = {};
+  int slot_ = -1;
 };
 
 // While it lives, SIGINT, SIGTERM and SIGHUP wait: a file created or named inside its lifetime,

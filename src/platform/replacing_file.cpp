@@ -174,12 +174,6 @@ bool UnnamedFilesUnsupported(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
-// Keeps the signal handlers of a named temporary file installed for as long as it exists.
-std::optional<RemovalOnSignal>& NamedTemporaryGuard() {
-  static std::optional<RemovalOnSignal> guard;
-  return guard;
-}
-
 }  // namespace
 
 ReplacingFile::ReplacingFile(const std::string& destination, int source_fd)
@@ -279,7 +273,7 @@ void ReplacingFile::NameTemporary(const std::function<bool(const std::string&)>&
     const RemovalSignalsDeferred deferred;  // the name exists only together with its guard
     if (make(name)) {
       temporary_ = name;
-      NamedTemporaryGuard().emplace(temporary_);
+      removal_on_signal_.emplace(temporary_);
     } else if (errno != EEXIST || attempt == 100) {
       ThrowSystemError("cannot create file", destination_);
     }
@@ -299,7 +293,7 @@ int ReplacingFile::RemoveTemporary() {
   const int result = RetryOnInterrupt([&] { return System().unlink(temporary_.c_str()); });
   const int error = result == 0 || errno == ENOENT ? 0 : errno;
   if (error == 0) temporary_.clear();
-  NamedTemporaryGuard().reset();
+  removal_on_signal_.reset();
   return error;
 }
 
@@ -314,7 +308,6 @@ void ReplacingFile::Discard() {
 ReplacingFile::~ReplacingFile() {
   temporary_fd_.Reset();
   RemoveTemporary();
-  NamedTemporaryGuard().reset();
 }
 
 void ReplacingFile::GiveTemporaryAName() {
@@ -328,34 +321,59 @@ void ReplacingFile::GiveTemporaryAName() {
   });
 }
 
-void ReplacingFile::Commit() {
+void ReplacingFile::PrepareToReplace() {
+  if (prepared_) return;
   if (RetryOnInterrupt([&] { return System().fsync(temporary_fd_.get()); }) != 0) {
     ThrowSystemError("cannot write file", destination_);
   }
-  // The destination may have changed since the start: checked again, and held meanwhile.
-  UniqueFd lock = state_at_start_.exists ? LockForReplacement(target_, destination_) : UniqueFd();
+  // The destination may have changed since the start: checked again, and held until replaced.
+  lock_ = state_at_start_.exists ? LockForReplacement(target_, destination_) : UniqueFd();
   if (!SameState(InspectDestination(target_, destination_, source_fd_), state_at_start_)) {
     throw DestinationChanged(destination_);
   }
-  if (in_place_) {
-    WriteInPlace(lock.get());
-    committed_ = true;
-    return;
+  if (!in_place_) {
+    if (temporary_.empty()) GiveTemporaryAName();
+    // A close that a signal interrupts has closed the descriptor all the same.
+    if (::close(temporary_fd_.Release()) != 0 && errno != EINTR) {
+      ThrowSystemError("cannot write file", destination_);
+    }
   }
-  if (temporary_.empty()) GiveTemporaryAName();
-  // A close that a signal interrupts has closed the descriptor all the same.
-  if (::close(temporary_fd_.Release()) != 0 && errno != EINTR) {
-    ThrowSystemError("cannot write file", destination_);
+  prepared_ = true;
+}
+
+void ReplacingFile::Replace() {
+  if (in_place_) {
+    // A signal that would end the process is held off until the file is whole again.
+    const RemovalSignalsDeferred deferred;
+    WriteInPlace(lock_.get());
+    committed_ = true;
+    lock_.Reset();
+    return;
   }
   if (System().rename(temporary_.c_str(), target_.c_str()) != 0) {
     ThrowSystemError(kReplace, destination_);
   }
   committed_ = true;
-  NamedTemporaryGuard().reset();
+  lock_.Reset();
+  removal_on_signal_.reset();
   // Make the new name itself durable; a folder that cannot be synced changes nothing above.
   UniqueFd folder_fd(RetryOnInterrupt(
       [&] { return ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); }));
   if (folder_fd.valid()) RetryOnInterrupt([&] { return ::fsync(folder_fd.get()); });
+}
+
+void ReplacingFile::Commit() {
+  PrepareToReplace();
+  Replace();
+}
+
+void ReplacingFile::CommitTogether(ReplacingFile& first, ReplacingFile& second) {
+  first.PrepareToReplace();
+  second.PrepareToReplace();
+  // Both new, or (a SIGKILL between the two, a failure of the second) the first alone.
+  const RemovalSignalsDeferred deferred;
+  first.Replace();
+  second.Replace();
 }
 
 }  // namespace velunor

@@ -6,8 +6,10 @@
 #include <ctime>
 #include <exception>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "platform/removal_on_signal.h"
 #include "platform/system_error.h"
 #include "platform/unique_fd.h"
 #include "text/message.h"
@@ -112,6 +114,11 @@ class ReplacingFile {
   // DestinationChanged (when it is no longer the file it was at the start, or has come into
   // being since); the destination is then unchanged.
   void Commit();
+  // Commits both, so that a failure before the first is replaced replaces neither: both are made
+  // whole, synced, checked and named first. SIGINT, SIGTERM and SIGHUP wait until both are
+  // replaced. Only a SIGKILL between the two replacements, or a failure of the second (thrown),
+  // leaves `first` replaced and `second` as it was.
+  static void CommitTogether(ReplacingFile& first, ReplacingFile& second);
 
   // What identifies the destination's content: it did not exist, or the file and its last change.
   struct State {
@@ -135,6 +142,10 @@ class ReplacingFile {
   // The temporary file in the system's temporary folder, unnamed, for a write in place; false
   // where none can be made there.
   bool CreateTemporaryElsewhere();
+  // Commit in two steps: everything that may fail before the destination is touched, then the
+  // replacement itself.
+  void PrepareToReplace();
+  void Replace();
   void WriteInPlace(int destination_fd);
   void GiveTemporaryAName();
   void TakeOwnerAndMode();
@@ -147,6 +158,9 @@ class ReplacingFile {
   State state_at_start_;
   std::string temporary_;  // the temporary file's name, once it has one
   UniqueFd temporary_fd_;
+  std::optional<RemovalOnSignal> removal_on_signal_;  // while the temporary file has a name
+  UniqueFd lock_;  // on the existing destination, from its last check until it is replaced
+  bool prepared_ = false;
   bool committed_ = false;
   bool in_place_ = false;
 };

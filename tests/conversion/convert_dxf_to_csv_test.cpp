@@ -578,14 +578,22 @@ namespace velunor {
 namespace {
 
 // Where the folder takes no new file, the CSV is made elsewhere and written over the destination
-// in place at the commit; a write that fails there says the file may be incomplete.
+// in place at the commit; a write that fails there says the file may be incomplete, and a signal
+// that would end the process waits until the file is whole.
+ssize_t WriteThenSignal(int fd, const void* bytes, std::size_t count) {
+  ::raise(SIGTERM);
+  return ::write(fd, bytes, count);
+}
+
 TEST(ReplacingFile, WritesInPlaceWhereTheFolderTakesNoNewFile) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as a user in a folder of root's";
   constexpr uid_t kUser = 40003;
   testing::TempDir dir;
   ::chmod(dir.path().c_str(), 0755);
   const std::string csv = dir.File("plan.csv");
-  for (const bool write_fails : {false, true}) {
+  const std::string text = "the new CSV, long enough to be written\n";
+  enum class Fault { kNone, kWriteFails, kSignal };
+  for (const Fault fault : {Fault::kNone, Fault::kWriteFails, Fault::kSignal}) {
     testing::WriteFile(csv, "the old CSV\n");
     ASSERT_EQ(::chown(csv.c_str(), kUser, kUser), 0);
     const pid_t child = ::fork();
@@ -596,25 +604,29 @@ TEST(ReplacingFile, WritesInPlaceWhereTheFolderTakesNoNewFile) {
       }
       try {
         ReplacingFile file(csv, -1);
-        const std::string text = "the new CSV, long enough to be written\n";
         if (!file.in_place() || ::write(file.fd(), text.data(), text.size()) < 0) ::_exit(3);
         g_writes_before_failure = 0;
-        if (write_fails) System().write = WriteThatFails;
+        if (fault == Fault::kWriteFails) System().write = WriteThatFails;
+        if (fault == Fault::kSignal) System().write = WriteThenSignal;
         file.Commit();
-        ::_exit(write_fails ? 4 : 0);
+        ::_exit(fault == Fault::kWriteFails ? 4 : 0);
       } catch (const InPlaceWriteFailed& failed) {
         const bool says_so =
             std::string(failed.what()).find("may be incomplete") != std::string::npos;
-        ::_exit(write_fails && says_so ? 0 : 5);
+        ::_exit(fault == Fault::kWriteFails && says_so ? 0 : 5);
       } catch (...) {
         ::_exit(6);
       }
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << write_fails << " " << status;
-    if (!write_fails) {
-      EXPECT_EQ(testing::ReadFile(csv), "the new CSV, long enough to be written\n");
+    if (fault == Fault::kSignal) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << static_cast<int>(fault);
+    }
+    if (fault != Fault::kWriteFails) {
+      EXPECT_EQ(testing::ReadFile(csv), text);
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                             std::filesystem::directory_iterator()),

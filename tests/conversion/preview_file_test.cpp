@@ -4,12 +4,18 @@
 #include "conversion/preview_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "conversion/convert_dxf_to_csv.h"
 #include "dxf_builder.h"
+#include "platform/system_calls.h"
 #include "test_support.h"
 
 namespace velunor {
@@ -125,6 +131,84 @@ TEST(Preview, IsReplacedOnlyWithTheCsv) {
   EXPECT_EQ(testing::ReadFile(dir.File("plate.svg")), "old picture");
   EXPECT_EQ(testing::ReadFile(dir.File("plate.csv")), "old csv");
   EXPECT_EQ(dir.Listing(), "plate.csv plate.dxf plate.svg") << "no temporary file left";
+}
+
+
+// Commits of the CSV and its preview: a failure before the first replacement replaces neither; a
+// signal that ends the process while they are replaced waits until both are; and without unnamed
+// files, a signal during the writing removes both temporary files.
+int g_calls = 0;
+int g_signal_at_call = 0;
+int SecondSyncFails(int fd) {
+  if (++g_calls == 2) {
+    errno = EIO;
+    return -1;
+  }
+  return ::fsync(fd);
+}
+int SignalAtSecondRename(const char* from, const char* to) {
+  if (++g_calls == 2) ::raise(SIGTERM);
+  return ::rename(from, to);
+}
+ssize_t SignalAtAWrite(int fd, const void* bytes, std::size_t count) {
+  if (++g_calls == g_signal_at_call) ::raise(SIGTERM);
+  return ::write(fd, bytes, count);
+}
+int OpenUnnamedUnsupported(const char*, int, mode_t) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+
+TEST(Preview, IsCommittedTogetherWithTheCsv) {
+  testing::TempDir dir;
+  std::string many;
+  for (int i = 0; i < 3000; ++i) many += CircleOn("HOLES", std::to_string(i).c_str(), "1");
+  testing::WriteFile(dir.File("plate.dxf"), testing::Entities(many));
+  const struct {
+    const char* what;
+    std::function<void()> meanwhile;
+    bool killed;
+    bool replaced;
+  } cases[] = {
+      {"the preview's sync fails", [] { System().fsync = SecondSyncFails; }, false, false},
+      {"a signal between the two renames", [] { System().rename = SignalAtSecondRename; }, true,
+       true},
+      {"a signal while both are written, without unnamed files",
+       [] {
+         System().open_unnamed = OpenUnnamedUnsupported;
+         System().write = SignalAtAWrite;
+         g_signal_at_call = 3;
+       },
+       true, false},
+  };
+  for (const auto& c : cases) {
+    testing::WriteFile(dir.File("plate.svg"), "old picture");
+    testing::WriteFile(dir.File("plate.csv"), "old csv");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      g_calls = 0;
+      c.meanwhile();
+      try {
+        Convert(PreviewRequest(dir));
+      } catch (...) {
+        ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (c.killed) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << c.what;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what;
+    }
+    const bool csv_new = testing::ReadFile(dir.File("plate.csv")) != "old csv";
+    const bool preview_new = testing::ReadFile(dir.File("plate.svg")) != "old picture";
+    EXPECT_EQ(csv_new, c.replaced) << c.what;
+    EXPECT_EQ(preview_new, c.replaced) << c.what;
+    EXPECT_EQ(dir.Listing(), "plate.csv plate.dxf plate.svg") << c.what;
+  }
 }
 
 }  // namespace
