@@ -88,6 +88,11 @@ bool DxfTextReader::OpenAgain(const DxfTextReader& first) {
   UniqueFd file(::dup(first.fd()));
   if (!file.valid() || ::lseek(file.get(), first.first_offset_, SEEK_SET) < 0) return false;
   Open(std::move(file), first.name());
+  // The file must still be the one the first reading read.
+  size_at_open_ = first.size_at_open_;
+  modified_at_open_ = first.modified_at_open_;
+  changed_at_open_ = first.changed_at_open_;
+  CheckUnchanged();
   return true;
 }
 

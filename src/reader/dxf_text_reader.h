@@ -99,7 +99,8 @@ class DxfTextReader {
   // Opens the file that `first` reads once more, from where its reading began, for a second
   // reading: `first` has ended its reading (the two share the descriptor's offset). False, with
   // nothing opened, where `first` reads a stream, which cannot be read twice, or where no
-  // descriptor is left.
+  // descriptor is left. Throws SourceChanged where the file is no longer what `first` found at its
+  // opening; the checks of this reading are those of `first`'s too.
   bool OpenAgain(const DxfTextReader& first);
   // Opens a part of the regular file that `whole` reads, for a thread of its own: reading starts
   // at `offset`, with pread through the descriptor of `whole` (which must stay open while the part

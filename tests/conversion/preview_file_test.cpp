@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "conversion/convert_dxf_to_csv.h"
 #include "dxf_builder.h"
@@ -133,6 +134,29 @@ TEST(Preview, IsReplacedOnlyWithTheCsv) {
   EXPECT_EQ(dir.Listing(), "plate.csv plate.dxf plate.svg") << "no temporary file left";
 }
 
+
+// The preview reads the drawing a second time: a drawing changed after the CSV's reading fails
+// the conversion, with both files as they were. The CSV reaches its file in one write, once the
+// drawing is read.
+std::string g_source;
+ssize_t WriteAfterTheSourceChanged(int fd, const void* bytes, std::size_t count) {
+  if (!g_source.empty()) testing::WriteFile(std::exchange(g_source, ""), kPlate + "999\r\nmore\r\n");
+  return ::write(fd, bytes, count);
+}
+
+TEST(Preview, FailsWhereTheDrawingChangedBeforeItsSecondReading) {
+  testing::TempDir dir;
+  testing::WriteFile(dir.File("plate.dxf"), kPlate);
+  testing::WriteFile(dir.File("plate.svg"), "old picture");
+  testing::WriteFile(dir.File("plate.csv"), "old csv");
+  const SystemCalls saved = System();
+  g_source = dir.File("plate.dxf");
+  System().write = WriteAfterTheSourceChanged;
+  EXPECT_THROW(Convert(PreviewRequest(dir)), SourceChanged);
+  System() = saved;
+  EXPECT_EQ(testing::ReadFile(dir.File("plate.svg")), "old picture");
+  EXPECT_EQ(testing::ReadFile(dir.File("plate.csv")), "old csv");
+}
 
 // Commits of the CSV and its preview: a failure before the first replacement replaces neither; a
 // signal that ends the process while they are replaced waits until both are; and without unnamed
