@@ -187,8 +187,14 @@ class WrittenFiles {
 
 // Where a destination will be written, for telling two SOURCEs apart that would write one file:
 // the file it names, or while none exists its folder and its name, letters without case (a
-// folder may not tell them apart).
-std::string PlaceOf(const std::string& destination) {
+// folder may not tell them apart); its links followed as its writing follows them.
+std::string PlaceOf(const std::string& given) {
+  std::string destination = given;
+  try {
+    destination = ResolveLinks(given);
+  } catch (const std::exception&) {
+    // Refused when it is written, with its reason.
+  }
   struct stat info {};
   if (::stat(destination.c_str(), &info) == 0) {
     return "file " + std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);

@@ -69,43 +69,6 @@ void PushNames(std::string_view path, std::vector<std::string>& names) {
   names.insert(names.end(), in_order.rbegin(), in_order.rend());
 }
 
-// The file that writing through `path` reaches: the path with every symbolic link of its folders
-// and of its last name resolved, which need not exist yet. Each link is followed only as the
-// kernel would follow it, on the way as at the end (MayFollowLink). Every prefix walked holds no
-// link, so a ".." after a link's target is taken from that target, as the kernel takes it.
-std::string ResolveLinks(const std::string& path) {
-  std::string walked = path.starts_with('/') ? "/" : "";
-  std::vector<std::string> names;  // still to walk, the next on top
-  PushNames(path, names);
-  for (int hops = 0; !names.empty();) {
-    const std::string name = std::move(names.back());
-    names.pop_back();
-    if (name == ".") continue;
-    const std::string next = Joined(walked, name);
-    struct stat info {};
-    if (::lstat(next.c_str(), &info) != 0) {
-      if (errno != ENOENT) ThrowSystemError(kReplace, path);
-      std::string rest = next;  // what does not exist yet is taken as written
-      for (auto later = names.rbegin(); later != names.rend(); ++later) rest = Joined(rest, *later);
-      return rest;
-    }
-    if (!S_ISLNK(info.st_mode)) {
-      walked = next;
-      continue;
-    }
-    if (++hops > kSymbolicLinkHops) throw SystemError(ELOOP, kReplace, path);
-    if (names.empty() && IsInProc(next)) throw NotRegularFile(path);
-    if (!MayFollowLink(next, info)) throw LinkInSharedFolder(path);
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(next.c_str(), target, sizeof target - 1);
-    if (length < 0) ThrowSystemError("cannot read link", next);
-    const std::string_view link_target(target, static_cast<std::size_t>(length));
-    if (link_target.starts_with('/')) walked = "/";
-    PushNames(link_target, names);
-  }
-  return walked.empty() ? "." : walked;
-}
-
 bool HeldForWritingByAnother(const std::string& path) {
   UniqueFd fd(RetryOnInterrupt(
       [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); }));
@@ -175,6 +138,42 @@ bool UnnamedFilesUnsupported(int error) {
 }
 
 }  // namespace
+
+// Each link is followed only as the kernel would follow it, on the way as at the end
+// (MayFollowLink). Every prefix walked holds no link, so a ".." after a link's target is taken
+// from that target, as the kernel takes it.
+std::string ResolveLinks(const std::string& path) {
+  std::string walked = path.starts_with('/') ? "/" : "";
+  std::vector<std::string> names;  // still to walk, the next on top
+  PushNames(path, names);
+  for (int hops = 0; !names.empty();) {
+    const std::string name = std::move(names.back());
+    names.pop_back();
+    if (name == ".") continue;
+    const std::string next = Joined(walked, name);
+    struct stat info {};
+    if (::lstat(next.c_str(), &info) != 0) {
+      if (errno != ENOENT) ThrowSystemError(kReplace, path);
+      std::string rest = next;  // what does not exist yet is taken as written
+      for (auto later = names.rbegin(); later != names.rend(); ++later) rest = Joined(rest, *later);
+      return rest;
+    }
+    if (!S_ISLNK(info.st_mode)) {
+      walked = next;
+      continue;
+    }
+    if (++hops > kSymbolicLinkHops) throw SystemError(ELOOP, kReplace, path);
+    if (names.empty() && IsInProc(next)) throw NotRegularFile(path);
+    if (!MayFollowLink(next, info)) throw LinkInSharedFolder(path);
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(next.c_str(), target, sizeof target - 1);
+    if (length < 0) ThrowSystemError("cannot read link", next);
+    const std::string_view link_target(target, static_cast<std::size_t>(length));
+    if (link_target.starts_with('/')) walked = "/";
+    PushNames(link_target, names);
+  }
+  return walked.empty() ? "." : walked;
+}
 
 ReplacingFile::ReplacingFile(const std::string& destination, int source_fd)
     : destination_(destination), target_(ResolveLinks(destination)), source_fd_(source_fd) {

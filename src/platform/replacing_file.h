@@ -68,6 +68,11 @@ class InPlaceWriteFailed : public FileSystemError {
                         path) {}
 };
 
+// The file that writing `destination` replaces: its symbolic links followed as the kernel follows
+// them (see LinkInSharedFolder), also where their target does not exist yet. Throws what
+// ReplacingFile throws for such a path.
+std::string ResolveLinks(const std::string& destination);
+
 // A new file that takes the place of `destination` only when Commit succeeds.
 //
 // The content goes to an unnamed file (O_TMPFILE) in the destination's folder, which gets a name

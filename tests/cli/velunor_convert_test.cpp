@@ -357,6 +357,18 @@ TEST(VelunorConvert, WritesAPreviewBesideTheCsv) {
             "velunor-convert: plan.csv: the preview would replace the CSV: give it a name of its "
             "own\n");
   EXPECT_EQ(ReadFile(dir.File("plan.csv")), kCsv);
+  // Names that lead to one file that does not exist yet, through a link or two.
+  ASSERT_EQ(::symlink("new.csv", dir.File("link.svg").c_str()), 0);
+  ASSERT_EQ(::symlink("link.svg", dir.File("link.csv").c_str()), 0);
+  for (const char* csv : {"-onew.csv", "-olink.csv"}) {
+    const Outcome linked = RunConverter(dir, {csv, "--preview=link.svg", "plan.dxf"});
+    EXPECT_EQ(linked.status, 1) << csv;
+    EXPECT_EQ(linked.err,
+              "velunor-convert: link.svg: the preview would replace the CSV: give it a name of its "
+              "own\n")
+        << csv;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("new.csv"))) << csv;
+  }
   // Standard input through a pipe cannot be read a second time for the outline.
   const std::string piped = "cat '" + dir.File("plan.dxf") + "' | " + VELUNOR_CONVERT_PATH +
                             " --preview='" + dir.File("piped.svg") + "' -o - - >/dev/null 2>&1";
