@@ -244,10 +244,14 @@ bool ConvertInJobs(const CommandLine& command, unsigned jobs, WrittenFiles& writ
   return RunJobs(
       sources.size(), jobs, keys,
       [&](std::size_t i) { return ConvertOne(sources[i], command, written); },
-      [&](std::size_t i, bool converted, int signal) {
-        if (converted) written.Add(DestinationOf(sources[i], command));
-        if (signal != 0) {
-          Say(sources[i], Formatted(Translated("conversion ended by %s"), strsignal(signal)));
+      [&](std::size_t i, const JobEnd& end) {
+        if (end.succeeded) written.Add(DestinationOf(sources[i], command));
+        if (end.signal != 0) {
+          Say(sources[i], Formatted(Translated("conversion ended by %s"), strsignal(end.signal)));
+        }
+        if (end.wait_error != 0) {
+          Say(sources[i], Formatted(Translated("cannot learn how its conversion ended: %s"),
+                                    strerror(end.wait_error)));
         }
       });
 }

@@ -25,8 +25,7 @@ struct Job {
   pid_t pid = -1;
   UniqueFd messages;  // the child's standard error
   bool done = false;
-  bool succeeded = false;
-  int signal = 0;  // that ended the child, when it did not exit
+  JobEnd end;
 };
 
 // Copies what a child wrote to its standard error to this process's.
@@ -98,25 +97,35 @@ class ChildrenAwaited {
   struct sigaction before_ {};
 };
 
-// Waits for one child to end and marks its job done.
-void WaitForOne(std::map<pid_t, std::size_t>& running, std::vector<Job>& jobs) {
+// Waits for one child to end and marks its job done. False where no child's end can be learnt any
+// more (another part of the process reaps them): every job still running is then done and failed.
+bool WaitForOne(std::map<pid_t, std::size_t>& running, std::vector<Job>& jobs) {
   int status = 0;
   const pid_t pid = RetryOnInterrupt([&] { return ::waitpid(-1, &status, 0); });
-  if (pid < 0) ThrowSystemError("cannot wait for a conversion", "");
+  if (pid < 0) {
+    const int error = errno;
+    for (const auto& [child, index] : running) {
+      jobs[index].done = true;
+      jobs[index].end = {false, 0, error};
+    }
+    running.clear();
+    return false;
+  }
   const auto found = running.find(pid);
-  if (found == running.end()) return;
+  if (found == running.end()) return true;
   Job& job = jobs[found->second];
   job.done = true;
-  job.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  job.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  job.end.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  job.end.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   running.erase(found);
+  return true;
 }
 
 }  // namespace
 
 bool RunJobs(std::size_t count, unsigned jobs, const std::vector<std::size_t>& keys,
              const std::function<bool(std::size_t)>& task,
-             const std::function<void(std::size_t, bool, int)>& finished) {
+             const std::function<void(std::size_t, const JobEnd&)>& finished) {
   const ChildrenAwaited awaited;
   std::vector<Job> all(count);
   std::map<pid_t, std::size_t> running;
@@ -140,7 +149,7 @@ bool RunJobs(std::size_t count, unsigned jobs, const std::vector<std::size_t>& k
     }
     if (room == 0 && running.empty() && next_to_report == next_to_start) {
       const bool succeeded = task(next_to_start);  // in this process, after all before it
-      finished(next_to_start, succeeded, 0);
+      finished(next_to_start, {succeeded, 0, 0});
       all_succeeded &= succeeded;
       ++next_to_start;
       ++next_to_report;
@@ -151,12 +160,12 @@ bool RunJobs(std::size_t count, unsigned jobs, const std::vector<std::size_t>& k
       Job& job = all[next_to_report];
       CopyMessages(job.messages.get());
       job.messages.Reset();
-      finished(next_to_report, job.succeeded, job.signal);
-      all_succeeded &= job.succeeded;
+      finished(next_to_report, job.end);
+      all_succeeded &= job.end.succeeded;
       --unreported_of_key[keys[next_to_report]];
       ++next_to_report;
     }
-    if (next_to_report < count && !running.empty()) WaitForOne(running, all);
+    if (next_to_report < count && !running.empty() && !WaitForOne(running, all)) room = 0;
   }
   return all_succeeded;
 }

@@ -27,17 +27,20 @@ struct Report {
   std::size_t task;
   bool succeeded;
   int signal;
+  int wait_error = 0;
   bool operator==(const Report&) const = default;
 };
 
 // Runs `count` tasks two at a time, each with its own key, and gives what was reported, in order.
 std::vector<Report> RunTasks(std::size_t count, const std::function<bool(std::size_t)>& task,
-                        bool* all_succeeded = nullptr) {
+                             bool* all_succeeded = nullptr,
+                             const std::function<void(std::size_t)>& after_report = {}) {
   std::vector<Report> reports;
   std::vector<std::size_t> keys(count);
   for (std::size_t i = 0; i < count; ++i) keys[i] = i;
-  const bool all = RunJobs(count, 2, keys, task, [&](std::size_t i, bool succeeded, int signal) {
-    reports.push_back({i, succeeded, signal});
+  const bool all = RunJobs(count, 2, keys, task, [&](std::size_t i, const JobEnd& end) {
+    reports.push_back({i, end.succeeded, end.signal, end.wait_error});
+    if (after_report) after_report(i);
   });
   if (all_succeeded != nullptr) *all_succeeded = all;
   return reports;
@@ -46,6 +49,32 @@ std::vector<Report> RunTasks(std::size_t count, const std::function<bool(std::si
 std::size_t OpenDescriptors() {
   return static_cast<std::size_t>(
       std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// Where the children's ends can no longer be waited for (something in the process reaps them), the
+// tasks then running are reported as failed with the reason, and the rest run in this process.
+TEST(Jobs, ReportsChildrenWhoseEndIsLost) {
+  struct sigaction before {};
+  ::sigaction(SIGCHLD, nullptr, &before);
+  bool all = true;
+  const std::vector<Report> reports = RunTasks(
+      5,
+      [](std::size_t i) {
+        if (i > 0) ::usleep(100'000);  // still running when the first is reported
+        return true;
+      },
+      &all,
+      [](std::size_t i) {
+        if (i == 0) ::signal(SIGCHLD, SIG_IGN);  // the kernel reaps the children from now on
+      });
+  ::sigaction(SIGCHLD, &before, nullptr);
+  EXPECT_FALSE(all);
+  ASSERT_EQ(reports.size(), 5u);
+  EXPECT_EQ(reports[0], (Report{0, true, 0}));
+  EXPECT_EQ(reports[1], (Report{1, false, 0, ECHILD}));
+  EXPECT_EQ(reports[2], (Report{2, false, 0, ECHILD}));
+  EXPECT_EQ(reports[3], (Report{3, true, 0}));
+  EXPECT_EQ(reports[4], (Report{4, true, 0}));
 }
 
 // A shell's `trap '' CHLD` is inherited by its commands: the children are still waited for, and
