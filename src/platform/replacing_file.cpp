@@ -51,6 +51,16 @@ bool MayFollowLink(const std::string& link, const struct stat& link_info) {
   return !shared || link_info.st_uid == ::geteuid() || link_info.st_uid == folder.st_uid;
 }
 
+// Whether the kernel refuses to rename over `state`'s file in its sticky folder: this user owns
+// neither the file nor the folder (and is not root, who may).
+bool StickyFolderKeepsItsFile(const std::string& target, const ReplacingFile::State& state) {
+  struct stat folder {};
+  if (::stat(FolderOf(target).c_str(), &folder) != 0) return false;
+  const uid_t user = ::geteuid();
+  return (folder.st_mode & S_ISVTX) != 0 && user != 0 && state.owner != user &&
+         folder.st_uid != user;
+}
+
 // `folder` and the name `name` inside it, as one path.
 std::string Joined(const std::string& folder, std::string_view name) {
   if (folder.empty()) return std::string(name);
@@ -180,6 +190,13 @@ ReplacingFile::ReplacingFile(const std::string& destination, int source_fd)
   state_at_start_ = InspectDestination(target_, destination_, source_fd_);
   if (state_at_start_.exists && HeldForWritingByAnother(target_)) {
     throw SystemError(EAGAIN, kReplace, destination_);
+  }
+  // Another user's file in a sticky folder such as /tmp, which that user lets us write: only
+  // written over in place, for no new file may take its name.
+  if (state_at_start_.exists && StickyFolderKeepsItsFile(target_, state_at_start_)) {
+    if (!CreateTemporaryElsewhere()) throw SystemError(EPERM, kReplace, destination_);
+    in_place_ = true;
+    return;
   }
   try {
     CreateTemporaryBeside();

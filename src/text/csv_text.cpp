@@ -31,6 +31,10 @@ CsvTextEncoder::CsvTextEncoder(CsvEncoding encoding)
       to_code_points_("UTF-32LE", "UTF-8"),
       to_csv_(encoding == CsvEncoding::kShiftJis ? "CP932" : "UTF-8", "UTF-32LE") {
   if (!to_csv_.valid() && encoding == CsvEncoding::kShiftJis) throw ShiftJisMissing();
+  if (!to_csv_.valid()) throw TextConversionMissing("UTF-8", "UTF-32LE", to_csv_.open_error());
+  if (!to_code_points_.valid()) {
+    throw TextConversionMissing("UTF-32LE", "UTF-8", to_code_points_.open_error());
+  }
 }
 
 std::string CsvTextEncoder::Encode(std::string_view utf8) {

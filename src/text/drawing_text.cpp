@@ -1,5 +1,6 @@
 #include "text/drawing_text.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 
@@ -76,14 +77,25 @@ std::string DrawingCharset(std::string_view acadver, std::string_view dwgcodepag
 DrawingTextDecoder::DrawingTextDecoder(const std::string& charset)
     : from_charset_(std::make_unique<IconvConverter>("UTF-8", charset.c_str())),
       from_code_points_("UTF-8", "UTF-32LE"),
+      charset_(charset),
       utf8_(charset == "UTF-8") {
-  if (!from_charset_->valid()) from_charset_ = std::make_unique<IconvConverter>("UTF-8", "CP932");
+  if (!from_charset_->valid() && from_charset_->open_error() == EINVAL) {
+    charset_ = "CP932";
+    from_charset_ = std::make_unique<IconvConverter>("UTF-8", "CP932");
+  }
 }
 
 DrawingTextDecoder::~DrawingTextDecoder() = default;
 
 std::string DrawingTextDecoder::Decode(std::string_view text) {
   if (IsPlainAscii(text)) return std::string(text);
+  // Text that cannot be read is never passed on as bytes: it would reach the CSV escaped.
+  if (!utf8_ && !from_charset_->valid()) {
+    throw TextConversionMissing("UTF-8", charset_.c_str(), from_charset_->open_error());
+  }
+  if (!from_code_points_.valid()) {
+    throw TextConversionMissing("UTF-8", "UTF-32LE", from_code_points_.open_error());
+  }
   return WithEscapesDecoded(utf8_ ? std::string(text) : FromCharset(text), from_code_points_);
 }
 

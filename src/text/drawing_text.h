@@ -18,6 +18,8 @@ std::string DrawingCharset(std::string_view acadver, std::string_view dwgcodepag
 // Turns text of a drawing (names of blocks and layers) into UTF-8, and "\U+XXXX" escapes into
 // the characters they stand for. A byte that is no character of the charset is kept as it is,
 // so that different names stay different. A charset that iconv does not know is read as CP932.
+// Where the C library knows the charset but cannot load its conversion, Decode throws
+// TextConversionMissing for text that is not plain ASCII.
 class DrawingTextDecoder {
  public:
   explicit DrawingTextDecoder(const std::string& charset = "CP932");
@@ -30,9 +32,9 @@ class DrawingTextDecoder {
  private:
   std::string FromCharset(std::string_view text);
 
-  // Where even CP932 is missing, bytes are kept as they are.
   std::unique_ptr<IconvConverter> from_charset_;
   IconvConverter from_code_points_;  // UTF-32LE to UTF-8, for the escapes
+  std::string charset_;              // that from_charset_ reads
   bool utf8_;
 };
 

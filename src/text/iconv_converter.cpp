@@ -1,11 +1,23 @@
 #include "text/iconv_converter.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace velunor {
 
 IconvConverter::IconvConverter(const char* to, const char* from)
-    : converter_(::iconv_open(to, from)) {}
+    : converter_(::iconv_open(to, from)) {
+  if (!valid()) open_error_ = errno;
+}
+
+TextConversionMissing::TextConversionMissing(const char* to, const char* from, int error)
+    : MessageError(
+          error == EINVAL
+              ? Message(Translatable("the C library cannot convert text from %s to %s: iconv has "
+                                     "no such conversion, or cannot load it"),
+                        from, to)
+              : Message(Translatable("the C library cannot convert text from %s to %s: %s"), from,
+                        to, std::strerror(error))) {}
 
 IconvConverter::~IconvConverter() {
   if (valid()) ::iconv_close(converter_);

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/message.h"
+
 namespace velunor {
 
 // One conversion of the C library's iconv from one charset to another, closed with it. Every
@@ -19,8 +21,10 @@ class IconvConverter {
   IconvConverter(const IconvConverter&) = delete;
   IconvConverter& operator=(const IconvConverter&) = delete;
 
-  // Whether the C library can convert between the two.
+  // Whether the C library can convert between the two; where it cannot, the errno of iconv_open
+  // (EINVAL: a charset it does not know; another: one it knows but could not load).
   bool valid() const { return converter_ != kNone; }
+  int open_error() const { return open_error_; }
   // Back to the initial shift state, for a text of its own.
   void Reset();
   // Converts `in` onto the end of `out` up to its end (true) or up to the first byte that starts
@@ -30,6 +34,14 @@ class IconvConverter {
  private:
   static inline const iconv_t kNone = reinterpret_cast<iconv_t>(-1);
   iconv_t converter_;
+  int open_error_ = 0;
+};
+
+// Text that the C library's conversions should turn into another charset and cannot: the module
+// of that conversion is missing or could not be loaded. Text is never written half converted.
+class TextConversionMissing : public MessageError {
+ public:
+  TextConversionMissing(const char* to, const char* from, int error);
 };
 
 // The four bytes of `code_point` in UTF-32LE, the form IconvConverter takes characters in.

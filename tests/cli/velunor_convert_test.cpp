@@ -699,6 +699,26 @@ TEST(VelunorConvert, SplitsADrawingInMemoryBoundedWhateverTheThreads) {
   EXPECT_LE(many.peak_kib, one.peak_kib + (16 << 10));
 }
 
+// Where the C library cannot load the conversion of the drawing's charset, text is never written
+// half converted: the hole list fails with the reason, and the destination stays as it was.
+TEST(VelunorConvert, FailsWhereTheDrawingsTextCannotBeConverted) {
+  TempDir dir;
+  WriteFile(dir.File("gconv-modules"),
+            "module CP932// INTERNAL MISSING-CP932 1\nmodule INTERNAL CP932// MISSING-CP932 1\n");
+  WriteFile(dir.File("plan.dxf"),
+            testing::Entities(testing::Dxf(
+                {{"  0", "CIRCLE"}, {"  8", "\x8A\x8C"}, {" 10", "1"}, {" 40", "2"}})));
+  WriteFile(dir.File("plan.csv"), "old\r\n");
+  ::setenv("GCONV_PATH", dir.path().c_str(), 1);
+  const Outcome run = RunConverter(dir, {"--columns=x,layer", "--encoding=utf-8", "plan.dxf"});
+  ::unsetenv("GCONV_PATH");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err,
+            "velunor-convert: plan.dxf: the C library cannot convert text from CP932 to UTF-8: "
+            "iconv has no such conversion, or cannot load it\n");
+  EXPECT_EQ(ReadFile(dir.File("plan.csv")), "old\r\n");
+}
+
 // Each message names the file it is about, the destination as well as the source, and a name
 // with control characters reaches the terminal quoted, as GNU ls shows it.
 TEST(VelunorConvert, NamesTheFileThatAnErrorIsAbout) {
@@ -876,6 +896,30 @@ TEST(VelunorConvert, WritesInPlaceWhereTheFolderTakesNoNewFile) {
   ASSERT_EQ(::stat(dir.File("locked/plan.csv").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, written over";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "locked"),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+// Another user's CSV in a sticky folder such as /tmp, which that user lets us write: no new file
+// may take its name there, so it is written in place, and stays that user's.
+TEST(VelunorConvert, WritesInPlaceAnotherUsersFileInAStickyFolder) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as two users";
+  constexpr uid_t kOwner = 40004, kUser = 40005;
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0755);
+  std::filesystem::create_directory(dir.path() / "shared");
+  ::chmod(dir.File("shared").c_str(), 01777);
+  WriteFile(dir.File("shared/plan.csv"), "the old CSV\n");
+  ASSERT_EQ(::chown(dir.File("shared/plan.csv").c_str(), kOwner, kOwner), 0);
+  ::chmod(dir.File("shared/plan.csv").c_str(), 0666);
+  WriteFile(dir.File("plan.dxf"), kDrawing);
+  const Outcome run = RunConverter(dir, {"-q", "-o", "shared/plan.csv", "plan.dxf"}, "C", 0, kUser);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(dir.File("shared/plan.csv")), kCsv);
+  struct stat after {};
+  ASSERT_EQ(::stat(dir.File("shared/plan.csv").c_str(), &after), 0);
+  EXPECT_EQ(after.st_uid, kOwner);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "shared"),
                           std::filesystem::directory_iterator()),
             1);
 }
