@@ -27,6 +27,7 @@ constexpr double kPi = std::numbers::pi;
 constexpr int kSegmentsPerTurn = 72;
 constexpr int kSegmentsPerSpan = 8;
 constexpr std::size_t kMostSplinePoints = 4096;
+constexpr int kHighestSplineDegree = 25;
 // Blocks nested deeper than this are not drawn.
 constexpr int kDeepest = 1000;
 
@@ -71,10 +72,15 @@ using Stroke = std::vector<Vector3>;
 Vector3 Add(const Vector3& a, const Vector3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 
 // The points that `point_at(angle)` gives from `start` to `end` radians counterclockwise, in as
-// many segments as that part of a turn takes (two at least).
+// many segments as that part of a turn takes (two at least), a turn at most: the angles are taken
+// into one turn first, so that any finite angle, however large, takes the same few steps. None
+// for an angle that is not finite.
 template <typename PointAt>
 Stroke Swept(double start, double end, PointAt point_at) {
-  while (end <= start) end += 2 * kPi;
+  if (!std::isfinite(start) || !std::isfinite(end)) return {};
+  start = std::fmod(start, 2 * kPi);
+  end = std::fmod(end, 2 * kPi);
+  if (end <= start) end += 2 * kPi;
   const int segments =
       std::max(2, static_cast<int>(std::ceil((end - start) / (2 * kPi) * kSegmentsPerTurn)));
   Stroke points;
@@ -133,11 +139,13 @@ Stroke PolylinePoints(const std::vector<Vertex>& vertices, double elevation, boo
 }
 
 // A B-spline (rational where weights are given) at `samples` points over its knots' range, by de
-// Boor's algorithm; none where its knots do not fit its control points.
+// Boor's algorithm; none where its knots do not fit its control points, or where its degree is
+// beyond what drawings use (each point costs the square of the degree): then its control points
+// stand in.
 Stroke SplinePoints(int degree, const std::vector<double>& knots,
                     const std::vector<Vector3>& controls, const std::vector<double>& weights) {
   const std::size_t n = controls.size();
-  if (degree < 1 || n < static_cast<std::size_t>(degree) + 1 ||
+  if (degree < 1 || degree > kHighestSplineDegree || n < static_cast<std::size_t>(degree) + 1 ||
       knots.size() != n + static_cast<std::size_t>(degree) + 1) {
     return {};
   }
@@ -147,9 +155,9 @@ Stroke SplinePoints(int degree, const std::vector<double>& knots,
   const std::size_t samples = std::min(kMostSplinePoints, (n - p) * kSegmentsPerSpan + 1);
   Stroke points;
   std::vector<double> d(4 * (p + 1));
+  std::size_t k = p;  // the knot span of u, which only grows
   for (std::size_t s = 0; s < samples; ++s) {
     const double u = first + (last - first) * static_cast<double>(s) / (samples - 1);
-    std::size_t k = p;
     while (k + 1 < n && knots[k + 1] <= u) ++k;
     for (std::size_t j = 0; j <= p; ++j) {
       const Vector3& c = controls[j + k - p];

@@ -195,5 +195,39 @@ TEST(ReadOutline, StaysWithinItsLimitsWhateverTheDrawing) {
   EXPECT_TRUE(OutlineOf(Blocks(Block("MANY", circles)) + Entities(""), limits).cut);
 }
 
+// Angles of any size, and splines of any degree and length, take a bounded number of steps: an arc
+// or an ellipse sweeps at most one turn, and a spline of a degree no drawing uses is drawn through
+// its control points.
+TEST(ReadOutline, TakesBoundedStepsOnAnyAngleAndAnySpline) {
+  std::string spline = Dxf({{"  0", "SPLINE"}, {" 71", "20000"}});
+  for (int i = 0; i < 20001; ++i) {
+    spline += Dxf({{" 10", std::to_string(i)}, {" 20", std::to_string(i % 7)}});
+  }
+  for (int i = 0; i < 40002; ++i) spline += Dxf({{" 40", std::to_string(i)}});
+  std::string long_spline = Dxf({{"  0", "SPLINE"}, {" 71", "3"}});
+  for (int i = 0; i < 200000; ++i) long_spline += Dxf({{" 10", std::to_string(i)}});
+  for (int i = 0; i < 200004; ++i) long_spline += Dxf({{" 40", std::to_string(i)}});
+  const struct {
+    const char* what;
+    std::string entity;
+    std::size_t most_points;
+  } cases[] = {
+      {"an arc from 1e20 degrees",
+       Dxf({{"  0", "ARC"}, {" 40", "1"}, {" 50", "1e20"}, {" 51", "5"}}), 73},
+      {"an arc of huge negative angles",
+       Dxf({{"  0", "ARC"}, {" 40", "1"}, {" 50", "-1e300"}, {" 51", "-3e299"}}), 73},
+      {"an ellipse of parameters near 1e300",
+       Dxf({{"  0", "ELLIPSE"}, {" 11", "2"}, {" 40", "0.5"}, {" 41", "1e300"}, {" 42", "-1e300"}}),
+       73},
+      {"a spline of degree 20000", spline, 20001},
+      {"a spline of 200,000 control points", long_spline, 4096},
+  };
+  for (const auto& c : cases) {
+    const Outline outline = OutlineOf(Entities(c.entity));
+    EXPECT_LE(outline.points.size(), c.most_points) << c.what;
+    EXPECT_GE(outline.points.size(), 2u) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace velunor
