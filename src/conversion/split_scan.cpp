@@ -120,8 +120,8 @@ FlatCircles SplitScan::Write(DxfTextReader& reader, ByteSink& sink, char separat
   const std::int64_t size = ::fstat(reader.fd(), &info) == 0 ? info.st_size : 0;
   PartsInTurn<FlatPart> parts(reader, reader.offset(), size, split.part_bytes);
   parts.Run(split.threads, [&](std::size_t most_kept_bytes) {
-    return std::make_unique<FlatPart>(reader, sink, separator, flat.findings.circles_before,
-                                      joined, most_kept_bytes);
+    return std::make_unique<FlatPart>(reader, sink, separator, flat.findings.circles_before, joined,
+                                      most_kept_bytes);
   });
   if (joined.failure) std::rethrow_exception(joined.failure);
   flat.circles = joined.circles;

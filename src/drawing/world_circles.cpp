@@ -717,11 +717,9 @@ bool WorldScan::ReadEntitiesInParts(std::int64_t size) {
   polyline_at_start_ = entities_.TakePolyline();
   section_start_ = reader_.offset();
   PartsInTurn<WorldPart> parts(reader_, section_start_, size, split_.part_bytes);
-  parts.Run(split_.threads,
-            [&](std::size_t most_kept_bytes) {
-              return std::make_unique<WorldPart>(*this, reader_, csv_, holes_, joined,
-                                                 most_kept_bytes);
-            });
+  parts.Run(split_.threads, [&](std::size_t most_kept_bytes) {
+    return std::make_unique<WorldPart>(*this, reader_, csv_, holes_, joined, most_kept_bytes);
+  });
   if (joined.failure) std::rethrow_exception(joined.failure);
   result_.circles += joined.counted.circles;
   result_.omitted.Add(joined.counted.omitted);

@@ -1,8 +1,10 @@
 #include "holes/drill_path.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <initializer_list>
+#include <limits>
 #include <span>
 #include <utility>
 
@@ -219,14 +221,37 @@ class Improvement {
   std::vector<bool> waiting_;
 };
 
-}  // namespace
-
-std::vector<std::uint32_t> ShortPath(const std::vector<Point2>& points, const Point2& start,
-                                     const PathEffort& effort) {
-  const std::size_t n = points.size();
-  // The tree holds the start too, as the last point.
+// The points and the start (the last), moved to about the origin and scaled by a power of two
+// into [-1, 1]: a path's shape does not change, and no length of it can overflow, however far
+// apart the points lie (a length that overflows would make every move look like a gain).
+std::vector<Point2> WithinTheUnitSquare(const std::vector<Point2>& points, const Point2& start) {
   std::vector<Point2> all = points;
   all.push_back(start);
+  Point2 low = start, high = start;
+  for (const Point2& p : all) {
+    low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+  }
+  // Halves first: the sum of two coordinates may overflow, their halves' never.
+  const Point2 middle{low.x / 2 + high.x / 2, low.y / 2 + high.y / 2};
+  const double reach = std::max({high.x - middle.x, middle.x - low.x, high.y - middle.y,
+                                 middle.y - low.y, std::numeric_limits<double>::min()});
+  const int shift = -std::ilogb(reach) - 1;  // reach * 2^shift lies in [0.5, 1)
+  for (Point2& p : all) {
+    p = {std::ldexp(p.x - middle.x, shift), std::ldexp(p.y - middle.y, shift)};
+  }
+  return all;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> ShortPath(const std::vector<Point2>& given, const Point2& given_start,
+                                     const PathEffort& effort) {
+  const std::size_t n = given.size();
+  // The tree holds the start too, as the last point.
+  const std::vector<Point2> all = WithinTheUnitSquare(given, given_start);
+  const std::vector<Point2> points(all.begin(), all.end() - 1);
+  const Point2 start = all.back();
   PointTree tree(all);
   const std::size_t count = std::min(effort.neighbours, n);
   std::vector<std::uint32_t> neighbours;

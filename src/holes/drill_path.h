@@ -19,8 +19,9 @@ struct PathEffort {
 // nearest-neighbour path, then improved by 2-opt moves (two links exchanged, the part between
 // reversed) and Or-opt moves (one to three points moved elsewhere, either way round) among each
 // point's nearest neighbours, until no move shortens it or the rounds are spent. Each round takes
-// about n log n; a point whose links did not change is not looked at again in it. Returns the
-// points in the order of the path.
+// about n log n; a point whose links did not change is not looked at again in it. The path is
+// found on the points moved and scaled into a unit square, so that it takes the same steps however
+// far apart they lie. Returns the points in the order of the path.
 std::vector<std::uint32_t> ShortPath(const std::vector<Point2>& points, const Point2& start,
                                      const PathEffort& effort = {});
 

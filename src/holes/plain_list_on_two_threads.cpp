@@ -158,8 +158,8 @@ class TwoThreads {
 
 }  // namespace
 
-std::optional<PlainListWritten> WritePlainListOnTwoThreads(const HeldHoles& held,
-                                                           double tolerance, HoleCsvWriter& csv) {
+std::optional<PlainListWritten> WritePlainListOnTwoThreads(const HeldHoles& held, double tolerance,
+                                                           HoleCsvWriter& csv) {
   return TwoThreads(held, tolerance).Write(csv);
 }
 

@@ -21,8 +21,8 @@ struct PlainListWritten {
 // as soon as its repeats are told, making its lines itself or taking those the other made. At
 // most a few blocks of lines are held at once. Nothing, with nothing written, where no second
 // thread can start.
-std::optional<PlainListWritten> WritePlainListOnTwoThreads(const HeldHoles& held,
-                                                           double tolerance, HoleCsvWriter& csv);
+std::optional<PlainListWritten> WritePlainListOnTwoThreads(const HeldHoles& held, double tolerance,
+                                                           HoleCsvWriter& csv);
 
 }  // namespace velunor
 

@@ -88,11 +88,11 @@ std::string ResolveLinks(const std::string& destination);
 //
 // Where the destination exists and may be written but its folder takes no new file (EACCES,
 // EPERM), or would not let a new file take its name (another user's file in a sticky folder such
-// as /tmp), the content goes to an unnamed temporary file in the system's temporary folder ($TMPDIR,
-// else /tmp) instead, and Commit writes it over the destination in place: truncated, written,
-// synced. Until then the destination is as it was; a fault during that last write can leave it
-// incomplete (InPlaceWriteFailed says so), and the file keeps its inode, so its other hard links
-// see the new content.
+// as /tmp), the content goes to an unnamed temporary file in the system's temporary folder
+// ($TMPDIR, else /tmp) instead, and Commit writes it over the destination in place: truncated,
+// written, synced. Until then the destination is as it was; a fault during that last write can
+// leave it incomplete (InPlaceWriteFailed says so), and the file keeps its inode, so its other hard
+// links see the new content.
 class ReplacingFile {
  public:
   // Refuses a destination that names a link of /proc (/dev/stdout, ...), that leads through a

@@ -261,8 +261,8 @@ void DxfTextReader::ReadFromFile() {
     char* into = active_.data() + end_;
     std::size_t room = active_.capacity - end_;
     if (positioned_) room = std::min(room, PartRead());
-    const ssize_t got = positioned_ ? System().pread(fd_, into, room, offset_)
-                                    : System().read(fd_, into, room);
+    const ssize_t got =
+        positioned_ ? System().pread(fd_, into, room, offset_) : System().read(fd_, into, room);
     if (got > 0) {
       // Every byte before end_ has been looked at already: the search goes on with the new ones.
       block_ = end_;
@@ -315,8 +315,7 @@ void DxfTextReader::ThrowLineTooLong(std::size_t line_start) const {
   for (std::int64_t at = first_offset_; at < line_offset;) {
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::int64_t>(line_offset - at, kDefaultBufferSize));
-    const ssize_t got =
-        RetryOnInterrupt([&] { return ::pread(fd_, bytes.get(), wanted, at); });
+    const ssize_t got = RetryOnInterrupt([&] { return ::pread(fd_, bytes.get(), wanted, at); });
     if (got < 0) ThrowSystemError("cannot read file", path_);
     if (got == 0) throw SourceShrank(path_);
     lines.Add(bytes.get(), static_cast<std::size_t>(got));

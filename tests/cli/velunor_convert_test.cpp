@@ -691,7 +691,8 @@ TEST(VelunorConvert, SplitsADrawingInMemoryBoundedWhateverTheThreads) {
 #endif
   TempDir dir;
   WriteFile(dir.File("large.dxf"), LargeDrawingOfReferences());
-  const Outcome one = RunConverter(dir, {"-q", "--world", "--jobs=1", "-o", "one.csv", "large.dxf"});
+  const Outcome one =
+      RunConverter(dir, {"-q", "--world", "--jobs=1", "-o", "one.csv", "large.dxf"});
   const Outcome many =
       RunConverter(dir, {"-q", "--world", "--jobs=1024", "-o", "many.csv", "large.dxf"});
   ASSERT_EQ(many.status, 0) << many.err;

@@ -134,13 +134,13 @@ TEST(Preview, IsReplacedOnlyWithTheCsv) {
   EXPECT_EQ(dir.Listing(), "plate.csv plate.dxf plate.svg") << "no temporary file left";
 }
 
-
 // The preview reads the drawing a second time: a drawing changed after the CSV's reading fails
 // the conversion, with both files as they were. The CSV reaches its file in one write, once the
 // drawing is read.
 std::string g_source;
 ssize_t WriteAfterTheSourceChanged(int fd, const void* bytes, std::size_t count) {
-  if (!g_source.empty()) testing::WriteFile(std::exchange(g_source, ""), kPlate + "999\r\nmore\r\n");
+  if (!g_source.empty())
+    testing::WriteFile(std::exchange(g_source, ""), kPlate + "999\r\nmore\r\n");
   return ::write(fd, bytes, count);
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -62,6 +63,27 @@ TEST(ShortPath, VisitsEveryPointOnceAndIsNoLongerThanNearestNeighbour) {
     const double nearest = PathLength(points, start, NearestNeighbourPath(points, start));
     EXPECT_LE(length, nearest * (1 + 1e-12)) << points.size() << " points";
   }
+}
+
+// A path does not depend on where the points lie or how far apart: scaled by a power of two up to
+// the edge of the range of numbers, where their distances overflow, or moved far from the origin,
+// the points give the same path, in the same bounded steps.
+TEST(ShortPath, IsTheSameWhereverAndHoweverFarApartThePointsLie) {
+  std::mt19937_64 random(31);
+  std::uniform_real_distribution<double> coordinate(-1, 1);
+  std::vector<Point2> points(20000);
+  for (Point2& p : points)
+    p = {std::round(coordinate(random) * 4096), std::round(coordinate(random) * 4096)};
+  const Point2 start{-5000, 0};
+  const std::vector<std::uint32_t> path = ShortPath(points, start);
+  const auto transformed = [&](double scale, double shift) {
+    std::vector<Point2> moved = points;
+    for (Point2& p : moved) p = {p.x * scale + shift, p.y * scale + shift};
+    return ShortPath(moved, {start.x * scale + shift, start.y * scale + shift});
+  };
+  EXPECT_TRUE(transformed(std::ldexp(1.0, 1010), 0) == path) << "lengths beyond the range";
+  EXPECT_TRUE(transformed(std::ldexp(1.0, -1000), 0) == path) << "lengths near underflow";
+  EXPECT_TRUE(transformed(1, std::ldexp(1.0, 40)) == path) << "far from the origin";
 }
 
 }  // namespace

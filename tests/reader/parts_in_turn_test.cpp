@@ -49,8 +49,9 @@ TEST(PartsInTurn, GoesOnWithTheThreadsThatStarted) {
     EXPECT_EQ(taken, all) << workers_made;
   }
   PartsInTurn<Landing> parts(whole, 0, 1000, 100);
-  EXPECT_THROW(parts.Run(8, [](std::size_t) -> std::unique_ptr<Landing> { throw std::bad_alloc(); }),
-               std::bad_alloc);
+  EXPECT_THROW(
+      parts.Run(8, [](std::size_t) -> std::unique_ptr<Landing> { throw std::bad_alloc(); }),
+      std::bad_alloc);
 }
 
 }  // namespace
