@@ -94,7 +94,9 @@ void PictureRecorder::Written(double x, double y, double d, std::string_view lay
     ++unmarked_;
     return;
   }
-  holes_.push_back({rows_, x, y, d, std::string(layer), tool});
+  auto kept = layers_.find(layer);
+  if (kept == layers_.end()) kept = layers_.emplace(layer).first;
+  holes_.push_back({rows_, x, y, d, *kept, tool});
 }
 
 void PictureRecorder::NotTaken(double x, double y, double d, NotTakenWhy why) {

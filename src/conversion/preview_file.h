@@ -2,6 +2,7 @@
 #define VELUNOR_CONVERSION_PREVIEW_FILE_H_
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ class PictureRecorder : public WrittenRows {
 
  private:
   std::vector<MarkedHole> holes_;
+  std::set<std::string, std::less<>> layers_;  // of the holes, each kept once
   std::vector<std::pair<UnmarkedHole, NotTakenWhy>> left_out_;
   std::uint64_t rows_ = 0;
   std::uint64_t unmarked_ = 0;  // holes and shapes past kMostMarkedHoles

@@ -16,27 +16,41 @@ std::uint32_t HeldHoles::Names::Add(std::string_view name) {
   return at->second;
 }
 
+HandlesTooLong::HandlesTooLong()
+    : MessageError(Message(Translatable(
+          "the holes' handles are too long to hold for leaving out repeats, tools, the hole "
+          "table or the drill order: leave the handle column out"))) {}
+
 void HeldHoles::Add(const HoleNumbers& numbers, const HoleRow& row) {
   if (numbers_.size() >= most_) throw TooManyHoles(most_);
-  if (keeps_handles_) handles_ += row.handle;
+  std::uint64_t start = handles_.size(), end = handles_.size();
+  if (keeps_handles_) {
+    const Text* before = texts_.size() > 0 ? &texts_[texts_.size() - 1] : nullptr;
+    if (before != nullptr && row.handle == HandleOf(*before)) {
+      start = before->handle_start;
+      end = before->handle_end;
+    } else {
+      if (handles_.size() + row.handle.size() >
+          kMostHandleBytes + kHandleBytesPerHole * (numbers_.size() + 1)) {
+        throw HandlesTooLong();
+      }
+      handles_ += row.handle;
+      end = handles_.size();
+    }
+  }
   numbers_.push_back(numbers);
-  texts_.push_back({handles_.size(), layers_.Add(row.layer),
+  texts_.push_back({start, end, layers_.Add(row.layer),
                     static_cast<std::uint16_t>(shapes_.Add(row.shape)), row.hidden});
+}
+
+std::string_view HeldHoles::HandleOf(const Text& text) const {
+  return std::string_view(handles_).substr(text.handle_start, text.handle_end - text.handle_start);
 }
 
 HoleLine HeldHoles::Line(std::size_t hole, std::uint32_t tool) const {
   const HoleNumbers& n = numbers_[hole];
   const Text& text = texts_[hole];
-  const std::uint64_t handle_start = hole == 0 ? 0 : texts_[hole - 1].handle_end;
-  return {n.x,
-          n.y,
-          n.z,
-          n.r,
-          n.d,
-          shapes_[text.shape],
-          layers_[text.layer],
-          std::string_view(handles_).substr(handle_start, text.handle_end - handle_start),
-          tool};
+  return {n.x, n.y, n.z, n.r, n.d, shapes_[text.shape], layers_[text.layer], HandleOf(text), tool};
 }
 
 }  // namespace velunor

@@ -28,16 +28,28 @@ class TooManyHoles : public MessageError {
   explicit TooManyHoles(std::uint64_t most);
 };
 
+// The handles that a list may hold: 16 MiB, and 64 bytes for each hole held.
+inline constexpr std::uint64_t kMostHandleBytes = 16 << 20;
+inline constexpr std::uint64_t kHandleBytesPerHole = 64;
+
+// A hole list whose handles would take more memory than it may.
+class HandlesTooLong : public MessageError {
+ public:
+  HandlesTooLong();
+};
+
 // The holes of a list that must see them all before it writes one (to leave out repeats, number
 // tools, make the hole table or the drill order), in file order, compactly: the numbers, and the
 // text as indices of the few layers and shapes there are, the handles (only where written) in one
-// string. About 56 bytes a hole, and its handle.
+// string, a handle the same as the hole's before it (the copies of an array) kept once. About 64
+// bytes a hole, and its handle.
 class HeldHoles {
  public:
   HeldHoles(bool keeps_handles, std::uint64_t most = kMostHeldHoles)
       : keeps_handles_(keeps_handles), most_(most) {}
 
-  // Throws TooManyHoles, having kept nothing, past `most` holes.
+  // Throws TooManyHoles past `most` holes, and HandlesTooLong past kMostHandleBytes and
+  // kHandleBytesPerHole, having kept nothing.
   void Add(const HoleNumbers& numbers, const HoleRow& row);
   std::size_t size() const { return numbers_.size(); }
   const GrowingList<HoleNumbers>& numbers() const { return numbers_; }
@@ -64,11 +76,13 @@ class HeldHoles {
     std::vector<const std::string*> names_;  // the keys of index_, which stay where they are
   };
   struct Text {
-    std::uint64_t handle_end;  // in handles_, where the next hole's handle starts
+    std::uint64_t handle_start;  // in handles_
+    std::uint64_t handle_end;
     std::uint32_t layer;
     std::uint16_t shape;
     bool hidden;
   };
+  std::string_view HandleOf(const Text& text) const;
 
   bool keeps_handles_;
   std::uint64_t most_;

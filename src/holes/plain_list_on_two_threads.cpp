@@ -19,8 +19,10 @@ namespace {
 // Holes told or made at a time: few enough for the threads to keep pace, enough to make each
 // handover cheap.
 constexpr std::size_t kBlock = 4096;
-// Blocks of lines the second thread makes ahead of the writing, at most.
+// Blocks of lines the second thread makes ahead of the writing, at most, and the bytes of a block's
+// lines it keeps at most.
 constexpr std::size_t kMostMadeAhead = 2;
+constexpr std::size_t kMostMadeBytes = 1 << 20;
 
 struct TextSink : ByteSink {
   void Write(std::string_view bytes) override { text.append(bytes); }
@@ -69,9 +71,12 @@ class TwoThreads {
         return failure_ || made_.contains(block) || (claimed_ == block && told_ > block);
       });
       if (failure_) return;
-      if (const auto at = made_.find(block); at != made_.end()) {
-        made = std::move(at->second);
+      if (const auto at = made_.find(block); at != made_.end() && at->second) {
+        made = std::move(*at->second);
         made_.erase(at);
+      } else if (at != made_.end()) {
+        made_.erase(at);  // too long to be made ahead: made here
+        mine = true;
       } else {
         claimed_ = block + 1;
         mine = true;
@@ -111,9 +116,15 @@ class TwoThreads {
           block = claimed_++;
         }
         lines.text.clear();
-        Make(block, *alike, second_);
+        PlainListWritten written;
+        std::optional<std::string> made;
+        if (MakeWithin(block, *alike, lines, written)) {
+          made = std::move(lines.text);
+          second_.repeats += written.repeats;
+          second_.hidden += written.hidden;
+        }
         std::lock_guard lock(mutex_);
-        made_.emplace(block, std::move(lines.text));
+        made_.emplace(block, std::move(made));
         changed_.notify_all();
       }
     } catch (...) {
@@ -135,6 +146,23 @@ class TwoThreads {
     }
   }
 
+  // Make's lines, made ahead into `lines`; false once they take more than kMostMadeBytes (long
+  // layer names or handles): that block is then made by the writing, as it writes.
+  bool MakeWithin(std::size_t block, HoleCsvWriter& csv, const TextSink& lines,
+                  PlainListWritten& written) const {
+    const std::size_t end = std::min(held_.size(), (block + 1) * kBlock);
+    for (std::size_t hole = block * kBlock; hole < end; ++hole) {
+      if (repeated_[hole]) {
+        ++written.repeats;
+        continue;
+      }
+      written.hidden += held_.hidden(hole);
+      csv.Write(held_.Line(hole, 0));
+      if (lines.text.size() > kMostMadeBytes) return false;
+    }
+    return true;
+  }
+
   void Abandon() {
     std::lock_guard lock(mutex_);
     abandoned_ = true;
@@ -149,9 +177,10 @@ class TwoThreads {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::size_t told_ = 0;                     // blocks whose repeats are told
-  std::size_t claimed_ = 0;                  // blocks taken to be made, in order
-  std::map<std::size_t, std::string> made_;  // by the second thread, until written
+  std::size_t told_ = 0;     // blocks whose repeats are told
+  std::size_t claimed_ = 0;  // blocks taken to be made, in order
+  // By the second thread, until written; nothing for a block it left to the writing.
+  std::map<std::size_t, std::optional<std::string>> made_;
   bool abandoned_ = false;
   std::exception_ptr failure_;
 };

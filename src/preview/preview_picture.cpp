@@ -112,6 +112,16 @@ void WriteOutline(const Outline& outline, const PageMap& page, ByteSink& sink) {
   }
 }
 
+// A name as a tooltip shows it: whole up to a few lines' length, then cut at a character's start
+// with an ellipsis, so that a hostile name cannot make the picture grow with each hole.
+std::string TooltipText(std::string_view name) {
+  constexpr std::size_t kLongest = 256;
+  if (name.size() <= kLongest) return std::string(name);
+  std::size_t cut = kLongest;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(name.substr(0, cut)) + "\u2026";
+}
+
 void WriteHoles(const PreviewPicture& picture, const PageMap& page, ByteSink& sink) {
   if (picture.drill_path && !picture.holes.empty()) {
     std::string points = Number(page.X(0)) + "," + Number(page.Y(0));
@@ -133,7 +143,7 @@ void WriteHoles(const PreviewPicture& picture, const PageMap& page, ByteSink& si
                XmlText(std::to_string(h.row) + ": x " + AsWritten(h.x, picture.separator) + ", y " +
                        AsWritten(h.y, picture.separator) + ", d " +
                        AsWritten(h.d, picture.separator) +
-                       (h.layer.empty() ? "" : ", " + h.layer)) +
+                       (h.layer.empty() ? "" : ", " + TooltipText(h.layer))) +
                "</title></circle>\n<text class=\"row\" x=\"" + Number(x + r + 1) + "\" y=\"" +
                Number(y - r - 1) + "\">" + std::to_string(h.row) + "</text>\n");
   }

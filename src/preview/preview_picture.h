@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drawing/outline.h"
@@ -15,7 +16,7 @@ namespace velunor {
 struct MarkedHole {
   std::uint64_t row = 0;
   double x = 0, y = 0, d = 0;
-  std::string layer;
+  std::string_view layer;  // kept by whoever made the hole, once for all its holes
   std::uint32_t tool = 0;
 };
 

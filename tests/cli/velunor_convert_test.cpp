@@ -1010,6 +1010,38 @@ TEST(VelunorConvert, PassesTextDownDeepNestingInLittleMemory) {
                          layer + "\",\"" + handles + "/C\"\r\n");
 }
 
+// A reference on a layer and with a handle of 1 MiB each, placing 400 circles: each hole's line
+// holds both, yet a hole list written on two threads, one that holds its holes, and a preview keep
+// each text once (the process may not have more than 160 MiB; the CSV, of 800 MB, goes nowhere).
+TEST(VelunorConvert, HoldsLongNamesOnceWhateverTheHolesThatShareThem) {
+  if (kSmallMemory == 0) GTEST_SKIP() << "no limit of memory under AddressSanitizer";
+  const std::string name((1 << 20) - 1, 'N');
+  TempDir dir;
+  WriteFile(dir.File("long.dxf"),
+            testing::Blocks(testing::Block("B", testing::Circle("0", "0", "", "1"))) +
+                testing::Entities(testing::Dxf({{"  0", "INSERT"},
+                                                {"  5", name},
+                                                {"  8", name},
+                                                {"  2", "B"},
+                                                {" 70", "20"},
+                                                {" 71", "20"},
+                                                {" 44", "3"},
+                                                {" 45", "3"}})));
+  for (const char* options : {"--columns=x,layer", "--columns=x,handle --order=drill",
+                              "--columns=x,layer --preview=long.svg"}) {
+    const std::string command = "cd '" + dir.path().string() + "' && ulimit -v " +
+                                std::to_string(kSmallMemory >> 10) + " && " + VELUNOR_CONVERT_PATH +
+                                " -q --world " + options +
+                                " -o - long.dxf | wc -c";  // all of it, or less where it failed
+    FILE* run = ::popen(command.c_str(), "r");
+    ASSERT_NE(run, nullptr);
+    char bytes[64] = {};
+    const std::size_t got = std::fread(bytes, 1, sizeof bytes - 1, run);
+    ::pclose(run);
+    EXPECT_GT(std::stoull(std::string(bytes, got)), 400ull << 20) << options;
+  }
+}
+
 // A line without end, from a file or from standard input, fails at 1 MiB: memory stays small
 // (the process may not have more than 160 MiB), and the destination stays as it was.
 TEST(VelunorConvert, FailsOnALineLongerThan1MiB) {

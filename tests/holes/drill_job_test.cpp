@@ -133,6 +133,17 @@ TEST(DrillJob, OneRowPerHoleOnTwoThreadsAsOnOne) {
   EXPECT_EQ(two.result.omitted[Omission::kRepeated], 23000u);
   EXPECT_EQ(two.report.hidden, one.report.hidden);
   EXPECT_EQ(one.report.hidden, 1400u);
+  // Blocks of lines too long to be made ahead (long layer names) are made by the writing, in turn.
+  const std::string long_layer(400, 'L');
+  std::string long_lines;
+  for (int i = 0; i < 12000; ++i) {
+    const std::string x = std::to_string(i % 9000), handle = std::to_string(i + 1);
+    long_lines +=
+        CircleOn(i / 3000 % 2 == 0 ? long_layer.c_str() : "ON", handle.c_str(), x.c_str(), "1");
+  }
+  const Listed long_one = ListHoles(Entities(long_lines), holes, true, 1);
+  EXPECT_EQ(ListHoles(Entities(long_lines), holes, true, 2).csv, long_one.csv);
+  EXPECT_EQ(long_one.result.circles, 9000u);
 
   FillingSink full(100000);
   TempDir dir;
@@ -187,6 +198,21 @@ TEST(DrillJob, HoldsABoundedNumberOfHoles) {
     EXPECT_NE(std::string(error.what()).find("--keep-repeats"), std::string::npos);
   }
   EXPECT_EQ(held.size(), 2u);
+  // Handles: one shared by the copies of an array is held once; long handles of their own are held
+  // within a bound, past which the list fails rather than take memory without end.
+  const std::string long_handle(1 << 20, 'H');
+  HeldHoles copies(true);
+  for (int i = 0; i < 10000; ++i)
+    copies.Add({1.0 * i, 0, 0, 1, 2}, {{}, "CIRCLE", "0", long_handle, false});
+  EXPECT_EQ(copies.Line(9999, 0).handle, long_handle);
+  HeldHoles distinct(true);
+  EXPECT_THROW(
+      for (int i = 0; i < 100; ++i) {
+        distinct.Add({1.0 * i, 0, 0, 1, 2},
+                     {{}, "CIRCLE", "0", long_handle + std::to_string(i), false});
+      },
+      HandlesTooLong);
+  EXPECT_LT(distinct.size(), 20u);
 }
 
 TEST(DrillJob, TakesPointsAsDrillMarksThroughBlocks) {
