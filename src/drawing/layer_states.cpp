@@ -1,6 +1,8 @@
 #include "drawing/layer_states.h"
 
+#include <algorithm>
 #include <charconv>
+#include <functional>
 
 #include "text/entity_names.h"
 
@@ -32,19 +34,34 @@ bool LayerStates::ReadTables(DrawingReader& drawing, DrawingTextDecoder& decoder
       if (drawing.code() == 70) flags = IntegerOf(drawing.value());
     }
     const bool frozen = (flags & 1) != 0;
-    if (frozen || colour < 0) hidden_[NameKey(name)] = frozen;
+    if (frozen || colour < 0) {
+      const std::string key = NameKey(name);
+      Entry entry{std::hash<std::string_view>{}(key), keys_.size(), key.size(), frozen};
+      hidden_.push_back(entry);
+      keys_ += key;
+    }
   }
+  std::ranges::stable_sort(hidden_, [](const Entry& a, const Entry& b) { return a.hash < b.hash; });
   return more && drawing.At("ENDSEC");
 }
 
-bool LayerStates::Hidden(std::string_view layer) const {
-  return !hidden_.empty() && hidden_.contains(NameKey(layer));
+const LayerStates::Entry* LayerStates::Find(std::string_view layer) const {
+  if (hidden_.empty()) return nullptr;
+  const std::string key = NameKey(layer);
+  const auto [first, last] = std::ranges::equal_range(hidden_, std::hash<std::string_view>{}(key),
+                                                      {}, [](const Entry& e) { return e.hash; });
+  const Entry* found = nullptr;
+  for (auto at = first; at != last; ++at) {
+    if (KeyOf(*at) == key) found = &*at;  // the last definition counts
+  }
+  return found;
 }
 
+bool LayerStates::Hidden(std::string_view layer) const { return Find(layer) != nullptr; }
+
 bool LayerStates::Frozen(std::string_view layer) const {
-  if (hidden_.empty()) return false;
-  const auto found = hidden_.find(NameKey(layer));
-  return found != hidden_.end() && found->second;
+  const Entry* found = Find(layer);
+  return found != nullptr && found->frozen;
 }
 
 }  // namespace velunor

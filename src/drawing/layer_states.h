@@ -1,9 +1,10 @@
 #ifndef VELUNOR_DRAWING_LAYER_STATES_H_
 #define VELUNOR_DRAWING_LAYER_STATES_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "drawing/drawing_reader.h"
 #include "text/drawing_text.h"
@@ -26,7 +27,23 @@ class LayerStates {
   bool Frozen(std::string_view layer) const;
 
  private:
-  std::unordered_map<std::string, bool> hidden_;  // name key: frozen (else off)
+  // A layer that does not show, its name key in keys_; sorted by hash, then in table order.
+  struct Entry {
+    std::uint64_t hash;
+    std::uint64_t key_start : 42;  // a key is a line of the drawing: at most 1 MiB
+    std::uint64_t key_length : 21;
+    std::uint64_t frozen : 1;  // else off
+  };
+  // The entry of the layer's last definition in the table, or nullptr where it shows.
+  const Entry* Find(std::string_view layer) const;
+  std::string_view KeyOf(const Entry& entry) const {
+    return std::string_view(keys_).substr(entry.key_start, entry.key_length);
+  }
+
+  // Compactly, for a table may define millions: the keys one after the other, and 16 bytes a
+  // layer that does not show.
+  std::vector<Entry> hidden_;
+  std::string keys_;
 };
 
 }  // namespace velunor

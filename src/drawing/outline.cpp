@@ -28,6 +28,10 @@ constexpr int kSegmentsPerTurn = 72;
 constexpr int kSegmentsPerSpan = 8;
 constexpr std::size_t kMostSplinePoints = 4096;
 constexpr int kHighestSplineDegree = 25;
+// The groups of one entity that are kept, at most (an LWPOLYLINE's 100,000 vertices, or a
+// POLYLINE's): past them the entity is drawn as far as they go, so that no single entity takes
+// more than a few tens of MiB, whatever its length.
+constexpr std::size_t kMostGroupsOfAnEntity = 300'000;
 // Blocks nested deeper than this are not drawn.
 constexpr int kDeepest = 1000;
 
@@ -35,6 +39,7 @@ constexpr int kDeepest = 1000;
 class Groups {
  public:
   void Clear() { pairs_.clear(); }
+  std::size_t size() const { return pairs_.size(); }
   void Add(std::int32_t code, std::string_view value) { pairs_.emplace_back(code, value); }
 
   // The last value of `code` as a number; `otherwise` where it has none. Throws CoordinateOverflow.
@@ -390,8 +395,13 @@ class OutlineScan {
       const std::string type = UpperAsciiText(WithoutBlanks(drawing_.value()));
       groups.Clear();
       bool more = true;
-      while ((more = drawing_.Next()) && drawing_.code() != 0)
-        groups.Add(drawing_.code(), drawing_.value());
+      while ((more = drawing_.Next()) && drawing_.code() != 0) {
+        if (groups.size() < kMostGroupsOfAnEntity) {
+          groups.Add(drawing_.code(), drawing_.value());
+        } else {
+          outline_.cut = true;  // the rest of a huge entity is not drawn
+        }
+      }
       try {
         if (blocks && type == "BLOCK") {
           block_key = NameKey(decoder_->Decode(groups.Text(2)));
@@ -405,7 +415,11 @@ class OutlineScan {
           vertices.clear();
           in_polyline = true;
         } else if (type == "VERTEX" && in_polyline) {
-          vertices.push_back({groups.Number(10), groups.Number(20), groups.Number(42)});
+          if (vertices.size() < kMostGroupsOfAnEntity / 3) {
+            vertices.push_back({groups.Number(10), groups.Number(20), groups.Number(42)});
+          } else {
+            outline_.cut = true;
+          }
         } else if (type == "SEQEND" && in_polyline) {
           in_polyline = false;
           Take(PolylineDrawn(polyline, vertices), polyline, blocks ? block : nullptr, !blocks);

@@ -1042,6 +1042,39 @@ TEST(VelunorConvert, HoldsLongNamesOnceWhateverTheHolesThatShareThem) {
   }
 }
 
+// One polyline of two million vertices, drawn for a preview, and a LAYER table of a million layers
+// that are off: each read in little memory (the process may not have more than 160 MiB), the
+// outline cut short where one entity holds more than it keeps.
+TEST(VelunorConvert, PreviewsHugeEntitiesAndTablesInLittleMemory) {
+  if (kSmallMemory == 0) GTEST_SKIP() << "no limit of memory under AddressSanitizer";
+  TempDir dir;
+  std::string polyline = "  0\nLWPOLYLINE\n 90\n2000000\n";
+  for (int i = 0; i < 2'000'000; ++i) {
+    polyline += " 10\n" + std::to_string(i) + ".5\n 20\n" + std::to_string(i % 100) + "\n";
+  }
+  WriteFile(dir.File("polyline.dxf"),
+            testing::Entities(polyline + testing::Circle("1", "1", "", "1")));
+  std::string table = "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n";
+  for (int i = 0; i < 1'000'000; ++i) {
+    table += "  0\nLAYER\n  2\nA LAYER OF THE TABLE, NUMBER " + std::to_string(i) + "\n 62\n-7\n";
+  }
+  table += "  0\nENDTAB\n  0\nENDSEC\n";
+  WriteFile(dir.File("layers.dxf"),
+            table + testing::Entities(testing::Dxf({{"  0", "CIRCLE"},
+                                                    {"  8", "a layer of the table, number 7"},
+                                                    {" 10", "1"},
+                                                    {" 40", "1"}})));
+  const Outcome preview =
+      RunConverter(dir, {"-q", "--preview=p.svg", "polyline.dxf"}, "C", kSmallMemory);
+  EXPECT_EQ(preview.status, 0) << preview.err;
+  EXPECT_NE(ReadFile(dir.File("p.svg")).find("the outline is cut short"), std::string::npos);
+  const Outcome layers = RunConverter(
+      dir, {"-q", "--world", "--visible-only", "--columns=x,layer", "-o", "-", "layers.dxf"}, "C",
+      kSmallMemory);
+  EXPECT_EQ(layers.status, 0) << layers.err;
+  EXPECT_EQ(layers.out, "\"X\",\"\x89\xE6\x91\x77\"\r\n");
+}
+
 // A line without end, from a file or from standard input, fails at 1 MiB: memory stays small
 // (the process may not have more than 160 MiB), and the destination stays as it was.
 TEST(VelunorConvert, FailsOnALineLongerThan1MiB) {

@@ -205,8 +205,8 @@ TEST(ReadOutline, TakesBoundedStepsOnAnyAngleAndAnySpline) {
   }
   for (int i = 0; i < 40002; ++i) spline += Dxf({{" 40", std::to_string(i)}});
   std::string long_spline = Dxf({{"  0", "SPLINE"}, {" 71", "3"}});
-  for (int i = 0; i < 200000; ++i) long_spline += Dxf({{" 10", std::to_string(i)}});
-  for (int i = 0; i < 200004; ++i) long_spline += Dxf({{" 40", std::to_string(i)}});
+  for (int i = 0; i < 60000; ++i) long_spline += Dxf({{" 10", std::to_string(i)}});
+  for (int i = 0; i < 60004; ++i) long_spline += Dxf({{" 40", std::to_string(i)}});
   const struct {
     const char* what;
     std::string entity;
@@ -220,7 +220,7 @@ TEST(ReadOutline, TakesBoundedStepsOnAnyAngleAndAnySpline) {
        Dxf({{"  0", "ELLIPSE"}, {" 11", "2"}, {" 40", "0.5"}, {" 41", "1e300"}, {" 42", "-1e300"}}),
        73},
       {"a spline of degree 20000", spline, 20001},
-      {"a spline of 200,000 control points", long_spline, 4096},
+      {"a spline of 60,000 control points", long_spline, 4096},
   };
   for (const auto& c : cases) {
     const Outline outline = OutlineOf(Entities(c.entity));
