@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "conversion/convert_dxf_to_csv.h"
 #include "dxf_builder.h"
@@ -62,6 +63,8 @@ const std::string kEntities = testing::Entities(
 const std::string kPlate = testing::Header("AC1021", "ANSI_1252", "4") +
                            testing::Blocks(testing::Block("BOSS", CircleOn("0", "0", "3"))) +
                            kEntities;
+
+const std::string kHeaderOfTheWindow = "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n";
 
 ConversionRequest PreviewRequest(const testing::TempDir& dir) {
   ConversionRequest request;
@@ -116,6 +119,26 @@ TEST(Preview, MarksTheHolesWrittenAndThoseNotTaken) {
       EXPECT_EQ(std::system(check.c_str()), 0) << c.what;
     }
   }
+}
+
+// The window's rows keep a radius as written, a negative one too; the picture draws its hole as
+// large as its length.
+TEST(Preview, DrawsAHoleOfNegativeRadiusAtItsSize) {
+  testing::TempDir dir;
+  testing::WriteFile(dir.File("plate.dxf"),
+                     testing::Entities(CircleOn("0", "0", "-3") + CircleOn("0", "10", "3")));
+  Convert(PreviewRequest(dir));
+  EXPECT_EQ(testing::ReadFile(dir.File("plate.csv")),
+            kHeaderOfTheWindow + "0,0,0,-3\r\n10,0,0,3\r\n");
+  const std::string svg = testing::ReadFile(dir.File("plate.svg"));
+  std::vector<std::string> radii;
+  for (std::size_t at = svg.find("<circle class=\"hole\""); at != std::string::npos;
+       at = svg.find("<circle class=\"hole\"", at + 1)) {
+    const std::size_t r = svg.find(" r=\"", at) + 4;
+    radii.push_back(svg.substr(r, svg.find('"', r) - r));
+  }
+  ASSERT_EQ(radii.size(), 2u);
+  EXPECT_EQ(radii[0], radii[1]);
 }
 
 TEST(Preview, IsReplacedOnlyWithTheCsv) {

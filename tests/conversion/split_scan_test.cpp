@@ -299,10 +299,10 @@ TEST(SplitScan, FailsAsOneThreadDoes) {
   }
 }
 
-// A drawing for the world scan and the hole lists: blocks of circles placed by references (an
-// array too), round shapes (an LWPOLYLINE, a POLYLINE of vertices, an ARC), layers that are off
-// and frozen, paper space, a second ENTITIES section behind another section, and a POLYLINE left
-// open at the end of the first that the second's vertices go on with.
+// A drawing for the world scan and the hole lists: circles of negative radius, blocks of circles
+// placed by references (an array too), round shapes (an LWPOLYLINE, a POLYLINE of vertices, an
+// ARC), layers that are off and frozen, paper space, a second ENTITIES section behind another
+// section, and a POLYLINE left open at the end of the first that the second's vertices go on with.
 std::string PlacedDrawing(int repeat, const std::string& extra = "") {
   const std::string tables = Dxf({{"  0", "SECTION"},
                                   {"  2", "TABLES"},
@@ -332,7 +332,7 @@ std::string PlacedDrawing(int repeat, const std::string& extra = "") {
                      {"  5", "A" + n},
                      {" 10", n},
                      {" 20", "1"},
-                     {" 40", "2"}});
+                     {" 40", i % 2 == 0 ? "2" : "-2"}});  // a hole list writes both as 2
     entities += Dxf({{"  0", "INSERT"},
                      {"  8", i % 5 == 0 ? "ICE" : "HOLES"},
                      {"  2", "B"},

@@ -245,6 +245,25 @@ TEST(HoleList, LeavesOutHolesWhoseLengthsAreNoNumbers) {
   }
 }
 
+// A hole's radius is a length: a CIRCLE or an ARC drawn with a negative radius is written with its
+// length, placed or as written, on one thread or two, repeats left out or kept.
+TEST(HoleList, WritesEveryRadiusAsALength) {
+  const std::string dxf =
+      Entities(CircleOn("0", "C1", "1", "-3") + CircleOn("0", "C2", "2", "3") +
+               Dxf({{"  0", "ARC"}, {" 10", "5"}, {" 40", "-2"}, {" 50", "0"}, {" 51", "360"}}));
+  HoleList holes = Options({Column::kX, Column::kRadius, Column::kDiameter});
+  holes.shapes = true;
+  for (const bool world : {false, true}) {
+    for (const unsigned threads : {1u, 2u}) {
+      for (const bool keep_repeats : {false, true}) {
+        holes.keep_repeats = keep_repeats;
+        EXPECT_EQ(ListHoles(dxf, holes, world, threads).csv, "1,3,6\r\n2,3,6\r\n5,2,4\r\n")
+            << world << threads << keep_repeats;
+      }
+    }
+  }
+}
+
 TEST(HoleList, WritesTextInTheEncodingOfTheCsv) {
   const struct {
     std::string header;  // of the drawing
