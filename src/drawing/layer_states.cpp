@@ -41,15 +41,21 @@ bool LayerStates::ReadTables(DrawingReader& drawing, DrawingTextDecoder& decoder
       keys_ += key;
     }
   }
-  std::ranges::stable_sort(hidden_, [](const Entry& a, const Entry& b) { return a.hash < b.hash; });
+  std::stable_sort(hidden_.begin(), hidden_.end(),
+                   [](const Entry& a, const Entry& b) { return a.hash < b.hash; });
   return more && drawing.At("ENDSEC");
 }
 
 const LayerStates::Entry* LayerStates::Find(std::string_view layer) const {
   if (hidden_.empty()) return nullptr;
   const std::string key = NameKey(layer);
-  const auto [first, last] = std::ranges::equal_range(hidden_, std::hash<std::string_view>{}(key),
-                                                      {}, [](const Entry& e) { return e.hash; });
+  // Clang's ranges do not take libstdc++'s subranges yet: the algorithms of iterators.
+  struct ByHash {
+    bool operator()(const Entry& entry, std::uint64_t hash) const { return entry.hash < hash; }
+    bool operator()(std::uint64_t hash, const Entry& entry) const { return hash < entry.hash; }
+  };
+  const auto [first, last] = std::equal_range(hidden_.begin(), hidden_.end(),
+                                              std::hash<std::string_view>{}(key), ByHash());
   const Entry* found = nullptr;
   for (auto at = first; at != last; ++at) {
     if (KeyOf(*at) == key) found = &*at;  // the last definition counts

@@ -543,7 +543,10 @@ class OutlineScan {
 
   void DrawBlock(const Block& block, const Placement& placement, const std::string& layer,
                  int depth) {
-    const auto layer_in = [&](std::uint32_t at) { return at == 0 ? layer : layer_names_[at]; };
+    // By reference: a long layer name passes down every level without a copy.
+    const auto layer_in = [&](std::uint32_t at) -> const std::string& {
+      return at == 0 ? layer : layer_names_[at];
+    };
     for (std::size_t i = 0; i < block.strokes.size(); ++i) {
       if (!layers_.Hidden(layer_in(block.stroke_layers[i]))) Emit(block.strokes[i], &placement);
     }
@@ -555,7 +558,7 @@ class OutlineScan {
         PlaceCircle(block.circles[i], placement);
     }
     for (const Reference& inner : block.references) {
-      const std::string inner_layer = layer_in(inner.layer);
+      const std::string& inner_layer = layer_in(inner.layer);
       if (!layers_.Frozen(inner_layer)) Place(inner, &placement, inner_layer, depth + 1);
     }
   }

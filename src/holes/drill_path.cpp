@@ -24,9 +24,10 @@ constexpr std::size_t kLongestReversal = 50'000;
 // point in it; a 2-opt move reverses the shorter of the two parts it makes.
 class RoundTrip {
  public:
-  RoundTrip(const std::vector<Point2>& points, const Point2& start,
+  // `points` holds the n points of the path, and may hold more behind them.
+  RoundTrip(const std::vector<Point2>& points, std::size_t n, const Point2& start,
             const std::vector<std::uint32_t>& path)
-      : points_(points), start_(start), n_(points.size()), size_(points.size() + 2) {
+      : points_(points), start_(start), n_(n), size_(n + 2) {
     trip_.push_back(S());
     trip_.insert(trip_.end(), path.begin(), path.end());
     trip_.push_back(D());
@@ -225,7 +226,9 @@ class Improvement {
 // into [-1, 1]: a path's shape does not change, and no length of it can overflow, however far
 // apart the points lie (a length that overflows would make every move look like a gain).
 std::vector<Point2> WithinTheUnitSquare(const std::vector<Point2>& points, const Point2& start) {
-  std::vector<Point2> all = points;
+  std::vector<Point2> all;
+  all.reserve(points.size() + 1);
+  all.assign(points.begin(), points.end());
   all.push_back(start);
   Point2 low = start, high = start;
   for (const Point2& p : all) {
@@ -250,7 +253,6 @@ std::vector<std::uint32_t> ShortPath(const std::vector<Point2>& given, const Poi
   const std::size_t n = given.size();
   // The tree holds the start too, as the last point.
   const std::vector<Point2> all = WithinTheUnitSquare(given, given_start);
-  const std::vector<Point2> points(all.begin(), all.end() - 1);
   const Point2 start = all.back();
   PointTree tree(all);
   const std::size_t count = std::min(effort.neighbours, n);
@@ -272,7 +274,7 @@ std::vector<std::uint32_t> ShortPath(const std::vector<Point2>& given, const Poi
     path.push_back(at);
   }
   if (n < 3 || count == 0) return path;
-  RoundTrip trip(points, start, path);
+  RoundTrip trip(all, n, start, path);
   Improvement(trip, std::move(neighbours), count).Run(n, effort.rounds);
   return trip.Path();
 }

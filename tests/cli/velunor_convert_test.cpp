@@ -677,7 +677,10 @@ TEST(VelunorConvert, ConvertsOnOneThreadWhereNoOtherCanStart) {
       limited.push_back(more);
     }
     EXPECT_EQ(RunConverter(dir, one).status, 0);
+    // LeakSanitizer's check at the end needs a thread of its own.
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     const Outcome run = RunConverter(dir, limited, "C", 0, kUser, 1);
+    ::unsetenv("ASAN_OPTIONS");
     EXPECT_EQ(run.status, 0) << options.back() << ": " << run.err;
     EXPECT_EQ(ReadFile(dir.File("limited.csv")), ReadFile(dir.File("one.csv"))) << options.back();
   }
