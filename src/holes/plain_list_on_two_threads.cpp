@@ -118,7 +118,7 @@ class TwoThreads {
         lines.text.clear();
         PlainListWritten written;
         std::optional<std::string> made;
-        if (MakeWithin(block, *alike, lines, written)) {
+        if (Make(block, *alike, written, &lines)) {
           made = std::move(lines.text);
           second_.repeats += written.repeats;
           second_.hidden += written.hidden;
@@ -134,7 +134,11 @@ class TwoThreads {
     }
   }
 
-  void Make(std::size_t block, HoleCsvWriter& csv, PlainListWritten& written) const {
+  // Makes the lines of a block through `csv`. Where they are made ahead into `ahead`, false once
+  // they take more than kMostMadeBytes (long layer names or handles): that block is then made by
+  // the writing, as it writes.
+  bool Make(std::size_t block, HoleCsvWriter& csv, PlainListWritten& written,
+            const TextSink* ahead = nullptr) const {
     const std::size_t end = std::min(held_.size(), (block + 1) * kBlock);
     for (std::size_t hole = block * kBlock; hole < end; ++hole) {
       if (repeated_[hole]) {
@@ -143,22 +147,7 @@ class TwoThreads {
       }
       written.hidden += held_.hidden(hole);
       csv.Write(held_.Line(hole, 0));
-    }
-  }
-
-  // Make's lines, made ahead into `lines`; false once they take more than kMostMadeBytes (long
-  // layer names or handles): that block is then made by the writing, as it writes.
-  bool MakeWithin(std::size_t block, HoleCsvWriter& csv, const TextSink& lines,
-                  PlainListWritten& written) const {
-    const std::size_t end = std::min(held_.size(), (block + 1) * kBlock);
-    for (std::size_t hole = block * kBlock; hole < end; ++hole) {
-      if (repeated_[hole]) {
-        ++written.repeats;
-        continue;
-      }
-      written.hidden += held_.hidden(hole);
-      csv.Write(held_.Line(hole, 0));
-      if (lines.text.size() > kMostMadeBytes) return false;
+      if (ahead != nullptr && ahead->text.size() > kMostMadeBytes) return false;
     }
     return true;
   }
