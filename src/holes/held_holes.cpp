@@ -39,8 +39,9 @@ void HeldHoles::Add(const HoleNumbers& numbers, const HoleRow& row) {
     }
   }
   numbers_.push_back(numbers);
-  texts_.push_back({start, end, layers_.Add(row.layer),
-                    static_cast<std::uint16_t>(shapes_.Add(row.shape)), row.hidden});
+  texts_.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end),
+                    layers_.Add(row.layer), static_cast<std::uint16_t>(shapes_.Add(row.shape)),
+                    row.hidden});
 }
 
 std::string_view HeldHoles::HandleOf(const Text& text) const {

@@ -41,7 +41,7 @@ class HandlesTooLong : public MessageError {
 // The holes of a list that must see them all before it writes one (to leave out repeats, number
 // tools, make the hole table or the drill order), in file order, compactly: the numbers, and the
 // text as indices of the few layers and shapes there are, the handles (only where written) in one
-// string, a handle the same as the hole's before it (the copies of an array) kept once. About 64
+// string, a handle the same as the hole's before it (the copies of an array) kept once. About 56
 // bytes a hole, and its handle.
 class HeldHoles {
  public:
@@ -75,9 +75,11 @@ class HeldHoles {
     std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> index_;
     std::vector<const std::string*> names_;  // the keys of index_, which stay where they are
   };
+  // The handles held fit in 32 bits of offset: 16 MiB and 64 bytes for each of 10,000,000 holes.
+  static_assert(kMostHandleBytes + kHandleBytesPerHole * kMostHeldHoles < (std::uint64_t{1} << 32));
   struct Text {
-    std::uint64_t handle_start;  // in handles_
-    std::uint64_t handle_end;
+    std::uint32_t handle_start;  // in handles_
+    std::uint32_t handle_end;
     std::uint32_t layer;
     std::uint16_t shape;
     bool hidden;
