@@ -122,6 +122,8 @@ class TwoThreads {
           made = std::move(lines.text);
           second_.repeats += written.repeats;
           second_.hidden += written.hidden;
+        } else {
+          std::string().swap(lines.text);  // its room too, while the writing makes the block
         }
         std::lock_guard lock(mutex_);
         made_.emplace(block, std::move(made));
