@@ -136,9 +136,9 @@ class TwoThreads {
     }
   }
 
-  // Makes the lines of a block through `csv`. Where they are made ahead into `ahead`, false once
-  // they take more than kMostMadeBytes (long layer names or handles): that block is then made by
-  // the writing, as it writes.
+  // Makes the lines of a block through `csv`. Where they are made ahead into `ahead`, false where
+  // they would take more than kMostMadeBytes (long layer names or handles): that block is then
+  // made by the writing, as it writes.
   bool Make(std::size_t block, HoleCsvWriter& csv, PlainListWritten& written,
             const TextSink* ahead = nullptr) const {
     const std::size_t end = std::min(held_.size(), (block + 1) * kBlock);
@@ -147,9 +147,14 @@ class TwoThreads {
         ++written.repeats;
         continue;
       }
+      const HoleLine line = held_.Line(hole, 0);
+      // Told before the line is made: its texts are most of it.
+      if (ahead != nullptr &&
+          ahead->text.size() + line.layer.size() + line.handle.size() > kMostMadeBytes) {
+        return false;
+      }
       written.hidden += held_.hidden(hole);
-      csv.Write(held_.Line(hole, 0));
-      if (ahead != nullptr && ahead->text.size() > kMostMadeBytes) return false;
+      csv.Write(line);
     }
     return true;
   }
