@@ -149,8 +149,7 @@ TEST(HoleList, ConvertsLengthsFromTheDrawingsUnit) {
       {"6", "cm", "100,200,0,50,100\r\n"},
       {"4", "mm", "1,2,0,0.5,1\r\n"},
       {"4", "MM", "1,2,0,0.5,1\r\n"},
-      // Every code converts, by its definition: a mil is 0.0254 mm, a mile 1.609344 km, a US
-      // survey foot 1200/3937 m.
+      // Into other units than metres (every code into metres: below).
       {"9", "mm", "0.0254,0.0508,0,0.0127,0.0254\r\n"},
       {"1", "mil", "1000,2000,0,500,1000\r\n"},
       {"3", "km", "1.609344,3.218688,0,0.804672,1.609344\r\n"},
@@ -171,6 +170,41 @@ TEST(HoleList, ConvertsLengthsFromTheDrawingsUnit) {
     const Listed listed = ListHoles(Header("AC1015", "ANSI_1252", c.insunits) + circle, holes);
     EXPECT_EQ(listed.csv, c.line) << c.insunits << " to " << c.unit;
     EXPECT_EQ(listed.result.insunits, std::atoi(c.insunits));
+  }
+  // Every code converts by its definition (worked out apart, from the exact ratios): the inch is
+  // 25.4 mm, the US survey foot 1200/3937 m, the astronomical unit 149,597,870,700 m, the light
+  // year 9,460,730,472,580,800 m, the parsec 648000/pi astronomical units to the metre.
+  const char* const kMetresOfEachCode[] = {"0.0254",
+                                           "0.3048",
+                                           "1609.344",
+                                           "0.001",
+                                           "0.01",
+                                           "1",
+                                           "1000",
+                                           "2.54E-8",
+                                           "2.54E-5",
+                                           "0.9144",
+                                           "1E-10",
+                                           "1E-9",
+                                           "1E-6",
+                                           "0.1",
+                                           "10",
+                                           "100",
+                                           "1000000000",
+                                           "149597870700",
+                                           "9.4607304725808E15",
+                                           "3.08567758149137E16",
+                                           "0.304800609601219",
+                                           "0.0254000508001016",
+                                           "0.914401828803658",
+                                           "1609.34721869444"};
+  for (int code = 1; code <= 24; ++code) {
+    HoleList holes = Options({Column::kX});
+    holes.unit = UnitNamed("m");
+    const std::string insunits = std::to_string(code);
+    EXPECT_EQ(ListHoles(Header("AC1015", "ANSI_1252", insunits.c_str()) + circle, holes).csv,
+              std::string(kMetresOfEachCode[code - 1]) + "\r\n")
+        << "$INSUNITS " << code;
   }
   // What is not a code is not taken for one, and is named as written.
   const struct {
