@@ -121,7 +121,10 @@ std::string DrillJobNote(const DrillJobReport& job) {
   if (job.hidden > 0) {
     note += Formatted(Translated(", %s of them on layers that are off or frozen"), job.hidden);
   }
-  if (job.tools > 0) note += Formatted(Translated(", %s tools"), job.tools);
+  if (job.tools > 0) {
+    note +=
+        Formatted(Translated(TranslatablePlural(", %s tool", ", %s tools"), job.tools), job.tools);
+  }
   return note;
 }
 
@@ -139,10 +142,12 @@ void ReportSuccess(const std::string& source, const std::string& destination,
   const std::string unit = holes && result.insunits
                                ? UnitNote(*result.insunits, *holes) + DrillJobNote(result.drill_job)
                                : "";
-  std::fprintf(stderr, "%s\n",
-               Formatted(Translated("%s -> %s: %s circles%s"), QuotedName(source),
-                         QuotedName(destination), result.circles, unit)
-                   .c_str());
+  std::fprintf(
+      stderr, "%s\n",
+      Formatted(Translated(TranslatablePlural("%s -> %s: %s circle%s", "%s -> %s: %s circles%s"),
+                           result.circles),
+                QuotedName(source), QuotedName(destination), result.circles, unit)
+          .c_str());
   if (!command.request.preview.empty()) {
     std::fprintf(stderr, "%s\n",
                  Formatted(Translated("%s -> %s: the preview"), QuotedName(source),
@@ -156,7 +161,7 @@ void ReportSuccess(const std::string& source, const std::string& destination,
   }
   for (const OmissionDescription& kind : kOmissionDescriptions) {
     const std::uint64_t count = result.omitted[kind.kind];
-    if (count > 0) Say(source, Formatted(Translated(kind.report), count));
+    if (count > 0) Say(source, Formatted(Translated(kind.report, count), count));
   }
   if (!result.found_entities) {
     Say(source, Translated("no ENTITIES section: is this a DXF drawing?"));

@@ -38,7 +38,9 @@ std::vector<std::string> LegendOf(const std::string& name, const ConversionReque
                                   bool any_left_out) {
   const auto& say = request.translate;
   std::vector<std::string> legend{name};
-  legend.push_back(say(Message(Translatable("%s holes written, numbered by row"), result.circles)));
+  legend.push_back(say(Message(
+      TranslatablePlural("%s hole written, numbered by row", "%s holes written, numbered by row"),
+      result.circles)));
   if (result.drill_job.hidden > 0) {
     legend.push_back(say(Message(Translatable("%s of them on layers that are off or frozen"),
                                  result.drill_job.hidden)));
@@ -58,8 +60,9 @@ std::vector<std::string> LegendOf(const std::string& name, const ConversionReque
     legend.push_back(say(Message(Translatable("dashed line: the drill path from the origin"))));
   }
   if (recorder.unmarked() > 0) {
-    legend.push_back(
-        say(Message(Translatable("%s more holes and shapes not marked"), recorder.unmarked())));
+    legend.push_back(say(Message(TranslatablePlural("%s more hole or shape not marked",
+                                                    "%s more holes and shapes not marked"),
+                                 recorder.unmarked())));
   }
   return legend;
 }
@@ -134,8 +137,10 @@ void WritePreview(const DxfTextReader& reader, const ConversionRequest& request,
       LegendOf(NamePart(reader.name()), request, recorder, result, !picture.left_out.empty());
   picture.tool_lines = ToolLines(request, picture.holes);
   if (picture.outline.cut) {
-    picture.outline_cut = request.translate(Message(
-        Translatable("the outline is cut short: %s segments drawn"), picture.outline.segments));
+    picture.outline_cut =
+        request.translate(Message(TranslatablePlural("the outline is cut short: %s segment drawn",
+                                                     "the outline is cut short: %s segments drawn"),
+                                  picture.outline.segments));
   }
   FileSink sink(fd, name);
   WritePreviewSvg(picture, sink);

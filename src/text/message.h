@@ -2,7 +2,9 @@
 #define VELUNOR_TEXT_MESSAGE_H_
 
 #include <concepts>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -17,6 +19,16 @@ inline constexpr char kTextDomain[] = "velunor";
 
 // Marks a text as one to translate where it reaches the user: xgettext finds it by this name.
 constexpr const char* Translatable(const char* english) { return english; }
+
+// A text that counts something, in its English forms for one and for more; a language takes the
+// form its count asks for (GNU gettext's plural forms).
+struct PluralText {
+  const char* one;
+  const char* many;
+  const char* For(std::uint64_t count) const { return count == 1 ? one : many; }
+};
+// Marks a text that counts as one to translate: xgettext finds both forms by this name.
+constexpr PluralText TranslatablePlural(const char* one, const char* many) { return {one, many}; }
 
 namespace message_detail {
 
@@ -53,14 +65,28 @@ class Message {
       : english_(english), values_{message_detail::TextOf(values)...} {
     static_assert(sizeof...(Values) <= 4);
   }
+  // A message that counts: `count` is its first value, and chooses the form.
+  template <typename... Values>
+  Message(PluralText text, std::uint64_t count, const Values&... values)
+      : english_(text.For(count)),
+        plural_(text),
+        count_(count),
+        values_{std::to_string(count), message_detail::TextOf(values)...} {
+    static_assert(sizeof...(Values) <= 3);
+  }
 
   const char* english() const { return english_; }
+  // Both English forms and the count, for a message that counts.
+  const std::optional<PluralText>& plural() const { return plural_; }
+  std::uint64_t count() const { return count_; }
   // The message with `format` (its English text or a translation of it) filled in.
   std::string In(const char* format) const { return message_detail::Filled(format, values_); }
   std::string English() const { return In(english_); }
 
  private:
   const char* english_;
+  std::optional<PluralText> plural_;
+  std::uint64_t count_ = 0;
   std::vector<std::string> values_;
 };
 

@@ -182,8 +182,8 @@ TEST(VelunorConvert, WritesEachCsvBesideItsSource) {
   const Outcome run = RunConverter(dir, {"plan.dxf", "site.plan.DXF", "my.dir/plan", "日本語.dxf"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err,
-            "plan.dxf -> plan.csv: 1 circles\nsite.plan.DXF -> site.plan.csv: 1 circles\n"
-            "my.dir/plan -> my.dir/plan.csv: 1 circles\n日本語.dxf -> 日本語.csv: 1 circles\n");
+            "plan.dxf -> plan.csv: 1 circle\nsite.plan.DXF -> site.plan.csv: 1 circle\n"
+            "my.dir/plan -> my.dir/plan.csv: 1 circle\n日本語.dxf -> 日本語.csv: 1 circle\n");
   for (const char* csv : {"plan.csv", "site.plan.csv", "my.dir/plan.csv", "日本語.csv"}) {
     EXPECT_EQ(ReadFile(dir.File(csv)), kCsv) << csv;
   }
@@ -214,7 +214,7 @@ TEST(VelunorConvert, WritesAHoleListInTheUnitAskedFor) {
       dir, {"--units=mm", "--columns=d", "inch.dxf", "none.dxf", "bare.dxf", "imperial.dxf"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "inch.dxf -> inch.csv: 1 circles, inches converted to millimetres\n"
+            "inch.dxf -> inch.csv: 1 circle, inches converted to millimetres\n"
             "velunor-convert: none.dxf: the drawing states no unit ($INSUNITS is 0, unitless), so "
             "its lengths cannot be converted: give --assume-units=UNIT with the unit of its "
             "lengths\n"
@@ -226,16 +226,16 @@ TEST(VelunorConvert, WritesAHoleListInTheUnitAskedFor) {
   EXPECT_EQ(ReadFile(dir.File("inch.csv")), "\"\x92\xBC\x8C\x61\"\r\n152.4\r\n");
   EXPECT_EQ(ReadFile(dir.File("none.csv")), "old\r\n");
   EXPECT_EQ(RunConverter(dir, {"--shapes", "-o", "-", "none.dxf"}).err,
-            "none.dxf -> -: 1 circles, no unit stated\n");
+            "none.dxf -> -: 1 circle, no unit stated\n");
   // A unit assumed where none is stated; a drawing that states one keeps its own.
   const Outcome assumed = RunConverter(
       dir, {"--assume-units=IN", "--units=mm", "--columns=d", "imperial.dxf", "inch.dxf"});
   EXPECT_EQ(assumed.err,
-            "imperial.dxf -> imperial.csv: 1 circles, inches (assumed) converted to millimetres\n"
-            "inch.dxf -> inch.csv: 1 circles, inches converted to millimetres\n");
+            "imperial.dxf -> imperial.csv: 1 circle, inches (assumed) converted to millimetres\n"
+            "inch.dxf -> inch.csv: 1 circle, inches converted to millimetres\n");
   EXPECT_EQ(ReadFile(dir.File("imperial.csv")), ReadFile(dir.File("inch.csv")));
   EXPECT_EQ(RunConverter(dir, {"--assume-units=cm", "-o", "-", "none.dxf"}).err,
-            "none.dxf -> -: 1 circles, centimetres (assumed)\n");
+            "none.dxf -> -: 1 circle, centimetres (assumed)\n");
 }
 
 // The rule of the scans: the window's rows unless an option chooses other rows or columns; an
@@ -260,15 +260,15 @@ TEST(VelunorConvert, OnlyOptionsThatChooseRowsOrColumnsLeaveTheWindowsScan) {
       {{"--encoding=utf-8"},
        utf8_header + "7,0,0,1\r\n2.5,-1,0,3\r\n",
        "plan.dxf -> -: 2 circles\n"},
-      {{"--world"}, kCsv, "plan.dxf -> -: 1 circles\n"},
+      {{"--world"}, kCsv, "plan.dxf -> -: 1 circle\n"},
       {{"--world", "--encoding=utf-8"},
        utf8_header + "2.5,-1,0,3\r\n",
-       "plan.dxf -> -: 1 circles\n"},
-      {{"--columns=x,y"}, "\"X\",\"Y\"\r\n2.5,-1\r\n", "plan.dxf -> -: 1 circles, millimetres\n"},
-      {{"--layers=*"}, kCsv, "plan.dxf -> -: 1 circles, millimetres\n"},
-      {{"--exclude-layers=x"}, kCsv, "plan.dxf -> -: 1 circles, millimetres\n"},
-      {{"--shapes"}, kCsv, "plan.dxf -> -: 1 circles, millimetres\n"},
-      {{"--units=mm"}, kCsv, "plan.dxf -> -: 1 circles, millimetres\n"},
+       "plan.dxf -> -: 1 circle\n"},
+      {{"--columns=x,y"}, "\"X\",\"Y\"\r\n2.5,-1\r\n", "plan.dxf -> -: 1 circle, millimetres\n"},
+      {{"--layers=*"}, kCsv, "plan.dxf -> -: 1 circle, millimetres\n"},
+      {{"--exclude-layers=x"}, kCsv, "plan.dxf -> -: 1 circle, millimetres\n"},
+      {{"--shapes"}, kCsv, "plan.dxf -> -: 1 circle, millimetres\n"},
+      {{"--units=mm"}, kCsv, "plan.dxf -> -: 1 circle, millimetres\n"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.options;
@@ -323,7 +323,7 @@ TEST(VelunorConvert, ReportsTheDrillJobAndTheCirclesInBlocks) {
   EXPECT_EQ(job.err,
             "plate.dxf -> plate.csv: 3 circles, millimetres, 2 tools\n"
             "velunor-convert: plate.dxf: travel 15 mm (as drawn: 23 mm)\n"
-            "velunor-convert: plate.dxf: 1 repeated holes left out: drawn more than once\n");
+            "velunor-convert: plate.dxf: 1 repeated hole left out: drawn more than once\n");
   EXPECT_EQ(ReadFile(dir.File("plate.csv")),
             "\"\x8D\x48\x8B\xEF\",\"X\"\r\n\"T1\",1\r\n\"T1\",10\r\n\"T2\",5\r\n");
 
@@ -348,7 +348,7 @@ TEST(VelunorConvert, WritesAPreviewBesideTheCsv) {
   WriteFile(dir.File("plan.dxf"), kDrawing);
   const Outcome run = RunConverter(dir, {"--preview=plan.svg", "plan.dxf"});
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "plan.dxf -> plan.csv: 1 circles\nplan.dxf -> plan.svg: the preview\n");
+  EXPECT_EQ(run.err, "plan.dxf -> plan.csv: 1 circle\nplan.dxf -> plan.svg: the preview\n");
   EXPECT_NE(ReadFile(dir.File("plan.svg")).find("<circle class=\"hole\""), std::string::npos);
   EXPECT_EQ(ReadFile(dir.File("plan.csv")), kCsv);
   const Outcome same = RunConverter(dir, {"--preview=plan.csv", "plan.dxf"});
@@ -455,7 +455,7 @@ TEST(VelunorConvert, TakesOptionsForDestinationAndSeparator) {
             "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n\"2,5\",-1,0,3\r\n");
   const Outcome run = RunConverter(dir, {"--dec=;", "--outp=-", "--", "plan.dxf"});
   EXPECT_EQ(run.out, "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n2;5,-1,0,3\r\n");
-  EXPECT_EQ(run.err, "plan.dxf -> -: 1 circles\n");
+  EXPECT_EQ(run.err, "plan.dxf -> -: 1 circle\n");
   // The spellings GNU tools accept: a value as the next argument, and clustered short options.
   EXPECT_EQ(RunConverter(dir, {"--decimal-separator", ",", "-qo", "clustered.csv", "plan.dxf"}).err,
             "");
@@ -468,7 +468,7 @@ TEST(VelunorConvert, ReadsStandardInputGivenAsDash) {
   const Outcome to_output = RunConverter(dir, {"-"});
   EXPECT_EQ(to_output.status, 0);
   EXPECT_EQ(to_output.out, kCsv);
-  EXPECT_EQ(to_output.err, "- -> -: 1 circles\n");
+  EXPECT_EQ(to_output.err, "- -> -: 1 circle\n");
   EXPECT_EQ(RunConverter(dir, {"-q", "-o", "plan.csv", "-"}).status, 0);
   EXPECT_EQ(ReadFile(dir.File("plan.csv")), kCsv);
 }
@@ -571,7 +571,7 @@ TEST(VelunorConvert, ReportsEachFailureAndGoesOn) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "velunor-convert: missing.dxf: No such file or directory\n"
-            "good.dxf -> good.csv: 1 circles\n"
+            "good.dxf -> good.csv: 1 circle\n"
             "velunor-convert: plan.csv: the source itself: the CSV would replace its own source\n");
   EXPECT_EQ(ReadFile(dir.File("plan.csv")), kDrawing) << "a source is never written over";
   EXPECT_EQ(dir.Listing(), "good.csv good.dxf plan.csv");
@@ -639,9 +639,9 @@ TEST(VelunorConvert, ConvertsOneAfterTheOtherWhereNoProcessCanStart) {
       RunConverter(dir, {"--jobs=3", "a.dxf", "missing.dxf", "b.dxf", "c.dxf"}, "C", 0, kUser, 2);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "a.dxf -> a.csv: 1 circles\n"
+            "a.dxf -> a.csv: 1 circle\n"
             "velunor-convert: missing.dxf: No such file or directory\n"
-            "b.dxf -> b.csv: 1 circles\nc.dxf -> c.csv: 1 circles\n");
+            "b.dxf -> b.csv: 1 circle\nc.dxf -> c.csv: 1 circle\n");
   EXPECT_EQ(ReadFile(dir.File("c.csv")), kCsv);
 }
 
@@ -745,7 +745,7 @@ TEST(VelunorConvert, NamesTheFileThatAnErrorIsAbout) {
        "velunor-convert: s.dxf: the source itself: the CSV would replace its own source\n"},
       {{"plan\x1b]0;owned\x07.dxf"},
        "velunor-convert: 'plan'$'\\033'']0;owned'$'\\a''.dxf': No such file or directory\n"},
-      {{"-o", "new\nline.csv", "s.dxf"}, "s.dxf -> 'new'$'\\n''line.csv': 1 circles\n"},
+      {{"-o", "new\nline.csv", "s.dxf"}, "s.dxf -> 'new'$'\\n''line.csv': 1 circle\n"},
   };
   for (const auto& c : cases) {
     const Outcome run = RunConverter(dir, c.arguments);
@@ -769,7 +769,7 @@ TEST(VelunorConvert, NeverWritesOneDestinationTwice) {
   const Outcome run = RunConverter(dir, {"a.dxf", "a.DXF", "-"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
-            "a.dxf -> a.csv: 1 circles\n"
+            "a.dxf -> a.csv: 1 circle\n"
             "velunor-convert: a.csv: already written by this command; not replaced with the CSV of "
             "a.DXF\n"
             "- -> -: 0 circles\n"
@@ -953,7 +953,7 @@ TEST(VelunorConvert, WritesEveryCircleInWorldCoordinates) {
   EXPECT_EQ(run.err,
             "plan.dxf -> plan.csv: 0 circles\n"
             "velunor-convert: plan.dxf: 2 circles left out: scaled unequally into ellipses\n"
-            "velunor-convert: plan.dxf: 1 block references left out: block not defined\n");
+            "velunor-convert: plan.dxf: 1 block reference left out: block not defined\n");
   EXPECT_EQ(RunConverter(dir, {"-q", "--world", "plan.dxf"}).err, "");
 
   WriteFile(dir.File("bomb.dxf"), blocks + testing::Dxf({{"  0", "SECTION"},
