@@ -251,6 +251,7 @@ Error TakeOption(int option, const char* value, CommandLine& command) {
     case kPreviewOption: return TakePreview(value, command);
     case kEncodingOption: return TakeEncoding(value, command);
     case kJobsOption: return TakeJobs(value, command);
+    case 'h': command.action = CommandLine::Action::kShortHelp; break;
     case kHelpOption: command.action = CommandLine::Action::kHelp; break;
     case kVersionOption: command.action = CommandLine::Action::kVersion; break;
     default: return std::string();  // getopt_long has said what is wrong
@@ -270,7 +271,7 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& argu
   argv.push_back(nullptr);
   const int argc = static_cast<int>(words.size());
   optind = 0;  // a fresh start, also for a second call
-  for (int option; (option = ::getopt_long(argc, argv.data(), "o:q", kOptions, nullptr)) != -1;) {
+  for (int option; (option = ::getopt_long(argc, argv.data(), "o:qh", kOptions, nullptr)) != -1;) {
     if (auto error = TakeOption(option, optarg, command)) return error;
   }
   command.sources.assign(argv.begin() + optind, argv.begin() + argc);
@@ -364,8 +365,8 @@ std::string HelpText() {
              "      --units=UNIT           convert every length from the drawing's unit\n"
              "                             ($INSUNITS) into UNIT: mm, cm, m, in, ft, mil, um\n"
              "                             or any unit of $INSUNITS (see the manual); a\n"
-             "                             drawing that states no unit fails, unless\n"
-             "      --assume-units=UNIT    gives the unit of a drawing that states none\n"
+             "                             drawing that states no unit then fails\n"
+             "      --assume-units=UNIT    the unit of a drawing that states none\n"
              "      --digits=N             round every number to N decimals (0 to 15), half\n"
              "                             to even, after the conversion of units\n"
              "      --encoding=ENCODING    the CSV's text in shift-jis (default), utf-8, or\n"
@@ -398,7 +399,58 @@ std::string HelpText() {
              "Exit status:\n"
              " 0  if every SOURCE was converted,\n"
              " 1  if a SOURCE could not be converted (the others still are),\n"
-             " 2  if the command line is wrong.\n");
+             " 2  if the command line is wrong.\n") +
+         "\n" + Translated("Report bugs to: developers@velunor.org\n");
+}
+
+// The short help of -h: a line for each option, in groups, each line a message of its own.
+std::string ShortHelpText() {
+  const struct {
+    const char* group;  // where a group begins
+    const char* line;
+  } kLines[] = {
+      {Translatable("Files:"),
+       Translatable("  -o, --output=DEST          write the CSV to DEST ('-': standard output)")},
+      {nullptr,
+       Translatable(
+           "      --preview=FILE         also a picture of the holes taken and not (SVG)")},
+      {Translatable("Which holes:"),
+       Translatable("      --world                every circle the drawing shows, blocks placed")},
+      {nullptr,
+       Translatable("      --shapes               also full arcs, round polylines and ellipses")},
+      {nullptr, Translatable("      --points               also POINT entities, as drill marks")},
+      {nullptr, Translatable("      --layers=PATTERNS      only holes on layers that match")},
+      {nullptr, Translatable("      --exclude-layers=PATTERNS  no holes on layers that match")},
+      {nullptr,
+       Translatable("      --visible-only         no holes on layers that are off or frozen")},
+      {nullptr, Translatable("      --keep-repeats         also holes drawn again where one is")},
+      {nullptr,
+       Translatable("      --tolerance=T          how near a repeat and one tool are (1e-6)")},
+      {Translatable("Units and numbers:"),
+       Translatable("      --units=UNIT           convert every length into UNIT")},
+      {nullptr,
+       Translatable("      --assume-units=UNIT    the unit of a drawing that states none")},
+      {nullptr, Translatable("      --digits=N             round every number to N decimals")},
+      {nullptr, Translatable("      --decimal-separator=C  write C as the decimal separator")},
+      {Translatable("Output:"),
+       Translatable("      --columns=LIST         x, y, z, r, d, layer, shape, handle, tool")},
+      {nullptr, Translatable("      --encoding=ENCODING    shift-jis, utf-8 or utf-8-bom")},
+      {nullptr,
+       Translatable("      --hole-table           one line per tool instead of the holes")},
+      {nullptr, Translatable("      --order=drill          tool by tool, each in a short path")},
+      {Translatable("Running:"), Translatable("      --jobs=N               use N processors")},
+      {nullptr, Translatable("  -q, --quiet                do not report each conversion")},
+      {Translatable("Information:"),
+       Translatable("  -h                         display this short help and exit")},
+      {nullptr, Translatable("      --help                 display the whole help and exit")},
+      {nullptr, Translatable("      --version              output version information and exit")},
+  };
+  std::string help = Translated("Usage: velunor-convert [OPTION]... SOURCE...\n");
+  for (const auto& [group, line] : kLines) {
+    if (group != nullptr) help += std::string(Translated(group)) + "\n";
+    help += std::string(Translated(line)) + "\n";
+  }
+  return help;
 }
 
 }  // namespace velunor

@@ -11,7 +11,7 @@ namespace velunor {
 
 // What one call of velunor-convert asks for.
 struct CommandLine {
-  enum class Action { kConvert, kHelp, kVersion };
+  enum class Action { kConvert, kShortHelp, kHelp, kVersion };
   Action action = Action::kConvert;
   std::vector<std::string> sources;
   std::optional<std::string> output;  // -o DEST; "-" is standard output
@@ -33,6 +33,8 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& argu
 
 // The text of --help.
 std::string HelpText();
+// The short help of -h, in the user's language: a line for each option, in groups.
+std::string ShortHelpText();
 
 }  // namespace velunor
 

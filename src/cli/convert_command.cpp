@@ -282,6 +282,9 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
     return 2;
   }
   if (command.action == CommandLine::Action::kHelp) return WriteInformation(HelpText()) ? 0 : 1;
+  if (command.action == CommandLine::Action::kShortHelp) {
+    return WriteInformation(ShortHelpText()) ? 0 : 1;
+  }
   if (command.action == CommandLine::Action::kVersion) {
     return WriteInformation(std::string(kProgram) + " (VELUNOR) " + VELUNOR_VERSION + "\n" +
                             Translated("Written by the VELUNOR developers.") + "\n")

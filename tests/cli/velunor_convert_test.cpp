@@ -11,6 +11,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -165,12 +167,40 @@ TEST(VelunorConvert, AnswersUsageAndInformationOptions) {
     EXPECT_NE(stream.find(c.stream_text), std::string::npos) << stream;
   }
   EXPECT_EQ(dir.Listing(), "") << "a usage error writes nothing";
-  for (const char* option : {"--help", "--version"}) {
+  for (const char* option : {"--help", "--version", "-h"}) {
     const std::string command =
         std::string(VELUNOR_CONVERT_PATH) + " " + option + " >/dev/full 2>/dev/null";
     EXPECT_EQ(std::system(command.c_str()), 1 << 8)
         << option << ": standard output could not be written";
   }
+}
+
+// The short help gives each option that the help describes, and those alone, a line each; the
+// help ends with where to report bugs, as GNU asks.
+TEST(VelunorConvert, ShortHelpNamesEveryOptionOnce) {
+  TempDir dir;
+  const auto options_at_line_starts = [](const std::string& text) {
+    std::multiset<std::string> options;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      const std::size_t at = line.find_first_not_of(' ');
+      // An option's own line: indented by at most six, a dash and a letter or a second dash.
+      if (at == std::string::npos || at > 6 || line[at] != '-' || line.size() < at + 2 ||
+          line[at + 1] == ' ') {
+        continue;
+      }
+      std::string names = line.substr(at, line.find("  ", at) - at);
+      options.insert(names.substr(0, names.find_first_of("=[")));
+    }
+    return options;
+  };
+  const Outcome help = RunConverter(dir, {"--help"});
+  const Outcome short_help = RunConverter(dir, {"-h"});
+  EXPECT_EQ(short_help.status, 0);
+  std::multiset<std::string> described = options_at_line_starts(help.out);
+  described.insert("-h");
+  EXPECT_EQ(options_at_line_starts(short_help.out), described);
+  EXPECT_TRUE(help.out.ends_with("\nReport bugs to: developers@velunor.org\n")) << help.out;
 }
 
 TEST(VelunorConvert, WritesEachCsvBesideItsSource) {

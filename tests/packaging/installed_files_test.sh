@@ -38,7 +38,7 @@ icon=$root/usr/share/icons/hicolor/32x32/apps/velunor.png
 
 manual=$(MANWIDTH=100 man -l "$root/usr/share/man/man1/velunor-convert.1.gz" 2>/dev/null | col -b)
 grep -q 'velunor-convert - write the circles of DXF drawings into CSV files' <<<"$manual" || fail "the manual page does not render"
-help=$("$root/usr/bin/velunor-convert" --help)
+help=$("$root/usr/bin/velunor-convert" --help; "$root/usr/bin/velunor-convert" -h)
 for option in $(grep -oE -- '--?[a-z][a-z-]*' <<<"$help" | sort -u); do
   grep -qF -- "$option" <<<"$manual" || fail "the manual page does not mention $option"
 done
