@@ -70,6 +70,7 @@ Error TakeColumns(std::string_view list, CommandLine& command) {
     start = end + 1;
   }
   Holes(command).columns = std::move(columns);
+  command.columns_given = true;
   return std::nullopt;
 }
 
@@ -259,6 +260,23 @@ Error TakeOption(int option, const char* value, CommandLine& command) {
   return std::nullopt;
 }
 
+// Options that mean nothing together: a hole table has one line per tool, with columns and an
+// order of its own.
+Error RefusedCombination(const CommandLine& command) {
+  const std::optional<HoleList>& holes = command.request.holes;
+  if (!holes || !holes->hole_table) return std::nullopt;
+  if (command.columns_given) {
+    return std::string(
+        Translated("--hole-table writes the columns tool, diameter and count: give no --columns"));
+  }
+  if (holes->drill_order) {
+    return std::string(
+        Translated("--hole-table writes one line per tool, in no drill order: give no "
+                   "--order=drill"));
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& arguments,
@@ -283,7 +301,7 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& argu
   if (!command.request.preview.empty() && command.sources.size() > 1) {
     return std::string(Translated("--preview takes one SOURCE only"));
   }
-  return std::nullopt;
+  return RefusedCombination(command);
 }
 
 // What the help says of reports and omissions: a line for each kind of omission, from its row.

@@ -17,7 +17,8 @@ struct CommandLine {
   std::optional<std::string> output;  // -o DEST; "-" is standard output
   std::optional<char> separator;      // --decimal-separator=C
   bool quiet = false;
-  unsigned jobs = 0;  // --jobs=N: processors to use; 0: those this process may use
+  bool columns_given = false;  // --columns, which a hole table has no use for
+  unsigned jobs = 0;           // --jobs=N: processors to use; 0: those this process may use
   // What each conversion writes: --world (its scan) and the hole list's options (--columns,
   // --layers, --exclude-layers, --shapes, --units, --encoding). Its separator and threads
   // are set once the options are all read, its source and destination for each SOURCE.
