@@ -1,14 +1,32 @@
 #include "conversion/conversion_request.h"
 
+#include <algorithm>
+
 #include "platform/processors.h"
 
 namespace velunor {
 
-bool ChoosesRowsOrColumns(const HoleList& holes) {
+bool ChoosesRows(const HoleList& holes) {
+  const auto text = [](Column column) {
+    return column == Column::kLayer || column == Column::kShape || column == Column::kHandle ||
+           column == Column::kTool;
+  };
   return holes.shapes || holes.points || !holes.layers.empty() || !holes.exclude_layers.empty() ||
          holes.visible_only || holes.unit.has_value() || holes.assumed_unit.has_value() ||
-         holes.digits.has_value() || holes.hole_table || holes.drill_order ||
-         holes.columns != CircleColumns();
+         holes.hole_table || holes.drill_order ||
+         std::any_of(holes.columns.begin(), holes.columns.end(), text);
+}
+
+RowScan RowScanOf(const ConversionRequest& request) {
+  if (request.holes && ChoosesRows(*request.holes)) return RowScan::kHoleList;
+  return request.scan == CircleScan::kWorld ? RowScan::kPlacedCircles : RowScan::kWindowCircles;
+}
+
+std::optional<CircleFormat> CircleFormatOf(const ConversionRequest& request) {
+  const std::optional<HoleList>& holes = request.holes;
+  if (!holes || ChoosesRows(*holes)) return std::nullopt;
+  if (holes->columns == CircleColumns() && !holes->digits) return std::nullopt;
+  return CircleFormat{holes->columns, holes->digits};
 }
 
 unsigned ConversionRequest::Threads() const {

@@ -15,15 +15,23 @@ namespace velunor {
 // window's conversion), or every circle the drawing shows, in world coordinates.
 enum class CircleScan { kFlat, kWorld };
 
+// Which scan gives a conversion its rows, decided once for a request (RowScanOf).
+enum class RowScan {
+  kWindowCircles,  // the window's scan: the circles standing in the file, as it writes them
+  kPlacedCircles,  // every circle the drawing shows, placed through its blocks (--world)
+  kHoleList,       // the drawing read by its sections: its holes as written, or placed (--world)
+};
+
 // What one conversion is asked to write, made once by the program that asks.
 //
-// The rule of the scans: the rows come from the window's flat scan, unless an option chooses
-// other rows or columns. `scan` kWorld chooses the rows of the world scan. A hole list chooses
-// rows or columns where it asks for layers, excluded layers, shapes, a unit, or columns other
-// than x, y, z, r (ChoosesRowsOrColumns); then the drawing is read by its sections, placed with
-// kWorld and as written with kFlat. So do POINT marks, hidden layers left out, an assumed unit,
-// rounding, the hole table and the drill order. The encoding, the tolerance and --keep-repeats
-// choose neither: alone they change the header's bytes or nothing, not which circles are written.
+// The rule of the scans (RowScanOf): the rows are the circles of the window's scan, or with
+// `scan` kWorld those placed, unless an option of the hole list chooses other rows or text
+// columns (ChoosesRows): layers, excluded layers, shapes, POINT marks, hidden layers left out, a
+// unit or an assumed one, the hole table, the drill order, the columns layer, shape, handle or
+// tool. Then the drawing is read by its sections, placed with kWorld and as written with kFlat.
+// Options that only format never change which circles are written: the columns of numbers (x, y,
+// z, r, d in any order), rounding, the encoding, the separator, and the tolerance and
+// --keep-repeats of the repeats that only a hole list leaves out (CircleFormatOf).
 struct ConversionRequest {
   std::string source;       // the drawing's path; kStandardStream: standard input
   std::string destination;  // the CSV's path; kStandardStream: standard output
@@ -59,8 +67,15 @@ struct StreamNames {
   std::string output = "standard output";
 };
 
-// Whether `holes` asks for other rows or columns than the circles' x, y, z, r.
-bool ChoosesRowsOrColumns(const HoleList& holes);
+// Whether `holes` asks for other rows than the circles', or for columns of text.
+bool ChoosesRows(const HoleList& holes);
+
+// The scan that gives `request` its rows.
+RowScan RowScanOf(const ConversionRequest& request);
+
+// The columns and rounding of the circles' rows, where the request's hole list asks for other
+// ones than the window's x, y, z, r as written; nothing where it does not, or chooses rows.
+std::optional<CircleFormat> CircleFormatOf(const ConversionRequest& request);
 
 }  // namespace velunor
 

@@ -54,30 +54,35 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
   FileSink sink(fd, name);
   const char separator = request.separator;
   const bool world = request.scan == CircleScan::kWorld;
-  // The window's header, or the same columns' in the hole list's encoding.
+  const RowScan scan = RowScanOf(request);
+  // The circles' rows in other columns or rounded, where asked for.
+  const std::optional<CircleFormat> format = CircleFormatOf(request);
+  const CircleFormat* const circle_format = format ? &*format : nullptr;
+  // The window's header, or that of the columns asked for, in the hole list's encoding.
   std::string header(kCsvHeader);
-  if (request.encoding() != CsvEncoding::kShiftJis) {
+  if (request.encoding() != CsvEncoding::kShiftJis || format) {
     CsvTextEncoder encoder(request.encoding());
-    header = HeaderLine(CircleColumns(), encoder);
+    header = HeaderLine(format ? format->columns : CircleColumns(), encoder);
   }
   // A preview's record of the rows is told of them in order, on one thread.
   Split split = request.split;
   split.threads = rows == nullptr ? request.Threads() : 1;
   Conversion result;
-  if (request.holes && ChoosesRowsOrColumns(*request.holes)) {
+  if (scan == RowScan::kHoleList) {
     HoleListWriter holes(sink, separator, *request.holes, split.threads);
     holes.Observe(rows);
     const WorldConversion list = WriteHoleListAsCsv(reader, holes, world, kMostPlacements, split);
     result = {list.circles, list.omitted, list.found_entities, list.insunits, holes.report()};
-  } else if (world) {
-    const WorldConversion placed =
-        WriteWorldCirclesAsCsv(reader, sink, separator, header, kMostPlacements, rows, split);
+  } else if (scan == RowScan::kPlacedCircles) {
+    const WorldConversion placed = WriteWorldCirclesAsCsv(
+        reader, sink, separator, header, kMostPlacements, rows, split, circle_format);
     result = {placed.circles, placed.omitted, placed.found_entities, std::nullopt, {}};
   } else {
     std::int64_t size = 0;
-    const FlatCircles flat = split.Pays(reader, size)
-                                 ? SplitScan::Write(reader, sink, separator, header, split)
-                                 : WriteCirclesAsCsv(reader, sink, separator, header, rows);
+    const FlatCircles flat =
+        split.Pays(reader, size)
+            ? SplitScan::Write(reader, sink, separator, header, split, circle_format)
+            : WriteCirclesAsCsv(reader, sink, separator, header, rows, circle_format);
     result = {flat.circles, {}, flat.findings.found_entities, std::nullopt, {}};
     const bool may_place = flat.findings.circles_before && flat.findings.references;
     if (request.counts_block_circles && may_place) {

@@ -25,11 +25,12 @@ struct Joined {
 // again, straight to the sink, where its start was guessed wrong or where it kept too much.
 class FlatPart {
  public:
-  FlatPart(const DxfTextReader& whole, ByteSink& sink, char separator, bool references_wanted,
-           Joined& joined, std::size_t most_kept_bytes)
+  FlatPart(const DxfTextReader& whole, ByteSink& sink, char separator, const CircleFormat* format,
+           bool references_wanted, Joined& joined, std::size_t most_kept_bytes)
       : whole_(whole),
         sink_(sink),
         separator_(separator),
+        format_(format),
         references_wanted_(references_wanted),
         joined_(joined),
         reader_(whole.buffer_size()),
@@ -81,7 +82,7 @@ class FlatPart {
     stretch_ = {};
     circles_ = 0;
     failure_ = nullptr;
-    CsvWriter csv(lines, separator_);
+    CsvWriter csv(lines, separator_, kCsvHeader, format_);
     try {
       reader_.OpenPart(whole_, from, part.end);
       ScanEntities(
@@ -97,6 +98,7 @@ class FlatPart {
   const DxfTextReader& whole_;
   ByteSink& sink_;
   char separator_;
+  const CircleFormat* format_;
   bool references_wanted_;
   Joined& joined_;
   DxfTextReader reader_;
@@ -110,7 +112,8 @@ class FlatPart {
 }  // namespace
 
 FlatCircles SplitScan::Write(DxfTextReader& reader, ByteSink& sink, char separator,
-                             std::string_view header, const Split& split) {
+                             std::string_view header, const Split& split,
+                             const CircleFormat* format) {
   CsvWriter(sink, separator, header).WriteHeader();
   FlatCircles flat;
   flat.findings = SearchForEntities(reader);
@@ -120,8 +123,8 @@ FlatCircles SplitScan::Write(DxfTextReader& reader, ByteSink& sink, char separat
   const std::int64_t size = ::fstat(reader.fd(), &info) == 0 ? info.st_size : 0;
   PartsInTurn<FlatPart> parts(reader, reader.offset(), size, split.part_bytes);
   parts.Run(split.threads, [&](std::size_t most_kept_bytes) {
-    return std::make_unique<FlatPart>(reader, sink, separator, flat.findings.circles_before, joined,
-                                      most_kept_bytes);
+    return std::make_unique<FlatPart>(reader, sink, separator, format, flat.findings.circles_before,
+                                      joined, most_kept_bytes);
   });
   if (joined.failure) std::rethrow_exception(joined.failure);
   flat.circles = joined.circles;

@@ -33,7 +33,8 @@ class SplitScan {
  public:
   // Gives what WriteCirclesAsCsv gives, byte for byte, on `split.threads` threads (at least one).
   static FlatCircles Write(DxfTextReader& reader, ByteSink& sink, char separator,
-                           std::string_view header, const Split& split);
+                           std::string_view header, const Split& split,
+                           const CircleFormat* format = nullptr);
 };
 
 }  // namespace velunor

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "numbers/coordinate.h"
+#include "numbers/decimal_rounding.h"
 
 namespace velunor {
 
@@ -15,7 +16,7 @@ char* AppendCsvNumber(double value, char separator, char* out) {
   return out + length + 2;
 }
 
-void CsvWriter::WriteCircle(const CircleRow& circle) {
+void CsvWriter::WriteAsWritten(const CircleRow& circle) {
   // Four numbers, each with the room that FormatCoordinate needs and two quotes, three commas
   // and the line end.
   char line[4 * (kCoordinateRoom + 2) + 3 + 2];
@@ -30,6 +31,27 @@ void CsvWriter::WriteCircle(const CircleRow& circle) {
   *p++ = '\n';
   sink_.Write(std::string_view(line, static_cast<std::size_t>(p - line)));
   if (rows_ != nullptr) rows_->Written(circle.x, circle.y, 2 * circle.r, {}, 0);
+}
+
+void CsvWriter::WriteFormatted(const CircleRow& circle) {
+  const auto rounded = [&](double value) {
+    return format_->digits ? RoundToDecimals(value, *format_->digits) : value;
+  };
+  const double x = rounded(circle.x), y = rounded(circle.y), d = rounded(2 * circle.r);
+  std::string line;
+  char number[kCoordinateRoom + 2];
+  for (const Column column : format_->columns) {
+    if (!line.empty()) line += ',';
+    const double value = column == Column::kX          ? x
+                         : column == Column::kY        ? y
+                         : column == Column::kZ        ? rounded(circle.z)
+                         : column == Column::kDiameter ? d
+                                                       : rounded(circle.r);
+    line.append(number, AppendCsvNumber(value, separator_, number));
+  }
+  line += "\r\n";
+  sink_.Write(line);
+  if (rows_ != nullptr) rows_->Written(x, y, d, {}, 0);
 }
 
 }  // namespace velunor

@@ -1,7 +1,11 @@
 #ifndef VELUNOR_CSV_CSV_WRITER_H_
 #define VELUNOR_CSV_CSV_WRITER_H_
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "csv/written_rows.h"
 #include "text/byte_sink.h"
@@ -10,6 +14,17 @@ namespace velunor {
 
 // The header line: "X","Y","Z","半径" in code page 932, then CR LF.
 constexpr std::string_view kCsvHeader = "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n";
+
+// The columns that a hole list may have.
+enum class Column : std::uint8_t { kX, kY, kZ, kRadius, kDiameter, kLayer, kShape, kHandle, kTool };
+
+// The window's rows as a command line may ask for them, without choosing other rows: the columns
+// of numbers (x, y, z, r, d, in any order, any of them again), each number rounded to `digits`
+// decimals where given (half to even, on the exact binary value).
+struct CircleFormat {
+  std::vector<Column> columns;
+  std::optional<int> digits;
+};
 
 // One line of the CSV: a circle's centre and radius.
 struct CircleRow {
@@ -29,11 +44,19 @@ char* AppendCsvNumber(double value, char separator, char* out);
 class CsvWriter {
  public:
   // `header`: the header line, kCsvHeader or that of the same columns in another encoding.
-  CsvWriter(ByteSink& sink, char separator, std::string_view header = kCsvHeader)
-      : sink_(sink), separator_(separator), header_(header) {}
+  // `format`: the columns and rounding of each line, which must outlive the writer; nullptr:
+  // x, y, z, r as written.
+  CsvWriter(ByteSink& sink, char separator, std::string_view header = kCsvHeader,
+            const CircleFormat* format = nullptr)
+      : sink_(sink), separator_(separator), header_(header), format_(format) {}
+  // A writer of the same separator, header and format to `sink`, told of no row.
+  CsvWriter Alike(ByteSink& sink) const { return CsvWriter(sink, separator_, header_, format_); }
 
   void WriteHeader() { sink_.Write(header_); }
-  void WriteCircle(const CircleRow& circle);
+  void WriteCircle(const CircleRow& circle) {
+    if (format_ != nullptr) return WriteFormatted(circle);
+    WriteAsWritten(circle);
+  }
   // From now on, `rows` is told of each circle written (nullptr: none is).
   void Observe(WrittenRows* rows) { rows_ = rows; }
   WrittenRows* observer() const { return rows_; }
@@ -41,10 +64,14 @@ class CsvWriter {
   char separator() const { return separator_; }
 
  private:
+  void WriteAsWritten(const CircleRow& circle);
+  void WriteFormatted(const CircleRow& circle);
+
   ByteSink& sink_;
   WrittenRows* rows_ = nullptr;
   char separator_;
   std::string_view header_;
+  const CircleFormat* format_;
 };
 
 }  // namespace velunor

@@ -14,9 +14,6 @@
 
 namespace velunor {
 
-// The columns that a hole list may have.
-enum class Column : std::uint8_t { kX, kY, kZ, kRadius, kDiameter, kLayer, kShape, kHandle, kTool };
-
 // The columns of the window's CSV: x, y, z, r.
 std::vector<Column> CircleColumns();
 

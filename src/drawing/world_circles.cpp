@@ -636,7 +636,7 @@ class WorldPart {
     try {
       reader_.OpenPart(file_, from, part.end);
       std::optional<CsvWriter> csv;
-      if (csv_ != nullptr) csv.emplace(kept_lines_, csv_->separator());
+      if (csv_ != nullptr) csv.emplace(csv_->Alike(kept_lines_));
       WorldScan scan(whole_, reader_, csv ? &*csv : nullptr, holes_ ? &kept_holes_ : nullptr, 0);
       if (from == whole_.section_start()) scan.GivePolyline(whole_.polyline_at_start());
       stop_ = scan.ReadPart(known, from, part.end);
@@ -734,8 +734,9 @@ bool WorldScan::ReadEntitiesInParts(std::int64_t size) {
 
 WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
                                        std::string_view header, std::uint64_t most_steps,
-                                       WrittenRows* rows, const Split& split) {
-  CsvWriter csv(sink, separator, header);
+                                       WrittenRows* rows, const Split& split,
+                                       const CircleFormat* format) {
+  CsvWriter csv(sink, separator, header, format);
   csv.Observe(rows);
   return WorldScan(reader, &csv, nullptr, true, most_steps, split).Run();
 }

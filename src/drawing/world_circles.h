@@ -43,7 +43,8 @@ struct WorldConversion {
 WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
                                        std::string_view header = kCsvHeader,
                                        std::uint64_t most_steps = kMostPlacements,
-                                       WrittenRows* rows = nullptr, const Split& split = {});
+                                       WrittenRows* rows = nullptr, const Split& split = {},
+                                       const CircleFormat* format = nullptr);
 
 // The same for a hole list: every hole found, with the shapes that `holes` asks for, is sent to it
 // with its layer and handle (decoded), and it writes those it wants. With `world`, blocks placed

@@ -87,8 +87,9 @@ ScanFindings ScanCircles(DxfTextReader& reader,
 }
 
 FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
-                              std::string_view header, WrittenRows* rows) {
-  CsvWriter csv(sink, separator, header);
+                              std::string_view header, WrittenRows* rows,
+                              const CircleFormat* format) {
+  CsvWriter csv(sink, separator, header, format);
   csv.Observe(rows);
   csv.WriteHeader();
   std::uint64_t written = 0;

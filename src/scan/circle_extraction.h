@@ -30,9 +30,11 @@ struct FlatCircles {
   ScanFindings findings;
 };
 // `header`: the header line (kCsvHeader, or the same in another encoding: HeaderLine); `rows`,
-// where given, is told of each circle written.
+// where given, is told of each circle written; `format`, where given, the columns and rounding
+// of the lines (see CsvWriter).
 FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
-                              std::string_view header = kCsvHeader, WrittenRows* rows = nullptr);
+                              std::string_view header = kCsvHeader, WrittenRows* rows = nullptr,
+                              const CircleFormat* format = nullptr);
 
 // The search of WriteCirclesAsCsv: reads pairs up to and including the one that starts the
 // entities, the EOF marker, or the last pair of the text. The scan for circles starts behind it.

@@ -275,37 +275,62 @@ TEST(VelunorConvert, WritesAHoleListInTheUnitAskedFor) {
             "none.dxf -> -: 1 circle, centimetres (assumed)\n");
 }
 
-// The rule of the scans: the window's rows unless an option chooses other rows or columns; an
-// option at its default value, or the encoding alone, changes no row. The block named XENTITIES
-// is where the window's search finds the entities, so the window's scan writes its circle too.
-TEST(VelunorConvert, OnlyOptionsThatChooseRowsOrColumnsLeaveTheWindowsScan) {
+// The rule of the scans, an option at a time: the window's rows (or with --world those placed)
+// unless an option chooses other rows or columns of text; options that only format change no row.
+// The block named XENTITIES is where the window's search finds the entities, so the window's scan
+// writes its circle too, as it does rounded, reordered or in another encoding.
+TEST(VelunorConvert, OnlyOptionsThatChooseRowsLeaveTheWindowsScan) {
   TempDir dir;
   WriteFile(dir.File("plan.dxf"),
             testing::Header("AC1015", "ANSI_1252", "4") +
                 testing::Blocks(testing::Block("XENTITIES", testing::Circle("7", "0", "0", "1"))) +
                 kDrawing);
-  const std::string window = "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n7,0,0,1\r\n2.5,-1,0,3\r\n";
+  const std::string header = "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n";
+  const std::string window = header + "7,0,0,1\r\n2.5,-1,0,3\r\n";
   const std::string utf8_header = "\"X\",\"Y\",\"Z\",\"\xE5\x8D\x8A\xE5\xBE\x84\"\r\n";
+  const std::string two = "plan.dxf -> -: 2 circles\n";
+  const std::string one = "plan.dxf -> -: 1 circle\n";
+  const std::string listed = "plan.dxf -> -: 1 circle, millimetres\n";
   const struct {
     std::vector<std::string> options;
     std::string csv;
-    const char* report;
+    std::string report;
   } cases[] = {
-      {{}, window, "plan.dxf -> -: 2 circles\n"},
-      {{"--encoding=shift-jis"}, window, "plan.dxf -> -: 2 circles\n"},
-      {{"--columns=x,y,z,r"}, window, "plan.dxf -> -: 2 circles\n"},
-      {{"--encoding=utf-8"},
-       utf8_header + "7,0,0,1\r\n2.5,-1,0,3\r\n",
-       "plan.dxf -> -: 2 circles\n"},
-      {{"--world"}, kCsv, "plan.dxf -> -: 1 circle\n"},
-      {{"--world", "--encoding=utf-8"},
-       utf8_header + "2.5,-1,0,3\r\n",
-       "plan.dxf -> -: 1 circle\n"},
-      {{"--columns=x,y"}, "\"X\",\"Y\"\r\n2.5,-1\r\n", "plan.dxf -> -: 1 circle, millimetres\n"},
-      {{"--layers=*"}, kCsv, "plan.dxf -> -: 1 circle, millimetres\n"},
-      {{"--exclude-layers=x"}, kCsv, "plan.dxf -> -: 1 circle, millimetres\n"},
-      {{"--shapes"}, kCsv, "plan.dxf -> -: 1 circle, millimetres\n"},
-      {{"--units=mm"}, kCsv, "plan.dxf -> -: 1 circle, millimetres\n"},
+      // Options that choose no row.
+      {{}, window, two},
+      {{"--encoding=shift-jis"}, window, two},
+      {{"--encoding=utf-8"}, utf8_header + "7,0,0,1\r\n2.5,-1,0,3\r\n", two},
+      {{"--columns=x,y,z,r"}, window, two},
+      {{"--columns=x,y,r,z"},
+       "\"X\",\"Y\",\"\x94\xBC\x8C\x61\",\"Z\"\r\n7,0,1,0\r\n2.5,-1,3,0\r\n",
+       two},
+      {{"--columns=x,y"}, "\"X\",\"Y\"\r\n7,0\r\n2.5,-1\r\n", two},
+      {{"--digits=6"}, window, two},
+      {{"--digits=0", "--columns=x,d"}, "\"X\",\"\x92\xBC\x8C\x61\"\r\n7,2\r\n2,6\r\n", two},
+      {{"--decimal-separator=,"}, header + "7,0,0,1\r\n\"2,5\",-1,0,3\r\n", two},
+      {{"--tolerance=100"}, window, two},
+      {{"--keep-repeats"}, window, two},
+      {{"--order=file"}, window, two},
+      {{"--jobs=2"}, window, two},
+      {{"--world"}, kCsv, one},
+      {{"--world", "--encoding=utf-8"}, utf8_header + "2.5,-1,0,3\r\n", one},
+      {{"--world", "--digits=0", "--columns=d,x"}, "\"\x92\xBC\x8C\x61\",\"X\"\r\n6,2\r\n", one},
+      // Options that choose rows or columns of text: the drawing read by its sections.
+      {{"--layers=*"}, kCsv, listed},
+      {{"--exclude-layers=x"}, kCsv, listed},
+      {{"--shapes"}, kCsv, listed},
+      {{"--points"}, kCsv, listed},
+      {{"--visible-only"}, kCsv, listed},
+      {{"--units=mm"}, kCsv, listed},
+      {{"--assume-units=in"}, kCsv, listed},
+      {{"--columns=x,layer"}, "\"X\",\"\x89\xE6\x91\x77\"\r\n2.5,\"0\"\r\n", listed},
+      {{"--hole-table"},
+       "\"\x8D\x48\x8B\xEF\",\"\x92\xBC\x8C\x61\",\"\x8C\xC2\x90\x94\"\r\n\"T1\",6,1\r\n",
+       "plan.dxf -> -: 1 circle, millimetres, 1 tool\n"},
+      {{"--order=drill"},
+       kCsv,
+       "plan.dxf -> -: 1 circle, millimetres, 1 tool\n"
+       "velunor-convert: plan.dxf: travel 2.69258 mm (as drawn: 2.69258 mm)\n"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.options;
