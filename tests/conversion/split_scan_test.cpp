@@ -38,7 +38,7 @@ struct Outcome {
 // (0: on one thread, without parts). `meanwhile` runs after the opening, before anything is read.
 Outcome Convert(const std::string& path, std::size_t buffer_size, std::int64_t part_bytes,
                 std::size_t room = SIZE_MAX, const std::function<void()>& meanwhile = {},
-                unsigned threads = 2) {
+                unsigned threads = 2, const CircleFormat* format = nullptr) {
   DxfTextReader reader(buffer_size);
   reader.Open(path);
   if (meanwhile) meanwhile();
@@ -47,8 +47,8 @@ Outcome Convert(const std::string& path, std::size_t buffer_size, std::int64_t p
   try {
     Split split{threads, part_bytes, 0};
     const FlatCircles flat = part_bytes == 0
-                                 ? WriteCirclesAsCsv(reader, sink, '.')
-                                 : SplitScan::Write(reader, sink, '.', kCsvHeader, split);
+                                 ? WriteCirclesAsCsv(reader, sink, '.', kCsvHeader, nullptr, format)
+                                 : SplitScan::Write(reader, sink, '.', kCsvHeader, split, format);
     outcome.circles = flat.circles;
     outcome.findings = flat.findings;
   } catch (const std::exception& error) {
@@ -231,6 +231,24 @@ TEST(SplitScan, LandsRightWhereAPairFillsTheBuffer) {
                    std::string(c.name) + ", buffer " + std::to_string(buffer) + ", part " +
                        std::to_string(part));
       }
+    }
+  }
+}
+
+// The window's circles in other columns and rounded, split as on one thread.
+TEST(SplitScan, FormatsAsOneThreadDoes) {
+  testing::TempDir dir;
+  const CircleFormat format{{Column::kDiameter, Column::kX, Column::kRadius, Column::kX}, 1};
+  testing::WriteFile(dir.File("d.dxf"), ManyCircles(3, "\r\n"));
+  EXPECT_EQ(Convert(dir.File("d.dxf"), 64, 0, SIZE_MAX, {}, 1, &format).csv,
+            std::string(kCsvHeader) + "6,0.2,3,0.2\r\n6,1.2,3,1.2\r\n6,2.2,3,2.2\r\n")
+      << "half to even on the exact binary value: 0.25 is 0.2";
+  for (const std::string& drawing : {ManyCircles(300, "\r\n"), LookAlikes(), Malformed()}) {
+    testing::WriteFile(dir.File("d.dxf"), drawing);
+    const Outcome one = Convert(dir.File("d.dxf"), 64, 0, SIZE_MAX, {}, 1, &format);
+    for (const std::int64_t part : {7, 300, 4096}) {
+      ExpectSame(Convert(dir.File("d.dxf"), 64, part, SIZE_MAX, {}, 3, &format), one,
+                 "part " + std::to_string(part));
     }
   }
 }
@@ -436,6 +454,13 @@ TEST(SplitScan, PlacesAndListsWhatOneThreadDoes) {
          r.holes->keep_repeats = true;
          r.holes->visible_only = true;
          r.holes->exclude_layers = LayerPatterns("holes");
+       }},
+      {"--world, rounded and reordered",
+       [](ConversionRequest& r) {
+         r.scan = CircleScan::kWorld;
+         r.holes.emplace();
+         r.holes->digits = 1;
+         r.holes->columns = {Column::kDiameter, Column::kX};
        }},
       {"a drill job as written",
        [](ConversionRequest& r) {
