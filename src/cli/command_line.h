@@ -32,11 +32,6 @@ struct CommandLine {
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& arguments,
                                             CommandLine& command);
 
-// The text of --help.
-std::string HelpText();
-// The short help of -h, in the user's language: a line for each option, in groups.
-std::string ShortHelpText();
-
 }  // namespace velunor
 
 #endif  // VELUNOR_CLI_COMMAND_LINE_H_

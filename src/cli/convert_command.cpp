@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/help_text.h"
 #include "cli/jobs.h"
 #include "cli/translated.h"
 #include "conversion/convert_dxf_to_csv.h"

@@ -1,0 +1,182 @@
+#include "cli/help_text.h"
+
+#include <string>
+
+#include "cli/translated.h"
+#include "drawing/omissions.h"
+#include "drawing/reference_walk.h"
+
+namespace velunor {
+
+namespace {
+
+// What the help says of reports and omissions: a line for each kind of omission, from its row.
+std::string OmissionsHelp() {
+  std::string help = Translated(
+      "Each conversion is reported on standard error as 'SOURCE -> DEST: N circles',\n"
+      "with a hole list followed by the drawing's unit, the holes on layers that are\n"
+      "off or frozen and the tools. With --world or a hole list, so is each kind of\n"
+      "circle, entity or block reference left out:\n");
+  for (const OmissionDescription& kind : kOmissionDescriptions) {
+    help += std::string("  - ") + Translated(kind.help) + "\n";
+  }
+  return help + Formatted(Translated("A drawing that would place more than %s circles and block "
+                                     "references\n"
+                                     "fails. A failure names the file it is about.\n"),
+                          kMostPlacements);
+}
+
+}  // namespace
+
+// The help, a paragraph at a time, so that a translation can be checked and kept up to date
+// paragraph by paragraph.
+std::string HelpText() {
+  return std::string(Translated("Usage: velunor-convert [OPTION]... SOURCE...\n"
+                                "Write the centre (X, Y, Z) and the radius of every circle of "
+                                "each ASCII DXF\n"
+                                "drawing SOURCE into a CSV file.\n")) +
+         "\n" +
+         Translated(
+             "The CSV goes beside its SOURCE, with the last extension replaced by .csv\n"
+             "(plan.dxf gives plan.csv). An existing CSV file is replaced only when the\n"
+             "conversion succeeds. SOURCE '-' reads standard input and writes the CSV to\n"
+             "standard output, unless -o says otherwise. A SOURCE must be a regular "
+             "file.\n") +
+         "\n" +
+         Translated(
+             "  -o, --output=DEST          write the CSV to DEST (one SOURCE only);\n"
+             "                             DEST '-' is standard output; any other DEST must\n"
+             "                             be a regular file or not exist yet\n"
+             "      --preview=FILE         also write a picture of the drawing with the holes\n"
+             "                             taken and those not, numbered as in the CSV, to\n"
+             "                             FILE (SVG, for any browser; one SOURCE only)\n"
+             "      --decimal-separator=C  write C as the decimal separator (default: the\n"
+             "                             radix character of the numeric locale); C is one\n"
+             "                             printable character, not a digit, +, -, E, e or "
+             "\"\n"
+             "      --world                write every circle the drawing shows in model "
+             "space,\n"
+             "                             in world coordinates: those of block references "
+             "too\n"
+             "  -q, --quiet                do not report each conversion\n"
+             "      --jobs=N               use N processors (default: those this process\n"
+             "                             may use): N SOURCEs at a time, a large drawing\n"
+             "                             split between N threads;\n"
+             "                             reports and exit status stay those of one after\n"
+             "                             the other, in SOURCE order\n"
+             "      --help                 display this help and exit\n"
+             "      --version              output version information and exit\n") +
+         "\n" +
+         Translated(
+             "A hole list (without --world: the entities as written, without their "
+             "blocks):\n"
+             "      --columns=LIST         the columns, in this order, from x, y, z, r "
+             "(radius),\n"
+             "                             d (diameter), layer, shape (the entity that drew\n"
+             "                             the hole), handle and tool; default x,y,z,r;\n"
+             "                             names in any case, blanks around commas allowed\n"
+             "      --layers=PATTERNS      only holes on a layer that matches one of the\n"
+             "                             comma-separated shell patterns (*, ?, [...]);\n"
+             "                             letters match without case; inside a block, an\n"
+             "                             entity on layer 0 is on its reference's layer\n"
+             "      --exclude-layers=PATTERNS  no holes on a layer that matches\n"
+             "      --shapes               also holes drawn as a full ARC, a round closed\n"
+             "                             polyline of two vertices (LWPOLYLINE, POLYLINE) "
+             "or a\n"
+             "                             round full ELLIPSE; those drawn with a width are\n"
+             "                             dots, left out and counted\n"
+             "      --points               also POINT entities, as drill marks (r = d = 0)\n"
+             "      --visible-only         no holes on layers that are off or frozen (else\n"
+             "                             they are written, and counted in the report)\n"
+             "      --units=UNIT           convert every length from the drawing's unit\n"
+             "                             ($INSUNITS) into UNIT: mm, cm, m, in, ft, mil, um\n"
+             "                             or any unit of $INSUNITS (see the manual); a\n"
+             "                             drawing that states no unit then fails\n"
+             "      --assume-units=UNIT    the unit of a drawing that states none\n"
+             "      --digits=N             round every number to N decimals (0 to 15), half\n"
+             "                             to even, after the conversion of units\n"
+             "      --encoding=ENCODING    the CSV's text in shift-jis (default), utf-8, or\n"
+             "                             utf-8-bom (UTF-8 that spreadsheets recognise)\n") +
+         "\n" +
+         Translated(
+             "A drill job (with any option of a hole list):\n"
+             "      --tolerance=T          holes within T (in the unit written) at one centre\n"
+             "                             with one diameter are one hole, and diameters\n"
+             "                             within T one tool (default 1e-6)\n"
+             "      --keep-repeats         write every hole as it comes: without this, a hole\n"
+             "                             drawn again at the place of one before is left\n"
+             "                             out, and counted\n"
+             "      --hole-table           instead of the holes, one line per tool: tool,\n"
+             "                             diameter, count (column tool: T1, T2, ... by\n"
+             "                             ascending diameter)\n"
+             "      --order=drill          the holes tool by tool, each tool's in a short\n"
+             "                             path from the origin or the last hole of the tool\n"
+             "                             before; the report gives the travel, and that of\n"
+             "                             the drawing's own order (--order=file: as drawn)\n") +
+         "\n" + OmissionsHelp() + "\n" +
+         Translated(
+             "Examples: velunor-convert --world -o holes.csv plan.dxf\n"
+             "          velunor-convert --world --shapes --layers='*hole*' --units=mm \\\n"
+             "                          --columns=x,y,d,layer plan.dxf\n"
+             "          velunor-convert --world --shapes --assume-units=mm --digits=3 \\\n"
+             "                          --order=drill --columns=tool,x,y,d plan.dxf\n") +
+         "\n" +
+         Translated(
+             "Exit status:\n"
+             " 0  if every SOURCE was converted,\n"
+             " 1  if a SOURCE could not be converted (the others still are),\n"
+             " 2  if the command line is wrong.\n") +
+         "\n" + Translated("Report bugs to: developers@velunor.org\n");
+}
+
+// The short help of -h: a line for each option, in groups, each line a message of its own.
+std::string ShortHelpText() {
+  const struct {
+    const char* group;  // where a group begins
+    const char* line;
+  } kLines[] = {
+      {Translatable("Files:"),
+       Translatable("  -o, --output=DEST          write the CSV to DEST ('-': standard output)")},
+      {nullptr,
+       Translatable(
+           "      --preview=FILE         also a picture of the holes taken and not (SVG)")},
+      {Translatable("Which holes:"),
+       Translatable("      --world                every circle the drawing shows, blocks placed")},
+      {nullptr,
+       Translatable("      --shapes               also full arcs, round polylines and ellipses")},
+      {nullptr, Translatable("      --points               also POINT entities, as drill marks")},
+      {nullptr, Translatable("      --layers=PATTERNS      only holes on layers that match")},
+      {nullptr, Translatable("      --exclude-layers=PATTERNS  no holes on layers that match")},
+      {nullptr,
+       Translatable("      --visible-only         no holes on layers that are off or frozen")},
+      {nullptr, Translatable("      --keep-repeats         also holes drawn again where one is")},
+      {nullptr,
+       Translatable("      --tolerance=T          how near a repeat and one tool are (1e-6)")},
+      {Translatable("Units and numbers:"),
+       Translatable("      --units=UNIT           convert every length into UNIT")},
+      {nullptr,
+       Translatable("      --assume-units=UNIT    the unit of a drawing that states none")},
+      {nullptr, Translatable("      --digits=N             round every number to N decimals")},
+      {nullptr, Translatable("      --decimal-separator=C  write C as the decimal separator")},
+      {Translatable("Output:"),
+       Translatable("      --columns=LIST         x, y, z, r, d, layer, shape, handle, tool")},
+      {nullptr, Translatable("      --encoding=ENCODING    shift-jis, utf-8 or utf-8-bom")},
+      {nullptr,
+       Translatable("      --hole-table           one line per tool instead of the holes")},
+      {nullptr, Translatable("      --order=drill          tool by tool, each in a short path")},
+      {Translatable("Running:"), Translatable("      --jobs=N               use N processors")},
+      {nullptr, Translatable("  -q, --quiet                do not report each conversion")},
+      {Translatable("Information:"),
+       Translatable("  -h                         display this short help and exit")},
+      {nullptr, Translatable("      --help                 display the whole help and exit")},
+      {nullptr, Translatable("      --version              output version information and exit")},
+  };
+  std::string help = Translated("Usage: velunor-convert [OPTION]... SOURCE...\n");
+  for (const auto& [group, line] : kLines) {
+    if (group != nullptr) help += std::string(Translated(group)) + "\n";
+    help += std::string(Translated(line)) + "\n";
+  }
+  return help;
+}
+
+}  // namespace velunor
