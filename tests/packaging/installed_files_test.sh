@@ -82,4 +82,13 @@ completed=$(cd "$root" && mkdir -p work/sub && touch work/a.dxf work/B.DXF work/
 units="angstrom au cm dam dm ft gm hm in km ly m mi mil mm nm pc uin um us-ft us-in us-mi us-yd yd"
 [ "$completed" = "--world --units= $units x,layer d,tool drill file utf-8 utf-8-bom work/B.DXF work/a.dxf work/c.Dxf work/sub " ] ||
   fail "bash completion gives: $completed"
+# The completion offers every option that the help describes, and no other.
+offered=$(cd "$root" && bash -c '
+  compopt() { :; }
+  source usr/share/bash-completion/completions/velunor-convert
+  COMP_WORDS=(velunor-convert -); COMP_CWORD=1; _velunor_convert
+  printf "%s\n" "${COMPREPLY[@]}" | sed "s/=\$//" | LC_ALL=C sort -u | tr "\n" " "')
+described=$({ "$root/usr/bin/velunor-convert" --help; "$root/usr/bin/velunor-convert" -h; } |
+  grep -oE -- '^ {2,6}-[-a-z]+(, --[a-z-]+)?' | tr ',' '\n' | tr -d ' ' | LC_ALL=C sort -u | tr '\n' ' ')
+[ "$offered" = "$described" ] || fail "the completion offers '$offered' where the help describes '$described'"
 echo "installed files: every check passed"
