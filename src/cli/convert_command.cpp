@@ -137,6 +137,18 @@ std::string TravelText(double length, const std::optional<LengthUnit>& unit) {
   return unit ? std::string(text) + " " + std::string(unit->option) : std::string(text);
 }
 
+// The warning that stays under -q, as GNU tools keep their warnings: circles that block references
+// place, not written without --world.
+void WarnOfCirclesNotPlaced(const std::string& source, const Conversion& result) {
+  if (const std::uint64_t count = result.omitted[Omission::kInBlocks]; count > 0) {
+    for (const OmissionDescription& kind : kOmissionDescriptions) {
+      if (kind.kind == Omission::kInBlocks) {
+        Say(source, Formatted(Translated(kind.report, count), count));
+      }
+    }
+  }
+}
+
 void ReportSuccess(const std::string& source, const std::string& destination,
                    const Conversion& result, const CommandLine& command) {
   const std::optional<HoleList>& holes = command.request.holes;
@@ -229,7 +241,11 @@ bool ConvertOne(const std::string& source, const CommandLine& command, WrittenFi
   try {
     const Conversion result = ConvertSource(source, destination, command);
     written.Add(destination);
-    if (!command.quiet) ReportSuccess(source, destination, result, command);
+    if (!command.quiet) {
+      ReportSuccess(source, destination, result, command);
+    } else {
+      WarnOfCirclesNotPlaced(source, result);
+    }
     return true;
   } catch (...) {
     ReportFailure(std::current_exception(), source, command);
@@ -300,7 +316,8 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
   const unsigned jobs = command.jobs;
   // A large drawing is converted on as many threads as there are jobs.
   command.request.split.threads = jobs;
-  command.request.counts_block_circles = !command.quiet || !command.request.preview.empty();
+  // Counted with -q too: the warning of circles not placed stays.
+  command.request.counts_block_circles = true;
   command.request.translate = [](const Message& message) { return Translated(message); };
   // Standard input and output are one stream each: conversions that use them go one by one.
   const bool streams = command.output || std::find(command.sources.begin(), command.sources.end(),

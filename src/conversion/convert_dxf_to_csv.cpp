@@ -37,10 +37,10 @@ void RefuseFormsWeCannotRead(DxfTextReader& reader) {
 // The circles that the block references of ENTITIES would place, read again from the start of a
 // regular file; 0 for a stream, which cannot be read twice, and where the second reading fails:
 // the count is for a report, and the conversion has succeeded.
-std::uint64_t CirclesInBlocks(const DxfTextReader& reader) {
+std::uint64_t CirclesInBlocks(const DxfTextReader& reader, const Split& split) {
   try {
     DxfTextReader again;
-    return again.OpenAgain(reader) ? CountCirclesInBlocks(again) : 0;
+    return again.OpenAgain(reader) ? CountCirclesInBlocks(again, split) : 0;
   } catch (const std::exception&) {
     return 0;
   }
@@ -86,7 +86,7 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
     result = {flat.circles, {}, flat.findings.found_entities, std::nullopt, {}};
     const bool may_place = flat.findings.circles_before && flat.findings.references;
     if (request.counts_block_circles && may_place) {
-      result.omitted[Omission::kInBlocks] = CirclesInBlocks(reader);
+      result.omitted[Omission::kInBlocks] = CirclesInBlocks(reader, split);
     }
   }
   // The scans stop at the drawing's EOF, mostly before the reading has seen the file's end.

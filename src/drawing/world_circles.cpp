@@ -746,8 +746,8 @@ WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, HoleSink& holes, bool 
   return WorldScan(reader, nullptr, &holes, world, most_steps, split).Run();
 }
 
-std::uint64_t CountCirclesInBlocks(DxfTextReader& reader) {
-  return WorldScan(reader, nullptr, nullptr, false, kMostPlacements)
+std::uint64_t CountCirclesInBlocks(DxfTextReader& reader, const Split& split) {
+  return WorldScan(reader, nullptr, nullptr, false, kMostPlacements, split)
       .Run()
       .omitted[Omission::kInBlocks];
 }

@@ -66,7 +66,7 @@ WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, HoleSink& holes, bool 
 
 // The circles that the block references of ENTITIES (not in paper space) would place, through
 // every level, as a scan without `world` counts them (Omission::kInBlocks); writes nothing.
-std::uint64_t CountCirclesInBlocks(DxfTextReader& reader);
+std::uint64_t CountCirclesInBlocks(DxfTextReader& reader, const Split& split = {});
 
 }  // namespace velunor
 

@@ -401,7 +401,10 @@ TEST(VelunorConvert, ReportsTheDrillJobAndTheCirclesInBlocks) {
             "blocks.dxf -> blocks.csv: 0 circles, no unit stated\n" + std::string(hint));
   EXPECT_EQ(RunConverter(dir, {"--world", "blocks.dxf"}).err,
             "blocks.dxf -> blocks.csv: 3 circles\n");
-  EXPECT_EQ(RunConverter(dir, {"-q", "blocks.dxf"}).err, "");
+  // -q stops the report, not the warning, in the window's rows as in a hole list's.
+  EXPECT_EQ(RunConverter(dir, {"-q", "blocks.dxf"}).err, hint);
+  EXPECT_EQ(RunConverter(dir, {"-q", "--shapes", "--order=drill", "blocks.dxf"}).err, hint);
+  EXPECT_EQ(RunConverter(dir, {"-q", "--world", "blocks.dxf"}).err, "");
 }
 
 // A preview beside the CSV: reported, never in the CSV's place, and only from a file.
@@ -504,7 +507,8 @@ TEST(VelunorConvert, WritesTheSameBytesAsTheWindowsConversion) {
   }
   const Outcome run = RunConverter(dir, {"-q", "-o", "-", "plan.dxf"}, "de_DE.UTF-8");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err,
+            "velunor-convert: plan.dxf: 1 circle in a block not written: give --world to place it\n");
   EXPECT_EQ(run.out, ReadFile(dir.File("window.csv")));
   EXPECT_NE(run.out.find("\"0,75\""), std::string::npos) << "the locale's separator, quoted";
 }
