@@ -140,9 +140,9 @@ std::string TravelText(double length, const std::optional<LengthUnit>& unit) {
 // The warning that stays under -q, as GNU tools keep their warnings: circles that block references
 // place, not written without --world.
 void WarnOfCirclesNotPlaced(const std::string& source, const Conversion& result) {
-  if (const std::uint64_t count = result.omitted[Omission::kInBlocks]; count > 0) {
-    for (const OmissionDescription& kind : kOmissionDescriptions) {
-      if (kind.kind == Omission::kInBlocks) {
+  if (const std::uint64_t count = result.omitted[HoleFate::kInBlocks]; count > 0) {
+    for (const HoleFateDescription& kind : kReportedFates) {
+      if (kind.fate == HoleFate::kInBlocks) {
         Say(source, Formatted(Translated(kind.report, count), count));
       }
     }
@@ -172,8 +172,8 @@ void ReportSuccess(const std::string& source, const std::string& destination,
     Say(source, Formatted(Translated("travel %s (as drawn: %s)"), TravelText(*job.travel, job.unit),
                           TravelText(*job.travel_as_drawn, job.unit)));
   }
-  for (const OmissionDescription& kind : kOmissionDescriptions) {
-    const std::uint64_t count = result.omitted[kind.kind];
+  for (const HoleFateDescription& kind : kReportedFates) {
+    const std::uint64_t count = result.omitted[kind.fate];
     if (count > 0) Say(source, Formatted(Translated(kind.report, count), count));
   }
   if (!result.found_entities) {

@@ -17,7 +17,7 @@ std::string OmissionsHelp() {
       "with a hole list followed by the drawing's unit, the holes on layers that are\n"
       "off or frozen and the tools. With --world or a hole list, so is each kind of\n"
       "circle, entity or block reference left out:\n");
-  for (const OmissionDescription& kind : kOmissionDescriptions) {
+  for (const HoleFateDescription& kind : kReportedFates) {
     help += std::string("  - ") + Translated(kind.help) + "\n";
   }
   return help + Formatted(Translated("A drawing that would place more than %s circles and block "

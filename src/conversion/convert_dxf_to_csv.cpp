@@ -86,7 +86,7 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
     result = {flat.circles, {}, flat.findings.found_entities, std::nullopt, {}};
     const bool may_place = flat.findings.circles_before && flat.findings.references;
     if (request.counts_block_circles && may_place) {
-      result.omitted[Omission::kInBlocks] = CirclesInBlocks(reader, split);
+      result.omitted[HoleFate::kInBlocks] = CirclesInBlocks(reader, split);
     }
   }
   // The scans stop at the drawing's EOF, mostly before the reading has seen the file's end.

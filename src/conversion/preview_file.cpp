@@ -13,18 +13,6 @@
 namespace velunor {
 namespace {
 
-const char* WhyText(NotTakenWhy why) {
-  switch (why) {
-    case NotTakenWhy::kLayer: return Translatable("not taken: on a layer that is left out");
-    case NotTakenWhy::kHidden: return Translatable("not taken: on a layer that is off or frozen");
-    case NotTakenWhy::kRepeat: return Translatable("not taken: drawn again where another is");
-    case NotTakenWhy::kEllipse: return Translatable("not taken: scaled unequally into an ellipse");
-    case NotTakenWhy::kFlattened: return Translatable("not taken: scaled or rounded to nothing");
-    case NotTakenWhy::kWidth: return Translatable("not taken: a dot drawn with a width");
-  }
-  return "";
-}
-
 // The drawing read a second time from where `reader` began, for its outline.
 Outline OutlineAgain(const DxfTextReader& reader) {
   DxfTextReader again;
@@ -49,8 +37,8 @@ std::vector<std::string> LegendOf(const std::string& name, const ConversionReque
     legend.push_back(
         say(Message(Translatable("unit: %s"), say(Message(result.drill_job.unit->name)))));
   }
-  for (const OmissionDescription& kind : kOmissionDescriptions) {
-    const std::uint64_t count = result.omitted[kind.kind];
+  for (const HoleFateDescription& kind : kReportedFates) {
+    const std::uint64_t count = result.omitted[kind.fate];
     if (count > 0) legend.push_back(say(Message(kind.report, count)));
   }
   if (any_left_out) {
@@ -102,7 +90,7 @@ void PictureRecorder::Written(double x, double y, double d, std::string_view lay
   holes_.push_back({rows_, x, y, d, *kept, tool});
 }
 
-void PictureRecorder::NotTaken(double x, double y, double d, NotTakenWhy why) {
+void PictureRecorder::NotTaken(double x, double y, double d, HoleFate why) {
   if (holes_.size() + left_out_.size() >= kMostMarkedHoles) {
     ++unmarked_;
     return;
@@ -121,11 +109,11 @@ void WritePreview(const DxfTextReader& reader, const ConversionRequest& request,
   picture.outline = OutlineAgain(reader);
   picture.holes = std::move(recorder.holes());
   for (const auto& [hole, why] : recorder.left_out()) {
-    picture.left_out.push_back({hole.x, hole.y, hole.d, request.translate(Message(WhyText(why)))});
+    picture.left_out.push_back(
+        {hole.x, hole.y, hole.d, request.translate(Message(DescriptionOf(why).preview))});
   }
   if (request.scan == CircleScan::kFlat) {
-    const std::string why =
-        request.translate(Message(Translatable("not taken: in a block (--world places it)")));
+    const std::string why = request.translate(Message(DescriptionOf(HoleFate::kInBlocks).preview));
     for (const PlacedCircle& circle : picture.outline.circles_in_blocks) {
       if (picture.left_out.size() + picture.holes.size() >= kMostMarkedHoles) break;
       picture.left_out.push_back({circle.centre.x, circle.centre.y, circle.d, why});

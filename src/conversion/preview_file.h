@@ -23,16 +23,16 @@ inline constexpr std::uint64_t kMostMarkedHoles = 10'000'000;
 class PictureRecorder : public WrittenRows {
  public:
   void Written(double x, double y, double d, std::string_view layer, std::uint32_t tool) override;
-  void NotTaken(double x, double y, double d, NotTakenWhy why) override;
+  void NotTaken(double x, double y, double d, HoleFate why) override;
 
   std::vector<MarkedHole>& holes() { return holes_; }
-  const std::vector<std::pair<UnmarkedHole, NotTakenWhy>>& left_out() const { return left_out_; }
+  const std::vector<std::pair<UnmarkedHole, HoleFate>>& left_out() const { return left_out_; }
   std::uint64_t unmarked() const { return unmarked_; }
 
  private:
   std::vector<MarkedHole> holes_;
   std::set<std::string, std::less<>> layers_;  // of the holes, each kept once
-  std::vector<std::pair<UnmarkedHole, NotTakenWhy>> left_out_;
+  std::vector<std::pair<UnmarkedHole, HoleFate>> left_out_;
   std::uint64_t rows_ = 0;
   std::uint64_t unmarked_ = 0;  // holes and shapes past kMostMarkedHoles
 };

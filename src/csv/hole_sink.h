@@ -29,15 +29,6 @@ struct HoleScanNeeds {
   bool handles = false;  // the handle path of each hole
 };
 
-// What became of a hole that a scan sent to a hole list.
-enum class HoleFate {
-  kWritten,
-  kNotWanted,   // on a layer that the list leaves out
-  kOutOfRange,  // a length, or the diameter, beyond the range of numbers
-  kFlattened,   // a radius that the list's unit takes to 0
-  kHidden,      // on a layer that is off or frozen, where the list leaves those out
-};
-
 // Where a scan sends the holes it finds: a hole list keeps those it wants, converts their lengths
 // and writes them. The scan places and names the holes; the list decides which are written and how.
 class HoleSink {
@@ -50,7 +41,7 @@ class HoleSink {
   virtual bool Wants(std::string_view layer) const = 0;
   virtual HoleFate Write(const HoleRow& hole) = 0;
   // A round shape of the drawing that the scan does not send, placed, and why; for a picture.
-  virtual void NotTaken(const CircleRow& circle, NotTakenWhy why) {
+  virtual void NotTaken(const CircleRow& circle, HoleFate why) {
     static_cast<void>(circle), static_cast<void>(why);
   }
   // Once, after the last hole: a list that holds its holes writes them now. Returns how many of

@@ -81,24 +81,24 @@ class BlockWork::Search {
     counts.circles = SaturatingAdd(counts.circles, 1);
   }
   void Count(BlockId block, Counts&, const BeyondRangeEntity&) {
-    work_.LeftOutOf(block).Count(Omission::kBeyondRange);
+    work_.LeftOutOf(block).Count(HoleFate::kBeyondRange);
   }
   void Count(BlockId block, Counts&, const DotWithWidth&) {
-    work_.LeftOutOf(block).Count(Omission::kWithWidth);
+    work_.LeftOutOf(block).Count(HoleFate::kWithWidth);
   }
   void Count(BlockId block, Counts&, const BlockGraphics& graphics) {
     if (graphics.block == kMissingBlock || blocks_.BasePointBeyondRange(graphics.block)) return;
     if (LeadsBack(block, graphics.block)) return;
     OmissionCounts& left_out = work_.LeftOutOf(block);
-    left_out[Omission::kInGraphics] =
-        SaturatingAdd(left_out[Omission::kInGraphics], work_.Circles(graphics.block));
+    left_out[HoleFate::kInGraphics] =
+        SaturatingAdd(left_out[HoleFate::kInGraphics], work_.Circles(graphics.block));
   }
   void Count(BlockId block, Counts& counts, const BlockInsert& insert) {
-    if (insert.block == kMissingBlock) return work_.LeftOutOf(block).Count(Omission::kMissingBlock);
+    if (insert.block == kMissingBlock) return work_.LeftOutOf(block).Count(HoleFate::kMissingBlock);
     if (blocks_.BasePointBeyondRange(insert.block)) {
-      return work_.LeftOutOf(block).Count(Omission::kBeyondRange);
+      return work_.LeftOutOf(block).Count(HoleFate::kBeyondRange);
     }
-    if (LeadsBack(block, insert.block)) return work_.LeftOutOf(block).Count(Omission::kCycle);
+    if (LeadsBack(block, insert.block)) return work_.LeftOutOf(block).Count(HoleFate::kCycle);
     const std::uint64_t copies = CopyCount(insert.placement);
     const Counts& placed = work_.counts_[insert.block.index];
     if (work_.places_circles_[insert.block.index]) {

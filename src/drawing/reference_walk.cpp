@@ -20,10 +20,10 @@ void ReferenceWalk::ThrowTooManySteps() const {
 }
 
 bool ReferenceWalk::Follow(const ArrayReference& placement, BlockId block, std::uint64_t& copies) {
-  const std::optional<Omission> not_followed =
-      block == kMissingBlock                ? Omission::kMissingBlock
-      : blocks_.BasePointBeyondRange(block) ? Omission::kBeyondRange
-      : on_path_[block.index]               ? std::optional(Omission::kCycle)
+  const std::optional<HoleFate> not_followed =
+      block == kMissingBlock                ? HoleFate::kMissingBlock
+      : blocks_.BasePointBeyondRange(block) ? HoleFate::kBeyondRange
+      : on_path_[block.index]               ? std::optional(HoleFate::kCycle)
                                             : std::nullopt;
   if (not_followed) {
     LeaveOut(*not_followed);
@@ -66,7 +66,7 @@ std::uint64_t ReferenceWalk::CirclesPlaced(const ArrayReference& placement, Bloc
 
 void ReferenceWalk::CountGraphics(BlockId block) {
   if (block == kMissingBlock || blocks_.BasePointBeyondRange(block)) return;
-  std::uint64_t& in_graphics = omitted_[Omission::kInGraphics];
+  std::uint64_t& in_graphics = omitted_[HoleFate::kInGraphics];
   in_graphics = SaturatingAdd(in_graphics, work_->Circles(block));
 }
 

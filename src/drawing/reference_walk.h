@@ -53,7 +53,7 @@ class ReferenceWalk {
     if (++steps_ > most_steps_) ThrowTooManySteps();
   }
   // Counts one entity left out, a step toward the limit.
-  void LeaveOut(Omission kind) {
+  void LeaveOut(HoleFate kind) {
     Step();
     omitted_.Count(kind);
   }

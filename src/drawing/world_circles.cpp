@@ -49,12 +49,10 @@ bool ArePerpendicular(const Vector3& a, const Vector3& b, double length_a, doubl
 
 // Counts what became of a hole sent to a hole list.
 void CountFate(HoleFate fate, WorldConversion& result) {
-  switch (fate) {
-    case HoleFate::kWritten: ++result.circles; break;
-    case HoleFate::kHidden: result.omitted.Count(Omission::kHidden); break;
-    case HoleFate::kNotWanted: break;
-    case HoleFate::kOutOfRange: result.omitted.Count(Omission::kOutOfRange); break;
-    case HoleFate::kFlattened: result.omitted.Count(Omission::kFlattened); break;
+  if (fate == HoleFate::kWritten) {
+    ++result.circles;
+  } else if (IsCounted(fate)) {
+    result.omitted.Count(fate);
   }
 }
 
@@ -117,7 +115,7 @@ class WorldScan {
     if (holes_ != nullptr) {
       const std::uint64_t repeats = holes_->Finish();
       result_.circles -= repeats;
-      result_.omitted[Omission::kRepeated] += repeats;
+      result_.omitted[HoleFate::kRepeated] += repeats;
     }
     result_.omitted.Add(walk_.unwalked());
     result_.steps = walk_.steps();
@@ -305,10 +303,10 @@ class WorldScan {
               if (circle.shape == Shape::kPoint) return WritePoint(circle, frame, text);
               WriteCircle(circle, frame, text);
             },
-            [&](const BeyondRangeEntity&) { walk_.LeaveOut(Omission::kBeyondRange); },
+            [&](const BeyondRangeEntity&) { walk_.LeaveOut(HoleFate::kBeyondRange); },
             [&](const DotWithWidth& dot) {
-              walk_.LeaveOut(Omission::kWithWidth);
-              ShowNotTaken(dot.circle, frame, NotTakenWhy::kWidth);
+              walk_.LeaveOut(HoleFate::kWithWidth);
+              ShowNotTaken(dot.circle, frame, HoleFate::kWithWidth);
             },
             [&](const BlockGraphics& graphics) {
               walk_.Step();
@@ -334,11 +332,11 @@ class WorldScan {
               const CircleRow row{centre.x, centre.y, centre.z, std::fabs(circle.radius)};
               WriteHole(row, circle.shape, OwnText());
             },
-            [&](const BeyondRangeEntity&) { result_.omitted.Count(Omission::kBeyondRange); },
+            [&](const BeyondRangeEntity&) { result_.omitted.Count(HoleFate::kBeyondRange); },
             [&](const DotWithWidth& dot) {
-              result_.omitted.Count(Omission::kWithWidth);
+              result_.omitted.Count(HoleFate::kWithWidth);
               const Vector3& c = dot.circle.centre;
-              holes_->NotTaken({c.x, c.y, c.z, std::fabs(dot.circle.radius)}, NotTakenWhy::kWidth);
+              holes_->NotTaken({c.x, c.y, c.z, std::fabs(dot.circle.radius)}, HoleFate::kWithWidth);
             },
             // As written, a reference places nothing and graphics hold no hole to count.
             [](const BlockGraphics&) {},
@@ -351,7 +349,7 @@ class WorldScan {
   void CountInBlocks(const BlockItem& item, std::string_view block_name) {
     const auto* insert = std::get_if<BlockInsert>(&item);
     if (insert == nullptr) return;
-    std::uint64_t& in_blocks = result_.omitted[Omission::kInBlocks];
+    std::uint64_t& in_blocks = result_.omitted[HoleFate::kInBlocks];
     in_blocks = SaturatingAdd(
         in_blocks, walk_.CirclesPlaced(insert->placement, blocks_->Find(KeyOf(block_name))));
   }
@@ -450,14 +448,14 @@ class WorldScan {
     const double radius = Length(a);
     const double other = Length(b);
     if (!IsFinite(centre) || !std::isfinite(radius) || !std::isfinite(other)) {
-      return result_.omitted.Count(Omission::kOutOfRange);
+      return result_.omitted.Count(HoleFate::kOutOfRange);
     }
-    if (radius == 0 || other == 0) return result_.omitted.Count(Omission::kFlattened);
+    if (radius == 0 || other == 0) return result_.omitted.Count(HoleFate::kFlattened);
     const bool equal = std::fabs(radius - other) <= kCircleTolerance * std::fmax(radius, other);
     const bool perpendicular = ArePerpendicular(a, b, radius, other);
     if (!equal || !perpendicular) {
-      TellNotTaken({centre.x, centre.y, centre.z, (radius + other) / 2}, NotTakenWhy::kEllipse);
-      return result_.omitted.Count(Omission::kEllipse);
+      TellNotTaken({centre.x, centre.y, centre.z, (radius + other) / 2}, HoleFate::kEllipse);
+      return result_.omitted.Count(HoleFate::kEllipse);
     }
     const CircleRow row{centre.x, centre.y, centre.z, radius};
     if (holes_ == nullptr) return Write(row);
@@ -466,7 +464,7 @@ class WorldScan {
 
   // Tells the hole list of a round shape it is not sent, placed by the reference of `frame`
   // (nullptr: standing in the world), for a picture.
-  void ShowNotTaken(const CircleEntity& circle, const Frame* frame, NotTakenWhy why) {
+  void ShowNotTaken(const CircleEntity& circle, const Frame* frame, HoleFate why) {
     const Placement whole = WorldPlacement(circle, frame);
     const Vector3 centre = whole.Apply(circle.centre);
     const double radius = Length(whole.ApplyLinear({circle.radius, 0, 0}));
@@ -483,7 +481,7 @@ class WorldScan {
   }
 
   // Tells the hole list, or whoever watches the circles written, of a circle not written.
-  void TellNotTaken(const CircleRow& circle, NotTakenWhy why) {
+  void TellNotTaken(const CircleRow& circle, HoleFate why) {
     if (holes_ != nullptr) return holes_->NotTaken(circle, why);
     if (csv_ != nullptr && csv_->observer() != nullptr) {
       csv_->observer()->NotTaken(circle.x, circle.y, 2 * circle.r, why);
@@ -495,7 +493,7 @@ class WorldScan {
   void WritePoint(const CircleEntity& point, const Frame* frame, const ItemText* text) {
     walk_.Step();
     const Vector3 at = frame == nullptr ? point.centre : frame->placement.Apply(point.centre);
-    if (!IsFinite(at)) return result_.omitted.Count(Omission::kOutOfRange);
+    if (!IsFinite(at)) return result_.omitted.Count(HoleFate::kOutOfRange);
     WriteHole({at.x, at.y, at.z, 0}, Shape::kPoint, text != nullptr ? *text : OwnText(), frame);
   }
 
@@ -512,7 +510,7 @@ class WorldScan {
     bool hidden = false;
     if (needs_.text) {
       layer = LayerIn(own.layer, frame);
-      if (!holes_->Wants(layer)) return holes_->NotTaken(row, NotTakenWhy::kLayer);
+      if (!holes_->Wants(layer)) return holes_->NotTaken(row, HoleFate::kLayerLeftOut);
       hidden = visibility_ && ((frame != nullptr && frame->hides_all) || layers_.Hidden(layer));
     }
     if (needs_.handles) {
@@ -557,9 +555,9 @@ class KeptHoles : public HoleSink {
   HoleFate Write(const HoleRow& hole) override {
     Keep({hole.circle, hole.shape, std::string(hole.layer), std::string(hole.handle), hole.hidden,
           std::nullopt});
-    return HoleFate::kNotWanted;  // counted once the list has taken it
+    return HoleFate::kKept;  // counted once the list has taken it
   }
-  void NotTaken(const CircleRow& circle, NotTakenWhy why) override {
+  void NotTaken(const CircleRow& circle, HoleFate why) override {
     Keep({circle, {}, {}, {}, false, why});
   }
   std::uint64_t Finish() override { return 0; }
@@ -587,7 +585,7 @@ class KeptHoles : public HoleSink {
     std::string layer;
     std::string handle;
     bool hidden = false;
-    std::optional<NotTakenWhy> not_taken;
+    std::optional<HoleFate> not_taken;
   };
   void Keep(Kept kept) {
     bytes_ += sizeof kept + kept.layer.size() + kept.handle.size();
@@ -680,7 +678,7 @@ class WorldPart {
     HoleScanNeeds Needs() const override { return {}; }
     void Start(const DrawingUnits&) override {}
     bool Wants(std::string_view) const override { return false; }
-    HoleFate Write(const HoleRow&) override { return HoleFate::kNotWanted; }
+    HoleFate Write(const HoleRow&) override { return HoleFate::kKept; }
     std::uint64_t Finish() override { return 0; }
   };
   static inline NoList kNoList;
@@ -749,7 +747,7 @@ WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, HoleSink& holes, bool 
 std::uint64_t CountCirclesInBlocks(DxfTextReader& reader, const Split& split) {
   return WorldScan(reader, nullptr, nullptr, false, kMostPlacements, split)
       .Run()
-      .omitted[Omission::kInBlocks];
+      .omitted[HoleFate::kInBlocks];
 }
 
 }  // namespace velunor

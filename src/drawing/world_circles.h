@@ -54,18 +54,18 @@ WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, ch
 // circle's own. Without `world`, only the entities of the ENTITIES section are sent, paper space
 // included, with the coordinates as written (as the window's scan writes them; an ELLIPSE's centre
 // is in world coordinates there, and every radius is made positive), and no reference is followed:
-// what the references would place is counted (Omission::kInBlocks). POINT entities are sent as
+// what the references would place is counted (HoleFate::kInBlocks). POINT entities are sent as
 // holes of radius 0 where the list asks for them. Where the LAYER table has layers that are off or
 // frozen, each hole says whether it is hidden: on such a layer (after the layer-0 rule), or placed
 // by a reference on a frozen layer at any level. The list is started once the HEADER is read,
 // before any hole (its Start may throw), and finished after the last; the holes it leaves out then
-// as repeats are counted (Omission::kRepeated) and not among the circles written.
+// as repeats are counted (HoleFate::kRepeated) and not among the circles written.
 WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, HoleSink& holes, bool world,
                                    std::uint64_t most_steps = kMostPlacements,
                                    const Split& split = {});
 
 // The circles that the block references of ENTITIES (not in paper space) would place, through
-// every level, as a scan without `world` counts them (Omission::kInBlocks); writes nothing.
+// every level, as a scan without `world` counts them (HoleFate::kInBlocks); writes nothing.
 std::uint64_t CountCirclesInBlocks(DxfTextReader& reader, const Split& split = {});
 
 }  // namespace velunor

@@ -124,7 +124,7 @@ std::optional<HoleNumbers> HoleListWriter::Converted(const HoleRow& hole, HoleFa
   return numbers;
 }
 
-void HoleListWriter::NotTaken(const CircleRow& circle, NotTakenWhy why) {
+void HoleListWriter::NotTaken(const CircleRow& circle, HoleFate why) {
   if (rows_ == nullptr) return;
   // Where the list writes converted lengths, the picture shows them so too.
   CircleRow row = circle;
@@ -137,13 +137,13 @@ void HoleListWriter::NotTaken(const CircleRow& circle, NotTakenWhy why) {
 
 HoleFate HoleListWriter::Write(const HoleRow& hole) {
   if (hole.hidden && holes_.visible_only) {
-    NotTaken(hole.circle, NotTakenWhy::kHidden);
+    NotTaken(hole.circle, HoleFate::kHidden);
     return HoleFate::kHidden;
   }
   HoleFate fate = HoleFate::kWritten;
   const std::optional<HoleNumbers> numbers = Converted(hole, fate);
   if (!numbers) {
-    if (fate == HoleFate::kFlattened) NotTaken(hole.circle, NotTakenWhy::kFlattened);
+    if (fate == HoleFate::kFlattened) NotTaken(hole.circle, HoleFate::kFlattened);
     return fate;
   }
   if (held_) {
@@ -173,7 +173,7 @@ std::uint64_t HoleListWriter::Finish() {
   for (std::uint32_t hole = 0; hole < numbers.size(); ++hole) {
     if (repeated[hole]) {
       const HoleNumbers& n = numbers[hole];
-      if (rows_ != nullptr) rows_->NotTaken(n.x, n.y, n.d, NotTakenWhy::kRepeat);
+      if (rows_ != nullptr) rows_->NotTaken(n.x, n.y, n.d, HoleFate::kRepeated);
       continue;
     }
     kept.push_back(hole);

@@ -104,7 +104,7 @@ class HoleListWriter : public HoleSink {
   bool Wants(std::string_view layer) const override;
   HoleFate Write(const HoleRow& hole) override;
   std::uint64_t Finish() override;
-  void NotTaken(const CircleRow& circle, NotTakenWhy why) override;
+  void NotTaken(const CircleRow& circle, HoleFate why) override;
   // From now on, `rows` is told of each hole written and each not taken (nullptr: none is).
   void Observe(WrittenRows* rows) {
     rows_ = rows;

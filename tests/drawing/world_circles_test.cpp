@@ -92,11 +92,11 @@ const WorldCase kWorldCases[] = {
     {"scale (2, 1) gives an ellipse",
      Blocks(kHole) + Entities(Insert("HOLE", "5", "5", {{" 41", "2"}})),
      "",
-     {{Omission::kEllipse, 1}}},
+     {{HoleFate::kEllipse, 1}}},
     {"zero scale",
      Blocks(kHole) + Entities(Insert("HOLE", "5", "5", {{" 41", "0"}, {" 42", "0"}})),
      "",
-     {{Omission::kFlattened, 1}}},
+     {{HoleFate::kFlattened, 1}}},
     // Copies at (c * 10, r * 5), rows outer, turned by 90°: (x, y) -> (-y, x), then moved by (100,
     // 0).
     {"MINSERT of 3 x 2, turned by 90 degrees",
@@ -156,12 +156,12 @@ const WorldCase kWorldCases[] = {
     {"reference to a missing block",
      Blocks(kHole) + Entities(Insert("NONE", "0", "0") + Insert("hole ", "0", "0")),
      "1,0,0,1\r\n",
-     {{Omission::kMissingBlock, 1}}},
+     {{HoleFate::kMissingBlock, 1}}},
     {"block that inserts itself",
      Blocks(Block("SELF", Circle("0", "0", "0", "1") + Insert("SELF", "5", "0"))) +
          Entities(Insert("SELF", "0", "0")),
      "0,0,0,1\r\n",
-     {{Omission::kCycle, 1}}},
+     {{HoleFate::kCycle, 1}}},
     {"paper-space entities are skipped, uncounted",
      Blocks(kHole) +
          Entities(Dxf({{"  0", "CIRCLE"}, {" 67", "1"}, {" 40", "1"}}) +
@@ -178,23 +178,23 @@ const WorldCase kWorldCases[] = {
      Entities(Dxf({{"  0", "CIRCLE"}, {" 10", "1e309"}, {" 20", "2"}, {" 40", "1"}}) +
               Circle("7", "8", "9", "3")),
      "7,8,9,3\r\n",
-     {{Omission::kBeyondRange, 1}}},
+     {{HoleFate::kBeyondRange, 1}}},
     {"extrusion beyond binary64",
      Entities(Dxf({{"  0", "CIRCLE"}, {" 10", "1"}, {" 40", "1"}, {"230", "-1e400"}})),
      "",
-     {{Omission::kBeyondRange, 1}}},
+     {{HoleFate::kBeyondRange, 1}}},
     {"reference with a scale, a point or a spacing beyond binary64",
      Blocks(kHole) +
          Entities(Insert("HOLE", "0", "0", {{" 41", "1e309"}}) + Insert("HOLE", "1e309", "0") +
                   Insert("HOLE", "0", "0", {{" 70", "2"}, {" 44", "-2e308"}}) +
                   Insert("HOLE", "5", "0")),
      "6,0,0,1\r\n",
-     {{Omission::kBeyondRange, 3}}},
+     {{HoleFate::kBeyondRange, 3}}},
     {"circle beyond binary64 in a block, counted at each copy",
      Blocks(Block("B", Dxf({{"  0", "CIRCLE"}, {" 40", "1e999"}}) + Circle("1", "0", "0", "1"))) +
          Entities(Insert("B", "0", "0", {{" 70", "2"}, {" 44", "10"}})),
      "1,0,0,1\r\n11,0,0,1\r\n",
-     {{Omission::kBeyondRange, 2}}},
+     {{HoleFate::kBeyondRange, 2}}},
     // Lengths computed without overflow or underflow on the way.
     {"huge, tiny and subnormal-squared radii with extrusion (0, 0, -1)",
      Entities(Dxf({{"  0", "CIRCLE"},
@@ -225,7 +225,7 @@ const WorldCase kWorldCases[] = {
          Entities(Insert("MANY", "0", "0",
                          {{" 70", "10000"}, {" 71", "10000"}, {" 44", "1"}, {" 45", "1"}})),
      "",
-     {{Omission::kMissingBlock, 300'000'000}}},
+     {{HoleFate::kMissingBlock, 300'000'000}}},
     {"nested arrays of blocks that place no circle",
      Blocks(Block("INNER", Insert("GONE", "0", "0") + Insert("GONE", "1", "0")) +
             Block("OUTER", Insert("INNER", "0", "0", {{" 70", "1000"}, {" 44", "1"}}) +
@@ -233,7 +233,7 @@ const WorldCase kWorldCases[] = {
          Entities(Insert("OUTER", "0", "0",
                          {{" 70", "10000"}, {" 71", "10000"}, {" 44", "1"}, {" 45", "1"}})),
      "",
-     {{Omission::kMissingBlock, 200'000'000'000}, {Omission::kCycle, 100'000'000}}},
+     {{HoleFate::kMissingBlock, 200'000'000'000}, {HoleFate::kCycle, 100'000'000}}},
     {"an array of a block that places nothing costs one step",
      Blocks(Block("EMPTY", "")) +
          Entities(Circle("1", "2", "3", "4") +
@@ -245,7 +245,7 @@ const WorldCase kWorldCases[] = {
      Blocks(Block("GONE2", Insert("GONE", "0", "0"))) +
          Entities(Insert("GONE2", "0", "0", {{" 70", "18446744073709551616"}, {" 44", "1"}})),
      "",
-     {{Omission::kMissingBlock, 18'446'744'073'709'551'615u}}},
+     {{HoleFate::kMissingBlock, 18'446'744'073'709'551'615u}}},
     // The graphics of dimensions and tables are annotation: their circles are counted, not written.
     {"dimension and table graphics",
      Blocks(Block("*D1", Circle("1", "0", "0", "1") + Insert("HOLE", "5", "0")) + kHole +
@@ -255,7 +255,7 @@ const WorldCase kWorldCases[] = {
          Entities(Graphics("*D1") + Insert("NOTE", "0", "0", {{" 70", "3"}, {" 44", "1"}}) +
                   Insert("PART", "0", "0") + Graphics("NONE") + Graphics("*T2", "LEADER")),
      "0,0,0,3\r\n",
-     {{Omission::kInGraphics, 2 + 3 * 2 + 1}}},
+     {{HoleFate::kInGraphics, 2 + 3 * 2 + 1}}},
     // Block names are compared as text of the drawing's charset: letters without case, and no
     // byte of a multi-byte character taken for one.
     {"UTF-8 block name whose kana end in bytes 0x81 to 0x9F",
@@ -271,12 +271,12 @@ const WorldCase kWorldCases[] = {
          Entities(Insert("\x83\x7B\x83\x8B\x83\x67M8", "0", "0") + Insert("\x83\x61", "0", "0") +
                   Insert("\\U+30DC\\U+30EB\\U+30C8m8", "5", "0")),
      "1,0,0,1\r\n6,0,0,1\r\n",
-     {{Omission::kMissingBlock, 1}}},
+     {{HoleFate::kMissingBlock, 1}}},
     {"cp1252 block names: a letter beyond ASCII keeps its case",
      Header("AC1015") + Blocks(Block("\xE9", Circle("1", "0", "0", "1"))) +
          Entities(Insert("\xC9", "0", "0") + Insert("\\U+00E9", "5", "0")),
      "6,0,0,1\r\n",
-     {{Omission::kMissingBlock, 1}}},
+     {{HoleFate::kMissingBlock, 1}}},
     // B holds no circle itself but places C, which does and places B in turn: each walk stops
     // where it comes back to a block it is placing.
     {"circles reached through a cycle",
@@ -284,12 +284,12 @@ const WorldCase kWorldCases[] = {
             Block("C", Circle("1", "0", "0", "1") + Insert("B", "0", "5"))) +
          Entities(Insert("B", "0", "0") + Insert("C", "0", "0")),
      "11,0,0,1\r\n1,0,0,1\r\n",
-     {{Omission::kCycle, 2}}},
+     {{HoleFate::kCycle, 2}}},
 };
 
 void ExpectSameOmissions(const OmissionCounts& got, const OmissionCounts& want, const char* name) {
-  for (const OmissionDescription& kind : kOmissionDescriptions) {
-    EXPECT_EQ(got[kind.kind], want[kind.kind]) << name << ": " << kind.help;
+  for (const HoleFateDescription& kind : kReportedFates) {
+    EXPECT_EQ(got[kind.fate], want[kind.fate]) << name << ": " << kind.help;
   }
 }
 

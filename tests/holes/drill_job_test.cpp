@@ -61,7 +61,7 @@ TEST(DrillJob, RoundsEveryNumberHalfToEvenAfterTheUnit) {
     const Listed listed = ListHoles(
         Header("AC1015", "ANSI_1252", c.insunits) + Entities(CircleAt(c.x, "0", c.r)), holes);
     EXPECT_EQ(listed.csv, c.csv) << c.x << " " << c.r;
-    EXPECT_EQ(listed.result.omitted[Omission::kFlattened], *c.csv == '\0' ? 1u : 0u) << c.r;
+    EXPECT_EQ(listed.result.omitted[HoleFate::kFlattened], *c.csv == '\0' ? 1u : 0u) << c.r;
   }
 }
 
@@ -92,7 +92,7 @@ TEST(DrillJob, WritesOneRowPerHoleKeepingTheFirst) {
         handles += handles.empty() ? std::string(1, ch) : std::string(" ") + ch;
     }
     EXPECT_EQ(handles, c.handles) << c.tolerance;
-    EXPECT_EQ(listed.result.omitted[Omission::kRepeated], c.repeated) << c.tolerance;
+    EXPECT_EQ(listed.result.omitted[HoleFate::kRepeated], c.repeated) << c.tolerance;
     EXPECT_EQ(listed.result.circles, 5 - c.repeated);
   }
   // A block placed twice at one place draws its holes twice.
@@ -100,7 +100,7 @@ TEST(DrillJob, WritesOneRowPerHoleKeepingTheFirst) {
                             Entities(InsertOn("P", "0", "I1") + InsertOn("P", "0", "I2"));
   const Listed placed = ListHoles(twice, Options({Column::kHandle}));
   EXPECT_EQ(placed.csv, "\"I1/C\"\r\n");
-  EXPECT_EQ(placed.result.omitted[Omission::kRepeated], 1u);
+  EXPECT_EQ(placed.result.omitted[HoleFate::kRepeated], 1u);
 }
 
 // Written on two threads, a plain list without repeats is that of one, across many blocks of
@@ -130,7 +130,7 @@ TEST(DrillJob, OneRowPerHoleOnTwoThreadsAsOnOne) {
   EXPECT_EQ(two.csv, one.csv);
   EXPECT_EQ(one.result.circles, 7000u);
   EXPECT_EQ(two.result.circles, 7000u);
-  EXPECT_EQ(two.result.omitted[Omission::kRepeated], 23000u);
+  EXPECT_EQ(two.result.omitted[HoleFate::kRepeated], 23000u);
   EXPECT_EQ(two.report.hidden, one.report.hidden);
   EXPECT_EQ(one.report.hidden, 1400u);
   // Blocks of lines too long to be made ahead (long layer names) are made by the writing, in turn.
@@ -251,7 +251,7 @@ TEST(DrillJob, CountsOrLeavesOutHolesOnLayersThatDoNotShow) {
   holes.visible_only = true;
   const Listed visible = ListHoles(dxf, holes);
   EXPECT_EQ(visible.csv, "\"3\"\r\n\"4\"\r\n\"6/B1\"\r\n");
-  EXPECT_EQ(visible.result.omitted[Omission::kHidden], 5u);
+  EXPECT_EQ(visible.result.omitted[HoleFate::kHidden], 5u);
   EXPECT_EQ(ListHoles(dxf, holes, false).csv, "\"3\"\r\n\"4\"\r\n") << "as written";
 }
 
@@ -276,8 +276,8 @@ TEST(DrillJob, WithoutWorldCountsTheCirclesOfReferences) {
                CircleOn("0", "C3", "9", "1"));
   const Listed as_written = ListHoles(dxf, Options({Column::kX}), false);
   EXPECT_EQ(as_written.csv, "9\r\n");
-  EXPECT_EQ(as_written.result.omitted[Omission::kInBlocks], 4u);
-  EXPECT_EQ(ListHoles(dxf, Options({Column::kX})).result.omitted[Omission::kInBlocks], 0u);
+  EXPECT_EQ(as_written.result.omitted[HoleFate::kInBlocks], 4u);
+  EXPECT_EQ(ListHoles(dxf, Options({Column::kX})).result.omitted[HoleFate::kInBlocks], 0u);
 }
 
 // An ELLIPSE's centre is in world coordinates in the file: as written, it is written so, and a

@@ -131,7 +131,7 @@ TEST(HoleList, ShapesThroughBlocks) {
             "10,1,0,1,\"LWPOLYLINE\"\r\n"
             "5,0,3,1,\"POLYLINE\"\r\n"
             "0,9,0,2,\"ELLIPSE\"\r\n");
-  EXPECT_EQ(listed.result.omitted[Omission::kWithWidth], 1u);
+  EXPECT_EQ(listed.result.omitted[HoleFate::kWithWidth], 1u);
   holes.shapes = false;
   EXPECT_EQ(ListHoles(dxf, holes).csv, "") << "without --shapes, CIRCLE alone";
 }
@@ -274,8 +274,8 @@ TEST(HoleList, LeavesOutHolesWhoseLengthsAreNoNumbers) {
     const Listed listed =
         ListHoles(Header("AC1015", "ANSI_1252", c.insunits) + Entities(circle(c.x, c.r)), holes);
     EXPECT_EQ(listed.csv, c.csv) << c.r << " in " << (c.unit ? c.unit : "the drawing's unit");
-    EXPECT_EQ(listed.result.omitted[Omission::kOutOfRange], c.out_of_range) << c.r;
-    EXPECT_EQ(listed.result.omitted[Omission::kFlattened], c.flattened) << c.r;
+    EXPECT_EQ(listed.result.omitted[HoleFate::kOutOfRange], c.out_of_range) << c.r;
+    EXPECT_EQ(listed.result.omitted[HoleFate::kFlattened], c.flattened) << c.r;
   }
 }
 
