@@ -64,14 +64,14 @@ int main(int argc, char** argv) {
     sink.Flush();
     return circles;
   });
-  velunor::HoleList holes;
+  velunor::HoleListOptions holes;
   holes.shapes = true;
   holes.columns = {velunor::Column::kX,      velunor::Column::kY,     velunor::Column::kZ,
                    velunor::Column::kRadius, velunor::Column::kLayer, velunor::Column::kShape};
   velunor::DxfTextReader again;
   again.Open(argv[1]);
   Measure("hole list", threads, [&] {
-    velunor::HoleListWriter list(sink, '.', holes, threads);
+    velunor::HoleListJob list(sink, '.', holes, threads);
     const auto circles = velunor::WriteHoleListAsCsv(again, list, true, velunor::kMostPlacements,
                                                      velunor::Split{threads})
                              .circles;

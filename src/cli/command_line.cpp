@@ -46,7 +46,7 @@ Error TakeOutput(std::string_view value, CommandLine& command) {
 }
 
 // The hole list of the command, made when one of its options comes.
-HoleList& Holes(CommandLine& command) {
+HoleListOptions& Holes(CommandLine& command) {
   if (!command.request.holes) command.request.holes.emplace();
   return *command.request.holes;
 }
@@ -261,7 +261,7 @@ Error TakeOption(int option, const char* value, CommandLine& command) {
 // Options that mean nothing together: a hole table has one line per tool, with columns and an
 // order of its own.
 Error RefusedCombination(const CommandLine& command) {
-  const std::optional<HoleList>& holes = command.request.holes;
+  const std::optional<HoleListOptions>& holes = command.request.holes;
   if (!holes || !holes->hole_table) return std::nullopt;
   if (command.columns_given) {
     return std::string(

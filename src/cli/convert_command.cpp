@@ -103,7 +103,7 @@ Conversion ConvertSource(const std::string& source, const std::string& destinati
 
 // What a hole list says of its unit: the drawing's (or the one assumed for it), and the one it was
 // converted to.
-std::string UnitNote(int insunits, const HoleList& holes) {
+std::string UnitNote(int insunits, const HoleListOptions& holes) {
   const bool assumed = insunits == 0 && holes.assumed_unit;
   const int source = assumed ? holes.assumed_unit->insunits : insunits;
   const std::string drawing_unit =
@@ -151,7 +151,7 @@ void WarnOfCirclesNotPlaced(const std::string& source, const Conversion& result)
 
 void ReportSuccess(const std::string& source, const std::string& destination,
                    const Conversion& result, const CommandLine& command) {
-  const std::optional<HoleList>& holes = command.request.holes;
+  const std::optional<HoleListOptions>& holes = command.request.holes;
   const std::string unit = holes && result.insunits
                                ? UnitNote(*result.insunits, *holes) + DrillJobNote(result.drill_job)
                                : "";

@@ -6,7 +6,7 @@
 
 namespace velunor {
 
-bool ChoosesRows(const HoleList& holes) {
+bool ChoosesRows(const HoleListOptions& holes) {
   const auto text = [](Column column) {
     return column == Column::kLayer || column == Column::kShape || column == Column::kHandle ||
            column == Column::kTool;
@@ -23,7 +23,7 @@ RowScan RowScanOf(const ConversionRequest& request) {
 }
 
 std::optional<CircleFormat> CircleFormatOf(const ConversionRequest& request) {
-  const std::optional<HoleList>& holes = request.holes;
+  const std::optional<HoleListOptions>& holes = request.holes;
   if (!holes || ChoosesRows(*holes)) return std::nullopt;
   if (holes->columns == CircleColumns() && !holes->digits) return std::nullopt;
   return CircleFormat{holes->columns, holes->digits};

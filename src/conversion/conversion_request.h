@@ -37,7 +37,7 @@ struct ConversionRequest {
   std::string destination;  // the CSV's path; kStandardStream: standard output
   char separator = '.';
   CircleScan scan = CircleScan::kFlat;
-  std::optional<HoleList> holes;  // the hole list's options, when any was given
+  std::optional<HoleListOptions> holes;  // the hole list's options, when any was given
   // How a large file is split between threads; `split.threads` 0: one for each processor this
   // process may use.
   Split split = {.threads = 0};
@@ -68,7 +68,7 @@ struct StreamNames {
 };
 
 // Whether `holes` asks for other rows than the circles', or for columns of text.
-bool ChoosesRows(const HoleList& holes);
+bool ChoosesRows(const HoleListOptions& holes);
 
 // The scan that gives `request` its rows.
 RowScan RowScanOf(const ConversionRequest& request);

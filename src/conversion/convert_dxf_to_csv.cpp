@@ -69,7 +69,7 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
   split.threads = rows == nullptr ? request.Threads() : 1;
   Conversion result;
   if (scan == RowScan::kHoleList) {
-    HoleListWriter holes(sink, separator, *request.holes, split.threads);
+    HoleListJob holes(sink, separator, *request.holes, split.threads);
     holes.Observe(rows);
     const WorldConversion list = WriteHoleListAsCsv(reader, holes, world, kMostPlacements, split);
     result = {list.circles, list.omitted, list.found_entities, list.insunits, holes.report()};

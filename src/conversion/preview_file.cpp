@@ -57,9 +57,9 @@ std::vector<std::string> LegendOf(const std::string& name, const ConversionReque
 
 // A line for each tool: its name, diameter and count; one line for holes without tools.
 std::vector<std::string> ToolLines(const ConversionRequest& request,
-                                   const std::vector<MarkedHole>& holes) {
+                                   const std::vector<PreviewHole>& holes) {
   std::map<std::uint32_t, std::pair<double, std::uint64_t>> tools;
-  for (const MarkedHole& hole : holes) {
+  for (const PreviewHole& hole : holes) {
     auto& [diameter, count] = tools.try_emplace(hole.tool, hole.d, 0).first->second;
     ++count;
   }
@@ -114,7 +114,7 @@ void WritePreview(const DxfTextReader& reader, const ConversionRequest& request,
   }
   if (request.scan == CircleScan::kFlat) {
     const std::string why = request.translate(Message(DescriptionOf(HoleFate::kInBlocks).preview));
-    for (const PlacedCircle& circle : picture.outline.circles_in_blocks) {
+    for (const CircleInBlock& circle : picture.outline.circles_in_blocks) {
       if (picture.left_out.size() + picture.holes.size() >= kMostMarkedHoles) break;
       picture.left_out.push_back({circle.centre.x, circle.centre.y, circle.d, why});
     }

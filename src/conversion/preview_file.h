@@ -25,14 +25,14 @@ class PictureRecorder : public WrittenRows {
   void Written(double x, double y, double d, std::string_view layer, std::uint32_t tool) override;
   void NotTaken(double x, double y, double d, HoleFate why) override;
 
-  std::vector<MarkedHole>& holes() { return holes_; }
-  const std::vector<std::pair<UnmarkedHole, HoleFate>>& left_out() const { return left_out_; }
+  std::vector<PreviewHole>& holes() { return holes_; }
+  const std::vector<std::pair<PreviewLeftOut, HoleFate>>& left_out() const { return left_out_; }
   std::uint64_t unmarked() const { return unmarked_; }
 
  private:
-  std::vector<MarkedHole> holes_;
+  std::vector<PreviewHole> holes_;
   std::set<std::string, std::less<>> layers_;  // of the holes, each kept once
-  std::vector<std::pair<UnmarkedHole, HoleFate>> left_out_;
+  std::vector<std::pair<PreviewLeftOut, HoleFate>> left_out_;
   std::uint64_t rows_ = 0;
   std::uint64_t unmarked_ = 0;  // holes and shapes past kMostMarkedHoles
 };

@@ -16,7 +16,7 @@ char* AppendCsvNumber(double value, char separator, char* out) {
   return out + length + 2;
 }
 
-void CsvWriter::WriteAsWritten(const CircleRow& circle) {
+void CsvWriter::WriteAsWritten(const PlacedCircle& circle) {
   // Four numbers, each with the room that FormatCoordinate needs and two quotes, three commas
   // and the line end.
   char line[4 * (kCoordinateRoom + 2) + 3 + 2];
@@ -33,7 +33,7 @@ void CsvWriter::WriteAsWritten(const CircleRow& circle) {
   if (rows_ != nullptr) rows_->Written(circle.x, circle.y, 2 * circle.r, {}, 0);
 }
 
-void CsvWriter::WriteFormatted(const CircleRow& circle) {
+void CsvWriter::WriteFormatted(const PlacedCircle& circle) {
   const auto rounded = [&](double value) {
     return format_->digits ? RoundToDecimals(value, *format_->digits) : value;
   };

@@ -27,7 +27,7 @@ struct CircleFormat {
 };
 
 // One line of the CSV: a circle's centre and radius.
-struct CircleRow {
+struct PlacedCircle {
   double x = 0;
   double y = 0;
   double z = 0;
@@ -53,7 +53,7 @@ class CsvWriter {
   CsvWriter Alike(ByteSink& sink) const { return CsvWriter(sink, separator_, header_, format_); }
 
   void WriteHeader() { sink_.Write(header_); }
-  void WriteCircle(const CircleRow& circle) {
+  void WriteCircle(const PlacedCircle& circle) {
     if (format_ != nullptr) return WriteFormatted(circle);
     WriteAsWritten(circle);
   }
@@ -64,8 +64,8 @@ class CsvWriter {
   char separator() const { return separator_; }
 
  private:
-  void WriteAsWritten(const CircleRow& circle);
-  void WriteFormatted(const CircleRow& circle);
+  void WriteAsWritten(const PlacedCircle& circle);
+  void WriteFormatted(const PlacedCircle& circle);
 
   ByteSink& sink_;
   WrittenRows* rows_ = nullptr;

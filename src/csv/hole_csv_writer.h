@@ -27,8 +27,8 @@ inline constexpr std::string_view kPointShape = "POINT";
 // One hole as the scan finds it: its centre and radius, the name of the entity that drew it, and
 // its layer and handle as UTF-8; hidden where that layer, or a reference that placed it, is off or
 // frozen.
-struct HoleRow {
-  CircleRow circle;
+struct FoundHole {
+  PlacedCircle circle;
   std::string_view shape;
   std::string_view layer;
   std::string_view handle;

@@ -39,9 +39,9 @@ class HoleSink {
   virtual void Start(const DrawingUnits& units) = 0;
   // Whether a hole on `layer` (decoded) is written at all: the scan need not name it further.
   virtual bool Wants(std::string_view layer) const = 0;
-  virtual HoleFate Write(const HoleRow& hole) = 0;
+  virtual HoleFate Write(const FoundHole& hole) = 0;
   // A round shape of the drawing that the scan does not send, placed, and why; for a picture.
-  virtual void NotTaken(const CircleRow& circle, HoleFate why) {
+  virtual void NotTaken(const PlacedCircle& circle, HoleFate why) {
     static_cast<void>(circle), static_cast<void>(why);
   }
   // Once, after the last hole: a list that holds its holes writes them now. Returns how many of

@@ -24,7 +24,7 @@ struct OutlineText {
 };
 
 // A circle that a block reference places, in world x and y, with its diameter.
-struct PlacedCircle {
+struct CircleInBlock {
   OutlinePoint centre;
   double d = 0;
 };
@@ -37,7 +37,7 @@ struct Outline {
   std::vector<OutlineText> texts;
   // The circles of blocks as the references place them, on layers that show: what a scan of the
   // file as written does not take.
-  std::vector<PlacedCircle> circles_in_blocks;
+  std::vector<CircleInBlock> circles_in_blocks;
   std::uint64_t segments = 0;  // drawn
   bool cut = false;            // the drawing had more than the limit: the rest is not drawn
 };

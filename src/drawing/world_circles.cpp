@@ -329,7 +329,7 @@ class WorldScan {
               // radius positive, as placed.
               const auto* ellipse = std::get_if<EllipseEntity>(&entities_.entity());
               const Vector3& centre = ellipse != nullptr ? ellipse->centre : circle.centre;
-              const CircleRow row{centre.x, centre.y, centre.z, std::fabs(circle.radius)};
+              const PlacedCircle row{centre.x, centre.y, centre.z, std::fabs(circle.radius)};
               WriteHole(row, circle.shape, OwnText());
             },
             [&](const BeyondRangeEntity&) { result_.omitted.Count(HoleFate::kBeyondRange); },
@@ -437,8 +437,8 @@ class WorldScan {
     const ItemText own = text != nullptr ? *text : OwnText();
     if (frame == nullptr && IsPlusZ(circle.extrusion)) {
       // Written as it stands: the coordinates are world coordinates already.
-      const CircleRow row{circle.centre.x, circle.centre.y, circle.centre.z,
-                          std::fabs(circle.radius)};
+      const PlacedCircle row{circle.centre.x, circle.centre.y, circle.centre.z,
+                             std::fabs(circle.radius)};
       return holes_ != nullptr ? WriteHole(row, circle.shape, own, frame) : Write(row);
     }
     const Placement whole = WorldPlacement(circle, frame);
@@ -457,7 +457,7 @@ class WorldScan {
       TellNotTaken({centre.x, centre.y, centre.z, (radius + other) / 2}, HoleFate::kEllipse);
       return result_.omitted.Count(HoleFate::kEllipse);
     }
-    const CircleRow row{centre.x, centre.y, centre.z, radius};
+    const PlacedCircle row{centre.x, centre.y, centre.z, radius};
     if (holes_ == nullptr) return Write(row);
     WriteHole(row, circle.shape, own, frame);
   }
@@ -481,7 +481,7 @@ class WorldScan {
   }
 
   // Tells the hole list, or whoever watches the circles written, of a circle not written.
-  void TellNotTaken(const CircleRow& circle, HoleFate why) {
+  void TellNotTaken(const PlacedCircle& circle, HoleFate why) {
     if (holes_ != nullptr) return holes_->NotTaken(circle, why);
     if (csv_ != nullptr && csv_->observer() != nullptr) {
       csv_->observer()->NotTaken(circle.x, circle.y, 2 * circle.r, why);
@@ -497,13 +497,13 @@ class WorldScan {
     WriteHole({at.x, at.y, at.z, 0}, Shape::kPoint, text != nullptr ? *text : OwnText(), frame);
   }
 
-  void Write(const CircleRow& circle) {
+  void Write(const PlacedCircle& circle) {
     csv_->WriteCircle(circle);
     ++result_.circles;
   }
 
   // Writes a hole of the hole list, if its layer is wanted, in the unit wanted.
-  void WriteHole(const CircleRow& row, Shape shape, const ItemText& own,
+  void WriteHole(const PlacedCircle& row, Shape shape, const ItemText& own,
                  const Frame* frame = nullptr) {
     std::string_view layer;
     std::string handle;
@@ -552,12 +552,12 @@ class KeptHoles : public HoleSink {
   HoleScanNeeds Needs() const override { return list_.Needs(); }
   void Start(const DrawingUnits&) override {}
   bool Wants(std::string_view layer) const override { return list_.Wants(layer); }
-  HoleFate Write(const HoleRow& hole) override {
+  HoleFate Write(const FoundHole& hole) override {
     Keep({hole.circle, hole.shape, std::string(hole.layer), std::string(hole.handle), hole.hidden,
           std::nullopt});
     return HoleFate::kKept;  // counted once the list has taken it
   }
-  void NotTaken(const CircleRow& circle, HoleFate why) override {
+  void NotTaken(const PlacedCircle& circle, HoleFate why) override {
     Keep({circle, {}, {}, {}, false, why});
   }
   std::uint64_t Finish() override { return 0; }
@@ -580,7 +580,7 @@ class KeptHoles : public HoleSink {
 
  private:
   struct Kept {
-    CircleRow circle;
+    PlacedCircle circle;
     std::string_view shape;  // a name of ShapeName's, which lives on
     std::string layer;
     std::string handle;
@@ -678,7 +678,7 @@ class WorldPart {
     HoleScanNeeds Needs() const override { return {}; }
     void Start(const DrawingUnits&) override {}
     bool Wants(std::string_view) const override { return false; }
-    HoleFate Write(const HoleRow&) override { return HoleFate::kKept; }
+    HoleFate Write(const FoundHole&) override { return HoleFate::kKept; }
     std::uint64_t Finish() override { return 0; }
   };
   static inline NoList kNoList;

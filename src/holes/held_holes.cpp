@@ -21,7 +21,7 @@ HandlesTooLong::HandlesTooLong()
           "the holes' handles are too long to hold for leaving out repeats, tools, the hole "
           "table or the drill order: leave the handle column out"))) {}
 
-void HeldHoles::Add(const HoleNumbers& numbers, const HoleRow& row) {
+void HeldHoles::Add(const WrittenNumbers& numbers, const FoundHole& row) {
   if (numbers_.size() >= most_) throw TooManyHoles(most_);
   std::uint64_t start = handles_.size(), end = handles_.size();
   if (keeps_handles_) {
@@ -49,7 +49,7 @@ std::string_view HeldHoles::HandleOf(const Text& text) const {
 }
 
 HoleLine HeldHoles::Line(std::size_t hole, std::uint32_t tool) const {
-  const HoleNumbers& n = numbers_[hole];
+  const WrittenNumbers& n = numbers_[hole];
   const Text& text = texts_[hole];
   return {n.x, n.y, n.z, n.r, n.d, shapes_[text.shape], layers_[text.layer], HandleOf(text), tool};
 }

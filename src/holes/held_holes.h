@@ -15,7 +15,7 @@
 namespace velunor {
 
 // The numbers of a hole as they are written: converted, rounded, the diameter too.
-struct HoleNumbers {
+struct WrittenNumbers {
   double x = 0, y = 0, z = 0, r = 0, d = 0;
 };
 
@@ -50,9 +50,9 @@ class HeldHoles {
 
   // Throws TooManyHoles past `most` holes, and HandlesTooLong past kMostHandleBytes and
   // kHandleBytesPerHole, having kept nothing.
-  void Add(const HoleNumbers& numbers, const HoleRow& row);
+  void Add(const WrittenNumbers& numbers, const FoundHole& row);
   std::size_t size() const { return numbers_.size(); }
-  const GrowingList<HoleNumbers>& numbers() const { return numbers_; }
+  const GrowingList<WrittenNumbers>& numbers() const { return numbers_; }
   bool hidden(std::size_t hole) const { return texts_[hole].hidden; }
   // The line of a hole, with its tool.
   HoleLine Line(std::size_t hole, std::uint32_t tool) const;
@@ -88,7 +88,7 @@ class HeldHoles {
 
   bool keeps_handles_;
   std::uint64_t most_;
-  GrowingList<HoleNumbers> numbers_;
+  GrowingList<WrittenNumbers> numbers_;
   GrowingList<Text> texts_;
   Names layers_;
   Names shapes_;

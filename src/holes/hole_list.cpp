@@ -42,17 +42,17 @@ const char* AdviceFor(const DrawingUnits& units) {
 
 }  // namespace
 
-HoleScanNeeds HoleList::Needs() const {
+HoleScanNeeds HoleListOptions::Needs() const {
   const bool text = Has(columns, Column::kLayer) || Has(columns, Column::kHandle) ||
                     !layers.empty() || !exclude_layers.empty();
   return {shapes, points, text, Has(columns, Column::kHandle)};
 }
 
-bool HoleList::NumbersTools() const {
+bool HoleListOptions::NumbersTools() const {
   return Has(columns, Column::kTool) || hole_table || drill_order;
 }
 
-bool HoleList::HoldsHoles() const { return !keep_repeats || NumbersTools(); }
+bool HoleListOptions::HoldsHoles() const { return !keep_repeats || NumbersTools(); }
 
 const char* UnitNotKnown::Format(bool with_advice) {
   return with_advice ? Translatable("%s, so its lengths cannot be converted: %s")
@@ -72,11 +72,11 @@ UnitNotKnown::UnitNotKnown(const char* cause, const DrawingUnits& units, const c
       code_description_(DescribeUnitCode(units.insunits)),
       advice_(advice) {}
 
-HoleListWriter::HoleListWriter(ByteSink& sink, char separator, const HoleList& holes,
-                               unsigned threads)
+HoleListJob::HoleListJob(ByteSink& sink, char separator, const HoleListOptions& holes,
+                         unsigned threads)
     : holes_(holes), threads_(threads), csv_(sink, separator, holes.columns, holes.encoding) {}
 
-void HoleListWriter::Start(const DrawingUnits& units) {
+void HoleListJob::Start(const DrawingUnits& units) {
   std::optional<LengthUnit> drawing_unit = UnitOfDrawing(units.insunits);
   if (units.insunits == 0 && holes_.assumed_unit) drawing_unit = holes_.assumed_unit;
   if (holes_.unit) {
@@ -92,13 +92,13 @@ void HoleListWriter::Start(const DrawingUnits& units) {
   }
 }
 
-bool HoleListWriter::Wants(std::string_view layer) const {
+bool HoleListJob::Wants(std::string_view layer) const {
   if (!holes_.layers.empty() && !holes_.layers.Matches(layer)) return false;
   return holes_.exclude_layers.empty() || !holes_.exclude_layers.Matches(layer);
 }
 
-std::optional<HoleNumbers> HoleListWriter::Converted(const HoleRow& hole, HoleFate& fate) const {
-  CircleRow row = hole.circle;
+std::optional<WrittenNumbers> HoleListJob::Converted(const FoundHole& hole, HoleFate& fate) const {
+  PlacedCircle row = hole.circle;
   if (length_ratio_) {
     for (double* length : {&row.x, &row.y, &row.z, &row.r}) {
       *length = ScaledByRatio(*length, *length_ratio_);
@@ -110,7 +110,7 @@ std::optional<HoleNumbers> HoleListWriter::Converted(const HoleRow& hole, HoleFa
     fate = HoleFate::kOutOfRange;
     return std::nullopt;
   }
-  HoleNumbers numbers{row.x, row.y, row.z, row.r, 2 * row.r};
+  WrittenNumbers numbers{row.x, row.y, row.z, row.r, 2 * row.r};
   if (holes_.digits) {
     for (double* number : {&numbers.x, &numbers.y, &numbers.z, &numbers.r, &numbers.d}) {
       *number = RoundToDecimals(*number, *holes_.digits);
@@ -124,10 +124,10 @@ std::optional<HoleNumbers> HoleListWriter::Converted(const HoleRow& hole, HoleFa
   return numbers;
 }
 
-void HoleListWriter::NotTaken(const CircleRow& circle, HoleFate why) {
+void HoleListJob::NotTaken(const PlacedCircle& circle, HoleFate why) {
   if (rows_ == nullptr) return;
   // Where the list writes converted lengths, the picture shows them so too.
-  CircleRow row = circle;
+  PlacedCircle row = circle;
   if (length_ratio_) {
     for (double* length : {&row.x, &row.y, &row.r})
       *length = ScaledByRatio(*length, *length_ratio_);
@@ -135,13 +135,13 @@ void HoleListWriter::NotTaken(const CircleRow& circle, HoleFate why) {
   rows_->NotTaken(row.x, row.y, 2 * row.r, why);
 }
 
-HoleFate HoleListWriter::Write(const HoleRow& hole) {
+HoleFate HoleListJob::Write(const FoundHole& hole) {
   if (hole.hidden && holes_.visible_only) {
     NotTaken(hole.circle, HoleFate::kHidden);
     return HoleFate::kHidden;
   }
   HoleFate fate = HoleFate::kWritten;
-  const std::optional<HoleNumbers> numbers = Converted(hole, fate);
+  const std::optional<WrittenNumbers> numbers = Converted(hole, fate);
   if (!numbers) {
     if (fate == HoleFate::kFlattened) NotTaken(hole.circle, HoleFate::kFlattened);
     return fate;
@@ -149,14 +149,14 @@ HoleFate HoleListWriter::Write(const HoleRow& hole) {
   if (held_) {
     held_->Add(*numbers, hole);
   } else {
-    const HoleNumbers& n = *numbers;
+    const WrittenNumbers& n = *numbers;
     csv_.Write({n.x, n.y, n.z, n.r, n.d, hole.shape, hole.layer, hole.handle, 0});
     report_.hidden += hole.hidden;
   }
   return HoleFate::kWritten;
 }
 
-std::uint64_t HoleListWriter::Finish() {
+std::uint64_t HoleListJob::Finish() {
   if (!held_) return 0;
   // A preview's record of the rows is told of them in order, on this thread.
   const bool plain = !holes_.NumbersTools() && !holes_.keep_repeats;
@@ -166,13 +166,13 @@ std::uint64_t HoleListWriter::Finish() {
       return written->repeats;
     }
   }
-  const GrowingList<HoleNumbers>& numbers = held_->numbers();
+  const GrowingList<WrittenNumbers>& numbers = held_->numbers();
   const std::vector<bool> repeated = holes_.keep_repeats ? std::vector<bool>(numbers.size())
                                                          : FindRepeats(numbers, holes_.tolerance);
   std::vector<std::uint32_t> kept;
   for (std::uint32_t hole = 0; hole < numbers.size(); ++hole) {
     if (repeated[hole]) {
-      const HoleNumbers& n = numbers[hole];
+      const WrittenNumbers& n = numbers[hole];
       if (rows_ != nullptr) rows_->NotTaken(n.x, n.y, n.d, HoleFate::kRepeated);
       continue;
     }
@@ -183,7 +183,7 @@ std::uint64_t HoleListWriter::Finish() {
   return numbers.size() - kept.size();
 }
 
-void HoleListWriter::WriteHeld(const std::vector<std::uint32_t>& kept) {
+void HoleListJob::WriteHeld(const std::vector<std::uint32_t>& kept) {
   const bool numbered = holes_.NumbersTools();
   Tools tools;
   if (numbered) {
@@ -206,10 +206,10 @@ void HoleListWriter::WriteHeld(const std::vector<std::uint32_t>& kept) {
   }
 }
 
-std::vector<std::uint32_t> HoleListWriter::DrillOrder(const std::vector<std::uint32_t>& kept,
-                                                      const std::vector<std::uint32_t>& tool_of) {
+std::vector<std::uint32_t> HoleListJob::DrillOrder(const std::vector<std::uint32_t>& kept,
+                                                   const std::vector<std::uint32_t>& tool_of) {
   const auto point_of = [&](std::uint32_t at) {
-    const HoleNumbers& n = held_->numbers()[kept[at]];
+    const WrittenNumbers& n = held_->numbers()[kept[at]];
     return Point2{n.x, n.y};
   };
   // The holes of each tool, in file order; tools are numbered from 1.

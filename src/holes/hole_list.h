@@ -26,7 +26,7 @@ inline constexpr double kDefaultTolerance = 1e-6;
 // What a hole list asks for beyond the window's circles: its rows (shapes, points, layers, hidden
 // ones), its columns, its unit, its numbers, and the drill job made of it (repeats, tools, the
 // hole table, the drill order).
-struct HoleList {
+struct HoleListOptions {
   bool shapes = false;  // ARC, LWPOLYLINE, POLYLINE and ELLIPSE that draw round holes too
   bool points = false;  // POINT entities as drill marks, of radius 0
   std::vector<Column> columns = CircleColumns();
@@ -92,19 +92,19 @@ struct DrillJobReport {
 // (HoldsHoles), without repeats, with their tools, as the hole table or in the drill order. A hole
 // whose lengths leave the range of numbers (the diameter too), or whose diameter the unit or the
 // rounding takes to 0 (but for a POINT), is not written: its fate says why.
-class HoleListWriter : public HoleSink {
+class HoleListJob : public HoleSink {
  public:
   // With more than one of `threads`, a plain list without repeats is written on two.
-  HoleListWriter(ByteSink& sink, char separator, const HoleList& holes, unsigned threads = 1);
+  HoleListJob(ByteSink& sink, char separator, const HoleListOptions& holes, unsigned threads = 1);
 
   HoleScanNeeds Needs() const override { return holes_.Needs(); }
   // The unit is checked and the header written. Throws UnitNotKnown, with nothing written, where
   // the list converts lengths and the drawing's unit is not known.
   void Start(const DrawingUnits& units) override;
   bool Wants(std::string_view layer) const override;
-  HoleFate Write(const HoleRow& hole) override;
+  HoleFate Write(const FoundHole& hole) override;
   std::uint64_t Finish() override;
-  void NotTaken(const CircleRow& circle, HoleFate why) override;
+  void NotTaken(const PlacedCircle& circle, HoleFate why) override;
   // From now on, `rows` is told of each hole written and each not taken (nullptr: none is).
   void Observe(WrittenRows* rows) {
     rows_ = rows;
@@ -115,7 +115,7 @@ class HoleListWriter : public HoleSink {
 
  private:
   // The numbers as written; none where the hole's fate is not to be written.
-  std::optional<HoleNumbers> Converted(const HoleRow& hole, HoleFate& fate) const;
+  std::optional<WrittenNumbers> Converted(const FoundHole& hole, HoleFate& fate) const;
   // Writes the held holes that are no repeats: as a hole table, in the drill order or as they came.
   void WriteHeld(const std::vector<std::uint32_t>& kept);
   // The places in `kept` in the drill order: tool by tool, each tool's holes in a short path from
@@ -125,7 +125,7 @@ class HoleListWriter : public HoleSink {
   std::vector<std::uint32_t> DrillOrder(const std::vector<std::uint32_t>& kept,
                                         const std::vector<std::uint32_t>& tool_of);
 
-  const HoleList& holes_;
+  const HoleListOptions& holes_;
   unsigned threads_;
   HoleCsvWriter csv_;
   std::optional<Ratio> length_ratio_;  // from the drawing's unit to the one wanted

@@ -56,7 +56,7 @@ std::uint64_t HashOf(const CellKey& key) {
   return hash;
 }
 
-bool Within(const HoleNumbers& a, const HoleNumbers& b, double tolerance) {
+bool Within(const WrittenNumbers& a, const WrittenNumbers& b, double tolerance) {
   return std::fabs(a.x - b.x) <= tolerance && std::fabs(a.y - b.y) <= tolerance &&
          std::fabs(a.z - b.z) <= tolerance && std::fabs(a.d - b.d) <= tolerance;
 }
@@ -99,13 +99,13 @@ class RepeatFinder::Kept {
   std::size_t mask_;
 };
 
-RepeatFinder::RepeatFinder(const GrowingList<HoleNumbers>& holes, double tolerance)
+RepeatFinder::RepeatFinder(const GrowingList<WrittenNumbers>& holes, double tolerance)
     : holes_(holes), tolerance_(tolerance), kept_(std::make_unique<Kept>(holes.size())) {}
 
 RepeatFinder::~RepeatFinder() = default;
 
 bool RepeatFinder::Repeats(std::uint32_t i) {
-  const HoleNumbers& hole = holes_[i];
+  const WrittenNumbers& hole = holes_[i];
   const Cell cells[4] = {CellOf(hole.x, tolerance_), CellOf(hole.y, tolerance_),
                          CellOf(hole.z, tolerance_), CellOf(hole.d, tolerance_)};
   const auto near = [&](std::uint32_t other) { return Within(hole, holes_[other], tolerance_); };
@@ -133,7 +133,7 @@ bool RepeatFinder::Repeats(std::uint32_t i) {
   return false;
 }
 
-std::vector<bool> FindRepeats(const GrowingList<HoleNumbers>& holes, double tolerance) {
+std::vector<bool> FindRepeats(const GrowingList<WrittenNumbers>& holes, double tolerance) {
   std::vector<bool> repeated(holes.size());
   RepeatFinder finder(holes, tolerance);
   for (std::uint32_t i = 0; i < holes.size(); ++i) repeated[i] = finder.Repeats(i);

@@ -15,13 +15,13 @@ namespace velunor {
 // proportion to the holes, whatever their places: in a grid of cells four tolerances wide in the
 // four numbers, a cell holds at most 256 kept holes, and a hole is compared with those of its own
 // cell and (for numbers near a side of it) of the cells beside, mostly its own alone.
-std::vector<bool> FindRepeats(const GrowingList<HoleNumbers>& holes, double tolerance);
+std::vector<bool> FindRepeats(const GrowingList<WrittenNumbers>& holes, double tolerance);
 
 // The same, one hole at a time, in order: so that the holes told can be written while the rest
 // are still being looked at.
 class RepeatFinder {
  public:
-  RepeatFinder(const GrowingList<HoleNumbers>& holes, double tolerance);
+  RepeatFinder(const GrowingList<WrittenNumbers>& holes, double tolerance);
   ~RepeatFinder();
 
   // Whether `holes[hole]` repeats one before it; where not, it is kept. Called for each hole in
@@ -30,7 +30,7 @@ class RepeatFinder {
 
  private:
   class Kept;
-  const GrowingList<HoleNumbers>& holes_;
+  const GrowingList<WrittenNumbers>& holes_;
   double tolerance_;
   std::unique_ptr<Kept> kept_;
 };

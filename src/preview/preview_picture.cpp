@@ -36,8 +36,8 @@ class PageMap {
       low_y_ = std::min(low_y_, y - r), high_y_ = std::max(high_y_, y + r);
     };
     for (const OutlinePoint& p : picture.outline.points) take(p.x, p.y, 0);
-    for (const MarkedHole& h : picture.holes) take(h.x, h.y, std::fabs(h.d) / 2);
-    for (const UnmarkedHole& h : picture.left_out) take(h.x, h.y, std::fabs(h.d) / 2);
+    for (const PreviewHole& h : picture.holes) take(h.x, h.y, std::fabs(h.d) / 2);
+    for (const PreviewLeftOut& h : picture.left_out) take(h.x, h.y, std::fabs(h.d) / 2);
     if (picture.drill_path) take(0, 0, 0);
     if (low_x_ > high_x_) low_x_ = high_x_ = low_y_ = high_y_ = 0;
     const double width = high_x_ - low_x_, height = high_y_ - low_y_;
@@ -125,17 +125,17 @@ std::string TooltipText(std::string_view name) {
 void WriteHoles(const PreviewPicture& picture, const PageMap& page, ByteSink& sink) {
   if (picture.drill_path && !picture.holes.empty()) {
     std::string points = Number(page.X(0)) + "," + Number(page.Y(0));
-    for (const MarkedHole& h : picture.holes)
+    for (const PreviewHole& h : picture.holes)
       points += " " + Number(page.X(h.x)) + "," + Number(page.Y(h.y));
     sink.Write("<polyline class=\"path\" points=\"" + points + "\"/>\n");
   }
-  for (const UnmarkedHole& h : picture.left_out) {
+  for (const PreviewLeftOut& h : picture.left_out) {
     sink.Write("<circle class=\"left-out\" cx=\"" + Number(page.X(h.x)) + "\" cy=\"" +
                Number(page.Y(h.y)) + "\" r=\"" +
                Number(std::max(kSmallestHole, page.Length(std::fabs(h.d) / 2))) + "\"><title>" +
                XmlText(h.why) + "</title></circle>\n");
   }
-  for (const MarkedHole& h : picture.holes) {
+  for (const PreviewHole& h : picture.holes) {
     const double x = page.X(h.x), y = page.Y(h.y);
     // A circle written with a negative radius, as the window writes it, is as large as its length.
     const double r = std::max(kSmallestHole, page.Length(std::fabs(h.d) / 2));

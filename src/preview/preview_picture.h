@@ -13,7 +13,7 @@ namespace velunor {
 
 // A hole written to the CSV, as the preview marks it: its row (from 1), where it is, its diameter
 // and layer as written, and its tool (0: none numbered).
-struct MarkedHole {
+struct PreviewHole {
   std::uint64_t row = 0;
   double x = 0, y = 0, d = 0;
   std::string_view layer;  // kept by whoever made the hole, once for all its holes
@@ -21,7 +21,7 @@ struct MarkedHole {
 };
 
 // A circle or hole shape of the drawing that the CSV does not hold, and why, in the user's words.
-struct UnmarkedHole {
+struct PreviewLeftOut {
   double x = 0, y = 0, d = 0;
   std::string why;
 };
@@ -29,8 +29,8 @@ struct UnmarkedHole {
 // Everything a preview shows, its texts already in the user's language.
 struct PreviewPicture {
   Outline outline;
-  std::vector<MarkedHole> holes;
-  std::vector<UnmarkedHole> left_out;
+  std::vector<PreviewHole> holes;
+  std::vector<PreviewLeftOut> left_out;
   bool drill_path = false;              // the holes in their order are a path from the origin
   std::vector<std::string> legend;      // lines: the file, the unit, what was left out
   std::vector<std::string> tool_lines;  // one for each tool, T1 first, beside its colour

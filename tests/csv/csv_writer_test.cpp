@@ -17,7 +17,7 @@ using testing::StringSink;
 TEST(CsvWriter, WritesTheHeaderAndOneLinePerCircle) {
   const struct {
     char separator;
-    CircleRow row;
+    PlacedCircle row;
     const char* line;
   } cases[] = {
       {'.', {1.5, -2, 0, 3}, "1.5,-2,0,3\r\n"},

@@ -55,7 +55,7 @@ TEST(DrillJob, RoundsEveryNumberHalfToEvenAfterTheUnit) {
       {"1", "1", "0.15625", 3, "25.4,7.938\r\n"},
   };
   for (const auto& c : cases) {
-    HoleList holes = Options({Column::kX, Column::kDiameter});
+    HoleListOptions holes = Options({Column::kX, Column::kDiameter});
     holes.unit = UnitNamed("mm");
     holes.digits = c.digits;
     const Listed listed = ListHoles(
@@ -82,7 +82,7 @@ TEST(DrillJob, WritesOneRowPerHoleKeepingTheFirst) {
       {false, 0.2, "1 4", 3},
   };
   for (const auto& c : cases) {
-    HoleList holes = Options({Column::kHandle});
+    HoleListOptions holes = Options({Column::kHandle});
     holes.keep_repeats = c.keep_repeats;
     holes.tolerance = c.tolerance;
     const Listed listed = ListHoles(dxf, holes);
@@ -124,7 +124,7 @@ TEST(DrillJob, OneRowPerHoleOnTwoThreadsAsOnOne) {
     circles += CircleOn(i % 5 == 0 ? "OFF" : "ON", handle.c_str(), x.c_str(), "1");
   }
   dxf += Entities(circles);
-  const HoleList holes = Options({Column::kX, Column::kLayer, Column::kHandle});
+  const HoleListOptions holes = Options({Column::kX, Column::kLayer, Column::kHandle});
   const Listed one = ListHoles(dxf, holes, true, 1);
   const Listed two = ListHoles(dxf, holes, true, 2);
   EXPECT_EQ(two.csv, one.csv);
@@ -150,7 +150,7 @@ TEST(DrillJob, OneRowPerHoleOnTwoThreadsAsOnOne) {
   WriteFile(dir.File("d.dxf"), dxf);
   DxfTextReader reader;
   reader.Open(dir.File("d.dxf"));
-  HoleListWriter list(full, '.', holes, 2);
+  HoleListJob list(full, '.', holes, 2);
   EXPECT_THROW(WriteHoleListAsCsv(reader, list, true), std::system_error);
 }
 
@@ -159,7 +159,7 @@ TEST(DrillJob, NumbersToolsByDiameterAndWritesTheHoleTable) {
   const std::string dxf = Entities(CircleAt("0", "0", "0.4") + CircleAt("1", "0", "5") +
                                    CircleAt("2", "0", "0.399999999999998") +
                                    CircleAt("3", "0", "0.4") + CircleAt("4", "0", "2.5"));
-  HoleList holes = Options({Column::kX, Column::kTool});
+  HoleListOptions holes = Options({Column::kX, Column::kTool});
   EXPECT_EQ(ListHoles(dxf, holes).csv,
             "0,\"T1\"\r\n1,\"T3\"\r\n2,\"T1\"\r\n3,\"T1\"\r\n4,\"T2\"\r\n");
   holes.hole_table = true;
@@ -177,7 +177,7 @@ TEST(DrillJob, NumbersToolsByDiameterAndWritesTheHoleTable) {
   DxfTextReader reader;
   reader.Open(dir.File("d.dxf"));
   testing::StringSink sink;
-  HoleListWriter list(sink, '.', holes);
+  HoleListJob list(sink, '.', holes);
   WriteHoleListAsCsv(reader, list, true);
   EXPECT_EQ(sink.text.substr(0, sink.text.find("\r\n")),
             "\xEF\xBB\xBF\"\xE5\xB7\xA5\xE5\x85\xB7\",\"\xE7\x9B\xB4\xE5\xBE\x84\","
@@ -187,7 +187,7 @@ TEST(DrillJob, NumbersToolsByDiameterAndWritesTheHoleTable) {
 // A list holds no more holes than it may: past them it fails, and names the way out.
 TEST(DrillJob, HoldsABoundedNumberOfHoles) {
   HeldHoles held(false, 2);
-  const HoleRow row{{}, "CIRCLE", "0", "", false};
+  const FoundHole row{{}, "CIRCLE", "0", "", false};
   held.Add({1, 0, 0, 1, 2}, row);
   held.Add({2, 0, 0, 1, 2}, row);
   try {
@@ -220,7 +220,7 @@ TEST(DrillJob, TakesPointsAsDrillMarksThroughBlocks) {
       Blocks(Block("MARKS", PointOn("0", "1", "0"))) +
       Entities(PointOn("MARK", "3", "4") + InsertOn("MARKS", "MARK", "I", "10") +
                PointOn("OTHER", "7", "7"));
-  HoleList holes = Options({Column::kX, Column::kY, Column::kDiameter, Column::kShape});
+  HoleListOptions holes = Options({Column::kX, Column::kY, Column::kDiameter, Column::kShape});
   EXPECT_EQ(ListHoles(dxf, holes).csv, "") << "without --points, no marks";
   holes.points = true;
   holes.layers = LayerPatterns("mark");
@@ -244,7 +244,7 @@ TEST(DrillJob, CountsOrLeavesOutHolesOnLayersThatDoNotShow) {
       Entities(CircleOn("OFF", "1", "10", "1") + CircleOn("FROZEN", "2", "20", "1") +
                CircleOn("ON", "3", "30", "1") + CircleOn("0", "4", "40", "1") +
                InsertOn("B", "FROZEN", "5", "100") + InsertOn("B", "OFF", "6", "200"));
-  HoleList holes = Options({Column::kHandle});
+  HoleListOptions holes = Options({Column::kHandle});
   const Listed all = ListHoles(dxf, holes);
   EXPECT_EQ(all.result.circles, 8u);
   EXPECT_EQ(all.report.hidden, 5u);
@@ -259,7 +259,7 @@ TEST(DrillJob, OrdersHolesToolByToolInAShortPath) {
   const std::string dxf =
       Entities(CircleAt("10", "0", "0.5") + CircleAt("1", "0", "0.5") + CircleAt("5", "0", "0.5") +
                CircleAt("0", "5", "1") + CircleAt("6", "5", "1"));
-  HoleList holes = Options({Column::kTool, Column::kX, Column::kY});
+  HoleListOptions holes = Options({Column::kTool, Column::kX, Column::kY});
   holes.drill_order = true;
   const Listed listed = ListHoles(dxf, holes);
   EXPECT_EQ(listed.csv, "\"T1\",1,0\r\n\"T1\",5,0\r\n\"T1\",10,0\r\n\"T2\",6,5\r\n\"T2\",0,5\r\n");
@@ -295,7 +295,7 @@ TEST(DrillJob, WritesShapesAsWrittenAsTheyArePlaced) {
                                    {"230", "-1"},
                                    {" 40", "1"}});
   const std::string dxf = Entities(ellipse + CircleAt("1", "1", "-2"));
-  HoleList holes = Options({Column::kX, Column::kY, Column::kRadius, Column::kDiameter});
+  HoleListOptions holes = Options({Column::kX, Column::kY, Column::kRadius, Column::kDiameter});
   holes.shapes = true;
   for (const bool world : {true, false}) {
     EXPECT_EQ(ListHoles(dxf, holes, world).csv, "3,4,1,2\r\n1,1,2,4\r\n") << world;
@@ -308,7 +308,7 @@ TEST(DrillJob, CorpusDrawings) {
   const auto read = [&](const char* name) { return testing::ReadFile(corpus / name); };
 
   // The four holes of inch polylines, rounded to the micrometre: an 8 mm and a 19 mm tool.
-  HoleList drills = Options({Column::kTool, Column::kX, Column::kY, Column::kDiameter});
+  HoleListOptions drills = Options({Column::kTool, Column::kX, Column::kY, Column::kDiameter});
   drills.shapes = true;
   drills.unit = UnitNamed("mm");
   drills.digits = 3;

@@ -67,7 +67,7 @@ TEST(HoleList, FiltersLayersByPatternsWithoutLetterCase) {
       {"*[!a-z0-9]*", "", "1 5"},
   };
   for (const auto& c : cases) {
-    HoleList holes = Options({Column::kX});
+    HoleListOptions holes = Options({Column::kX});
     holes.layers = LayerPatterns(c.layers);
     holes.exclude_layers = LayerPatterns(c.exclude);
     std::string xs;
@@ -123,7 +123,8 @@ TEST(HoleList, ShapesThroughBlocks) {
                                    {" 40", "1"}});
   const std::string dxf = Blocks(Block("HOLES", arc + lwpolyline + dot)) +
                           Entities(InsertOn("HOLES", "0", "1", "10") + polyline + ellipse);
-  HoleList holes = Options({Column::kX, Column::kY, Column::kZ, Column::kRadius, Column::kShape});
+  HoleListOptions holes =
+      Options({Column::kX, Column::kY, Column::kZ, Column::kRadius, Column::kShape});
   holes.shapes = true;
   const Listed listed = ListHoles(dxf, holes);
   EXPECT_EQ(listed.csv,
@@ -164,7 +165,7 @@ TEST(HoleList, ConvertsLengthsFromTheDrawingsUnit) {
        "0.0393700787401575,0.078740157480315,0,0.0196850393700787,0.0393700787401575\r\n"},
   };
   for (const auto& c : cases) {
-    HoleList holes =
+    HoleListOptions holes =
         Options({Column::kX, Column::kY, Column::kZ, Column::kRadius, Column::kDiameter});
     holes.unit = UnitNamed(c.unit);
     const Listed listed = ListHoles(Header("AC1015", "ANSI_1252", c.insunits) + circle, holes);
@@ -199,7 +200,7 @@ TEST(HoleList, ConvertsLengthsFromTheDrawingsUnit) {
                                            "0.914401828803658",
                                            "1609.34721869444"};
   for (int code = 1; code <= 24; ++code) {
-    HoleList holes = Options({Column::kX});
+    HoleListOptions holes = Options({Column::kX});
     holes.unit = UnitNamed("m");
     const std::string insunits = std::to_string(code);
     EXPECT_EQ(ListHoles(Header("AC1015", "ANSI_1252", insunits.c_str()) + circle, holes).csv,
@@ -221,7 +222,7 @@ TEST(HoleList, ConvertsLengthsFromTheDrawingsUnit) {
       {Header("AC1015", "ANSI_1252", "2147483648"), "$INSUNITS 2147483648: not a unit code"},
       {Header("AC1015", "ANSI_1252", "-4"), "$INSUNITS -4: an unknown unit"}};
   for (const auto& c : unknown) {
-    HoleList holes = Options({Column::kX});
+    HoleListOptions holes = Options({Column::kX});
     holes.unit = UnitNamed("mm");
     try {
       ListHoles(c.header + circle, holes);
@@ -240,7 +241,7 @@ TEST(HoleList, ConvertsLengthsFromTheDrawingsUnit) {
       {Header("AC1015", "ANSI_1252", "4"), "1\r\n"},
   };
   for (const auto& c : assumed) {
-    HoleList holes = Options({Column::kX});
+    HoleListOptions holes = Options({Column::kX});
     holes.unit = UnitNamed("mm");
     holes.assumed_unit = UnitNamed("in");
     EXPECT_EQ(ListHoles(c.header + circle, holes).csv, c.line) << c.header;
@@ -269,7 +270,7 @@ TEST(HoleList, LeavesOutHolesWhoseLengthsAreNoNumbers) {
       {"4", "m", "1", "1e-300", "0.001,2E-303\r\n", 0, 0},
   };
   for (const auto& c : cases) {
-    HoleList holes = Options({Column::kX, Column::kDiameter});
+    HoleListOptions holes = Options({Column::kX, Column::kDiameter});
     if (c.unit != nullptr) holes.unit = UnitNamed(c.unit);
     const Listed listed =
         ListHoles(Header("AC1015", "ANSI_1252", c.insunits) + Entities(circle(c.x, c.r)), holes);
@@ -285,7 +286,7 @@ TEST(HoleList, WritesEveryRadiusAsALength) {
   const std::string dxf =
       Entities(CircleOn("0", "C1", "1", "-3") + CircleOn("0", "C2", "2", "3") +
                Dxf({{"  0", "ARC"}, {" 10", "5"}, {" 40", "-2"}, {" 50", "0"}, {" 51", "360"}}));
-  HoleList holes = Options({Column::kX, Column::kRadius, Column::kDiameter});
+  HoleListOptions holes = Options({Column::kX, Column::kRadius, Column::kDiameter});
   holes.shapes = true;
   for (const bool world : {false, true}) {
     for (const unsigned threads : {1u, 2u}) {
@@ -329,7 +330,7 @@ TEST(HoleList, WritesTextInTheEncodingOfTheCsv) {
       {"", "\x85\x40", CsvEncoding::kShiftJis, "\\x85@"},
   };
   for (const auto& c : cases) {
-    HoleList holes = Options({Column::kLayer});
+    HoleListOptions holes = Options({Column::kLayer});
     holes.encoding = c.encoding;
     const Listed listed = ListHoles(c.header + Entities(CircleOn(c.layer, "1", "1", "1")), holes);
     EXPECT_EQ(listed.csv, "\"" + c.written + "\"\r\n") << c.layer;
@@ -338,7 +339,7 @@ TEST(HoleList, WritesTextInTheEncodingOfTheCsv) {
 
 TEST(HoleList, HeaderNamesEachColumnInEitherEncoding) {
   const std::string dxf = Entities(CircleOn("0", "1", "1", "1"));
-  HoleList holes = Options({Column::kX, Column::kY, Column::kZ, Column::kRadius});
+  HoleListOptions holes = Options({Column::kX, Column::kY, Column::kZ, Column::kRadius});
   holes.encoding = CsvEncoding::kShiftJis;
   holes.layers = LayerPatterns("*");
   testing::TempDir dir;
@@ -351,7 +352,7 @@ TEST(HoleList, HeaderNamesEachColumnInEitherEncoding) {
     DxfTextReader reader;
     reader.Open(dir.File("d.dxf"));
     testing::StringSink sink;
-    HoleListWriter list(sink, '.', holes);
+    HoleListJob list(sink, '.', holes);
     WriteHoleListAsCsv(reader, list, true);
     EXPECT_EQ(sink.text, default_columns
                              ? "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n1,0,0,1\r\n"
@@ -370,7 +371,7 @@ TEST(HoleList, CorpusDrawings) {
 
   // Four holes drawn as closed two-vertex polylines with bulges of -0.9999999999999999, in
   // inches: two 8 mm drills on "Through Hole", two 19 mm pockets.
-  HoleList drills = Options({Column::kDiameter, Column::kLayer});
+  HoleListOptions drills = Options({Column::kDiameter, Column::kLayer});
   drills.shapes = true;
   drills.unit = UnitNamed("mm");
   EXPECT_EQ(ListHoles(read("skymakerolof-dxf__issue39.dxf"), drills).csv,
@@ -379,7 +380,7 @@ TEST(HoleList, CorpusDrawings) {
 
   // 19 of the 58 circles lie on layer "0" in a fastener block placed on the fastener and the
   // substrate layers: 15 fastener holes.
-  HoleList fasteners = Options({Column::kLayer});
+  HoleListOptions fasteners = Options({Column::kLayer});
   fasteners.layers = LayerPatterns("*fastener*");
   const Listed listed = ListHoles(read("dxf-parser__api-cw750-details.dxf"), fasteners);
   EXPECT_EQ(listed.result.circles, 15u);

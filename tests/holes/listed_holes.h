@@ -35,8 +35,8 @@ inline std::string InsertOn(const char* block, const char* layer, const char* ha
 }
 
 // A hole list of these columns, its text in UTF-8.
-inline HoleList Options(std::vector<Column> columns) {
-  HoleList holes;
+inline HoleListOptions Options(std::vector<Column> columns) {
+  HoleListOptions holes;
   holes.columns = std::move(columns);
   holes.encoding = CsvEncoding::kUtf8;
   return holes;
@@ -49,14 +49,14 @@ struct Listed {
 };
 
 // The hole list of a drawing, placed through its blocks with `world`, written with `threads`.
-inline Listed ListHoles(const std::string& dxf, const HoleList& holes, bool world = true,
+inline Listed ListHoles(const std::string& dxf, const HoleListOptions& holes, bool world = true,
                         unsigned threads = 1) {
   TempDir dir;
   WriteFile(dir.File("d.dxf"), dxf);
   DxfTextReader reader;
   reader.Open(dir.File("d.dxf"));
   StringSink sink;
-  HoleListWriter list(sink, '.', holes, threads);
+  HoleListJob list(sink, '.', holes, threads);
   const WorldConversion result = WriteHoleListAsCsv(reader, list, world);
   return {sink.text.substr(sink.text.find("\r\n") + 2), result, list.report()};
 }
