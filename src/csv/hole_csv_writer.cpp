@@ -117,7 +117,6 @@ void HoleCsvWriter::Write(const HoleLine& hole) {
   }
   line_ += "\r\n";
   sink_.Write(line_);
-  if (rows_ != nullptr) rows_->Written(hole.x, hole.y, hole.d, hole.layer, hole.tool);
 }
 
 void HoleCsvWriter::WriteToolHeader() {

@@ -68,8 +68,6 @@ class HoleCsvWriter {
   // tool.
   void WriteToolHeader();
   void WriteTool(std::uint32_t tool, double diameter, std::uint64_t count);
-  // From now on, `rows` is told of each hole written (nullptr: none is).
-  void Observe(WrittenRows* rows) { rows_ = rows; }
 
  private:
   void AppendText(std::string_view utf8);
@@ -82,7 +80,6 @@ class HoleCsvWriter {
   CsvEncoding encoding_;
   CsvTextEncoder encoder_;
   std::string line_;
-  WrittenRows* rows_ = nullptr;
 };
 
 }  // namespace velunor

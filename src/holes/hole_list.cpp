@@ -74,7 +74,11 @@ UnitNotKnown::UnitNotKnown(const char* cause, const DrawingUnits& units, const c
 
 HoleListJob::HoleListJob(ByteSink& sink, char separator, const HoleListOptions& holes,
                          unsigned threads)
-    : holes_(holes), threads_(threads), csv_(sink, separator, holes.columns, holes.encoding) {}
+    : holes_(holes), threads_(threads), output_(HoleOutputFor(holes, sink, separator)) {}
+
+void HoleListJob::Observe(WrittenRows* rows) {
+  if (rows != nullptr) output_ = RecordedAlso(std::move(output_), *rows);
+}
 
 void HoleListJob::Start(const DrawingUnits& units) {
   std::optional<LengthUnit> drawing_unit = UnitOfDrawing(units.insunits);
@@ -85,11 +89,7 @@ void HoleListJob::Start(const DrawingUnits& units) {
   }
   report_.unit = holes_.unit ? holes_.unit : drawing_unit;
   if (holes_.HoldsHoles()) held_.emplace(Has(holes_.columns, Column::kHandle));
-  if (holes_.hole_table) {
-    csv_.WriteToolHeader();
-  } else {
-    csv_.WriteHeader();
-  }
+  output_->Begin();
 }
 
 bool HoleListJob::Wants(std::string_view layer) const {
@@ -125,14 +125,13 @@ std::optional<WrittenNumbers> HoleListJob::Converted(const FoundHole& hole, Hole
 }
 
 void HoleListJob::NotTaken(const PlacedCircle& circle, HoleFate why) {
-  if (rows_ == nullptr) return;
   // Where the list writes converted lengths, the picture shows them so too.
   PlacedCircle row = circle;
   if (length_ratio_) {
     for (double* length : {&row.x, &row.y, &row.r})
       *length = ScaledByRatio(*length, *length_ratio_);
   }
-  rows_->NotTaken(row.x, row.y, 2 * row.r, why);
+  output_->NotTaken(row.x, row.y, 2 * row.r, why);
 }
 
 HoleFate HoleListJob::Write(const FoundHole& hole) {
@@ -150,7 +149,7 @@ HoleFate HoleListJob::Write(const FoundHole& hole) {
     held_->Add(*numbers, hole);
   } else {
     const WrittenNumbers& n = *numbers;
-    csv_.Write({n.x, n.y, n.z, n.r, n.d, hole.shape, hole.layer, hole.handle, 0});
+    output_->Hole({n.x, n.y, n.z, n.r, n.d, hole.shape, hole.layer, hole.handle, 0});
     report_.hidden += hole.hidden;
   }
   return HoleFate::kWritten;
@@ -158,10 +157,12 @@ HoleFate HoleListJob::Write(const FoundHole& hole) {
 
 std::uint64_t HoleListJob::Finish() {
   if (!held_) return 0;
-  // A preview's record of the rows is told of them in order, on this thread.
+  // A plain CSV list may be written on two threads; any other output (a recorded one too, told of
+  // the rows in order) on this one.
+  HoleCsvWriter* const plain_csv = output_->PlainCsv();
   const bool plain = !holes_.NumbersTools() && !holes_.keep_repeats;
-  if (plain && threads_ > 1 && rows_ == nullptr) {
-    if (const auto written = WritePlainListOnTwoThreads(*held_, holes_.tolerance, csv_)) {
+  if (plain && threads_ > 1 && plain_csv != nullptr) {
+    if (const auto written = WritePlainListOnTwoThreads(*held_, holes_.tolerance, *plain_csv)) {
       report_.hidden += written->hidden;
       return written->repeats;
     }
@@ -173,7 +174,7 @@ std::uint64_t HoleListJob::Finish() {
   for (std::uint32_t hole = 0; hole < numbers.size(); ++hole) {
     if (repeated[hole]) {
       const WrittenNumbers& n = numbers[hole];
-      if (rows_ != nullptr) rows_->NotTaken(n.x, n.y, n.d, HoleFate::kRepeated);
+      output_->NotTaken(n.x, n.y, n.d, HoleFate::kRepeated);
       continue;
     }
     kept.push_back(hole);
@@ -195,14 +196,14 @@ void HoleListJob::WriteHeld(const std::vector<std::uint32_t>& kept) {
   std::vector<std::uint32_t> order(kept.size());  // places in `kept`
   std::iota(order.begin(), order.end(), 0u);
   if (holes_.drill_order) order = DrillOrder(kept, tools.of);
-  if (holes_.hole_table) {
+  if (!output_->TakesHoles()) {
     for (std::uint32_t tool = 0; tool < tools.tools.size(); ++tool) {
-      csv_.WriteTool(tool + 1, tools.tools[tool].diameter, tools.tools[tool].holes);
+      output_->Tool(tool + 1, tools.tools[tool].diameter, tools.tools[tool].holes);
     }
     return;
   }
   for (const std::uint32_t at : order) {
-    csv_.Write(held_->Line(kept[at], numbered ? tools.of[at] : 0));
+    output_->Hole(held_->Line(kept[at], numbered ? tools.of[at] : 0));
   }
 }
 

@@ -2,6 +2,7 @@
 #define VELUNOR_HOLES_HOLE_LIST_H_
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "csv/hole_csv_writer.h"
 #include "csv/hole_sink.h"
 #include "holes/held_holes.h"
+#include "holes/hole_output.h"
 #include "holes/units.h"
 #include "numbers/exact_ratio.h"
 #include "text/byte_sink.h"
@@ -105,11 +107,9 @@ class HoleListJob : public HoleSink {
   HoleFate Write(const FoundHole& hole) override;
   std::uint64_t Finish() override;
   void NotTaken(const PlacedCircle& circle, HoleFate why) override;
-  // From now on, `rows` is told of each hole written and each not taken (nullptr: none is).
-  void Observe(WrittenRows* rows) {
-    rows_ = rows;
-    csv_.Observe(rows);
-  }
+  // From now on, `rows` is told of each hole written and each not taken (nullptr: none is), through
+  // a tee beside the output; before Start.
+  void Observe(WrittenRows* rows);
 
   const DrillJobReport& report() const { return report_; }
 
@@ -127,11 +127,10 @@ class HoleListJob : public HoleSink {
 
   const HoleListOptions& holes_;
   unsigned threads_;
-  HoleCsvWriter csv_;
-  std::optional<Ratio> length_ratio_;  // from the drawing's unit to the one wanted
+  std::unique_ptr<HoleOutput> output_;  // the CSV list or the hole table, perhaps recorded too
+  std::optional<Ratio> length_ratio_;   // from the drawing's unit to the one wanted
   std::optional<HeldHoles> held_;
   DrillJobReport report_;
-  WrittenRows* rows_ = nullptr;
 };
 
 }  // namespace velunor

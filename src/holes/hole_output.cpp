@@ -1,0 +1,82 @@
+#include "holes/hole_output.h"
+
+#include <utility>
+
+#include "holes/hole_list.h"
+
+namespace velunor {
+namespace {
+
+// The CSV list: a line for each hole.
+class CsvHoleList : public HoleOutput {
+ public:
+  CsvHoleList(ByteSink& sink, char separator, const HoleListOptions& holes)
+      : csv_(sink, separator, holes.columns, holes.encoding) {}
+
+  void Begin() override { csv_.WriteHeader(); }
+  bool TakesHoles() const override { return true; }
+  void Hole(const HoleLine& hole) override { csv_.Write(hole); }
+  void Tool(std::uint32_t, double, std::uint64_t) override {}
+  void NotTaken(double, double, double, HoleFate) override {}
+  HoleCsvWriter* PlainCsv() override { return &csv_; }
+
+ private:
+  HoleCsvWriter csv_;
+};
+
+// The hole table: a line for each tool.
+class HoleTable : public HoleOutput {
+ public:
+  HoleTable(ByteSink& sink, char separator, const HoleListOptions& holes)
+      : csv_(sink, separator, holes.columns, holes.encoding) {}
+
+  void Begin() override { csv_.WriteToolHeader(); }
+  bool TakesHoles() const override { return false; }
+  void Hole(const HoleLine&) override {}
+  void Tool(std::uint32_t tool, double diameter, std::uint64_t count) override {
+    csv_.WriteTool(tool, diameter, count);
+  }
+  void NotTaken(double, double, double, HoleFate) override {}
+
+ private:
+  HoleCsvWriter csv_;
+};
+
+class Recorded : public HoleOutput {
+ public:
+  Recorded(std::unique_ptr<HoleOutput> output, WrittenRows& rows)
+      : output_(std::move(output)), rows_(rows) {}
+
+  void Begin() override { output_->Begin(); }
+  bool TakesHoles() const override { return output_->TakesHoles(); }
+  void Hole(const HoleLine& hole) override {
+    output_->Hole(hole);
+    rows_.Written(hole.x, hole.y, hole.d, hole.layer, hole.tool);
+  }
+  void Tool(std::uint32_t tool, double diameter, std::uint64_t count) override {
+    output_->Tool(tool, diameter, count);
+  }
+  void NotTaken(double x, double y, double d, HoleFate why) override {
+    output_->NotTaken(x, y, d, why);
+    rows_.NotTaken(x, y, d, why);
+  }
+  // The record is told of the holes in order, on one thread.
+
+ private:
+  std::unique_ptr<HoleOutput> output_;
+  WrittenRows& rows_;
+};
+
+}  // namespace
+
+std::unique_ptr<HoleOutput> HoleOutputFor(const HoleListOptions& holes, ByteSink& sink,
+                                          char separator) {
+  if (holes.hole_table) return std::make_unique<HoleTable>(sink, separator, holes);
+  return std::make_unique<CsvHoleList>(sink, separator, holes);
+}
+
+std::unique_ptr<HoleOutput> RecordedAlso(std::unique_ptr<HoleOutput> output, WrittenRows& rows) {
+  return std::make_unique<Recorded>(std::move(output), rows);
+}
+
+}  // namespace velunor

@@ -1,0 +1,48 @@
+#ifndef VELUNOR_HOLES_HOLE_OUTPUT_H_
+#define VELUNOR_HOLES_HOLE_OUTPUT_H_
+
+#include <cstdint>
+#include <memory>
+
+#include "csv/hole_csv_writer.h"
+#include "csv/hole_fate.h"
+#include "csv/written_rows.h"
+#include "text/byte_sink.h"
+
+namespace velunor {
+
+struct HoleListOptions;
+
+// Where a hole list's job sends what it has made, in the order it is written: the holes (with
+// their tools), the tools, the shapes not taken. The CSV list and the hole table are its outputs,
+// and a preview's record is a tee beside either. A new output is one implementation and one row of
+// HoleOutputFor.
+class HoleOutput {
+ public:
+  virtual ~HoleOutput() = default;
+  // Once, before anything else: the header.
+  virtual void Begin() = 0;
+  // Whether the output is told of each hole (Hole) or of each tool (Tool).
+  virtual bool TakesHoles() const = 0;
+  // A hole, with its tool (0: none), in the order it is written.
+  virtual void Hole(const HoleLine& hole) = 0;
+  // A tool, its diameter and its count of holes, by ascending diameter.
+  virtual void Tool(std::uint32_t tool, double diameter, std::uint64_t count) = 0;
+  // A round shape of the drawing that the list does not take, and why.
+  virtual void NotTaken(double x, double y, double d, HoleFate why) = 0;
+  // The CSV writer behind a plain CSV list, which may write its holes on two threads; nullptr for
+  // any other output.
+  virtual HoleCsvWriter* PlainCsv() { return nullptr; }
+};
+
+// The output that `holes` asks for, written to `sink`: the hole table, or the CSV list.
+std::unique_ptr<HoleOutput> HoleOutputFor(const HoleListOptions& holes, ByteSink& sink,
+                                          char separator);
+
+// A tee: everything `output` is told, and the holes written and the shapes not taken told to
+// `rows` too, for a picture.
+std::unique_ptr<HoleOutput> RecordedAlso(std::unique_ptr<HoleOutput> output, WrittenRows& rows);
+
+}  // namespace velunor
+
+#endif  // VELUNOR_HOLES_HOLE_OUTPUT_H_
