@@ -201,6 +201,8 @@ enum LongOnly : int {
   kVersionOption
 };
 
+constexpr char kShortOptions[] = "o:qh";
+
 constexpr struct option kOptions[] = {
     {"output", required_argument, nullptr, 'o'},
     {"decimal-separator", required_argument, nullptr, kSeparatorOption},
@@ -277,6 +279,17 @@ Error RefusedCombination(const CommandLine& command) {
 
 }  // namespace
 
+std::vector<std::string> OptionNames() {
+  std::vector<std::string> names;
+  for (const struct option& option : kOptions) {
+    if (option.name != nullptr) names.push_back(std::string("--") + option.name);
+  }
+  for (const char* letters = kShortOptions; *letters != '\0'; ++letters) {
+    if (*letters != ':') names.push_back(std::string("-") + *letters);
+  }
+  return names;
+}
+
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& arguments,
                                             CommandLine& command) {
   // getopt_long reorders the vector it is given, and names the program by its first element.
@@ -287,7 +300,8 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& argu
   argv.push_back(nullptr);
   const int argc = static_cast<int>(words.size());
   optind = 0;  // a fresh start, also for a second call
-  for (int option; (option = ::getopt_long(argc, argv.data(), "o:qh", kOptions, nullptr)) != -1;) {
+  for (int option;
+       (option = ::getopt_long(argc, argv.data(), kShortOptions, kOptions, nullptr)) != -1;) {
     if (auto error = TakeOption(option, optarg, command)) return error;
   }
   command.sources.assign(argv.begin() + optind, argv.begin() + argc);

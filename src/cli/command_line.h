@@ -32,6 +32,10 @@ struct CommandLine {
 std::optional<std::string> ParseCommandLine(const std::vector<std::string>& arguments,
                                             CommandLine& command);
 
+// The options that ParseCommandLine takes, as getopt's table names them: "--output", ..., and
+// the short ones ("-o", "-q", "-h").
+std::vector<std::string> OptionNames();
+
 }  // namespace velunor
 
 #endif  // VELUNOR_CLI_COMMAND_LINE_H_

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "conversion/convert_dxf_to_csv.h"
 #include "dxf_builder.h"
 #include "test_support.h"
@@ -182,8 +183,9 @@ TEST(VelunorConvert, AnswersUsageAndInformationOptions) {
   }
 }
 
-// The short help gives each option that the help describes, and those alone, a line each; the
-// help ends with where to report bugs, as GNU asks.
+// One set of options: getopt's table takes those that the help describes, and the short help
+// gives each of them, and those alone, a line; the help ends with where to report bugs, as GNU
+// asks. (The package's test checks the bash completion against the help.)
 TEST(VelunorConvert, ShortHelpNamesEveryOptionOnce) {
   TempDir dir;
   const auto options_at_line_starts = [](const std::string& text) {
@@ -207,6 +209,14 @@ TEST(VelunorConvert, ShortHelpNamesEveryOptionOnce) {
   std::multiset<std::string> described = options_at_line_starts(help.out);
   described.insert("-h");
   EXPECT_EQ(options_at_line_starts(short_help.out), described);
+  // And getopt's table takes those options, no other.
+  std::set<std::string> in_the_help;
+  for (const std::string& names : described) {
+    std::istringstream each(names);
+    for (std::string name; std::getline(each >> std::ws, name, ',');) in_the_help.insert(name);
+  }
+  const std::vector<std::string> taken = OptionNames();
+  EXPECT_EQ(std::set<std::string>(taken.begin(), taken.end()), in_the_help);
   EXPECT_TRUE(help.out.ends_with("\nReport bugs to: developers@velunor.org\n")) << help.out;
 }
 
@@ -507,8 +517,9 @@ TEST(VelunorConvert, WritesTheSameBytesAsTheWindowsConversion) {
   }
   const Outcome run = RunConverter(dir, {"-q", "-o", "-", "plan.dxf"}, "de_DE.UTF-8");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.err,
-            "velunor-convert: plan.dxf: 1 circle in a block not written: give --world to place it\n");
+  EXPECT_EQ(
+      run.err,
+      "velunor-convert: plan.dxf: 1 circle in a block not written: give --world to place it\n");
   EXPECT_EQ(run.out, ReadFile(dir.File("window.csv")));
   EXPECT_NE(run.out.find("\"0,75\""), std::string::npos) << "the locale's separator, quoted";
 }
