@@ -162,7 +162,6 @@ struct Block {
   std::vector<std::uint32_t> text_layers;
   std::vector<Reference> references;
   std::vector<std::pair<Vector3, double>> circles;  // centre and radius
-  std::vector<std::uint32_t> circle_layers;
 };
 
 class OutlineScan {
@@ -306,7 +305,6 @@ class OutlineScan {
     }
     if (drawn.circle && kept_circles_++ < limits_.most_circles_in_blocks) {
       block->circles.push_back(*drawn.circle);
-      block->circle_layers.push_back(at);
     }
     if (drawn.text && kept_texts_++ >= limits_.most_texts) {
       outline_.cut = true;
@@ -330,7 +328,7 @@ class OutlineScan {
     const std::string layer = decoder_->Decode(g.Text(8).empty() ? "0" : g.Text(8));
     Reference reference{NameKey(decoder_->Decode(g.Text(2))), placement, LayerOf(layer)};
     if (world) {
-      if (!layers_.Frozen(layer)) Place(reference, nullptr, layer, 0);
+      Place(reference, nullptr, layer, 0, layers_.Frozen(layer));
     } else if (block != nullptr) {
       block->references.push_back(std::move(reference));
     }
@@ -338,9 +336,11 @@ class OutlineScan {
 
   // Draws every copy of a reference to a block, placed in the space `parent` places (nullptr: the
   // world), the reference's layer (decoded) being `layer`: what the block holds on layer 0 takes
-  // it, and nothing of a block is drawn through a reference on a frozen layer.
+  // it, and nothing of a block is drawn through a reference on a frozen layer (`hidden`). Its
+  // circles are placed all the same, on any layer: they are the circles that the conversion
+  // counts as not written, which --world would write.
   void Place(const Reference& reference, const Placement* parent, const std::string& layer,
-             int depth) {
+             int depth, bool hidden) {
     const auto found = blocks_.find(reference.key);
     if (found == blocks_.end() || placing_.contains(reference.key)) return;
     if (depth >= kDeepest) {
@@ -362,31 +362,28 @@ class OutlineScan {
                                           static_cast<double>(column) * array.column_spacing,
                                           static_cast<double>(row) * array.row_spacing);
         const Placement placement = parent != nullptr ? Compose(*parent, own) : own;
-        DrawBlock(block, placement, layer, depth);
+        DrawBlock(block, placement, layer, depth, hidden);
       }
     }
     placing_.erase(reference.key);
   }
 
   void DrawBlock(const Block& block, const Placement& placement, const std::string& layer,
-                 int depth) {
+                 int depth, bool hidden) {
     // By reference: a long layer name passes down every level without a copy.
     const auto layer_in = [&](std::uint32_t at) -> const std::string& {
       return at == 0 ? layer : layer_names_[at];
     };
-    for (std::size_t i = 0; i < block.strokes.size(); ++i) {
+    for (std::size_t i = 0; i < block.strokes.size() && !hidden; ++i) {
       if (!layers_.Hidden(layer_in(block.stroke_layers[i]))) Emit(block.strokes[i], &placement);
     }
-    for (std::size_t i = 0; i < block.texts.size(); ++i) {
+    for (std::size_t i = 0; i < block.texts.size() && !hidden; ++i) {
       if (!layers_.Hidden(layer_in(block.text_layers[i]))) EmitText(block.texts[i], &placement);
     }
-    for (std::size_t i = 0; i < block.circles.size(); ++i) {
-      if (!layers_.Hidden(layer_in(block.circle_layers[i])))
-        PlaceCircle(block.circles[i], placement);
-    }
+    for (const auto& circle : block.circles) PlaceCircle(circle, placement);
     for (const Reference& inner : block.references) {
       const std::string& inner_layer = layer_in(inner.layer);
-      if (!layers_.Frozen(inner_layer)) Place(inner, &placement, inner_layer, depth + 1);
+      Place(inner, &placement, inner_layer, depth + 1, hidden || layers_.Frozen(inner_layer));
     }
   }
 

@@ -35,8 +35,8 @@ struct Outline {
   std::vector<OutlinePoint> points;  // of every stroke, one after the other
   std::vector<std::uint32_t> ends;   // where each stroke's points end in `points`
   std::vector<OutlineText> texts;
-  // The circles of blocks as the references place them, on layers that show: what a scan of the
-  // file as written does not take.
+  // The circles of blocks as the references place them, on any layer and through references on
+  // any layer: what a scan of the file as written does not take, and --world would write.
   std::vector<CircleInBlock> circles_in_blocks;
   std::uint64_t segments = 0;  // drawn
   bool cut = false;            // the drawing had more than the limit: the rest is not drawn

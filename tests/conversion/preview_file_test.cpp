@@ -141,6 +141,69 @@ TEST(Preview, DrawsAHoleOfNegativeRadiusAtItsSize) {
   EXPECT_EQ(radii[0], radii[1]);
 }
 
+// The circles in blocks that a conversion without --world counts as not written are those the
+// picture marks, one mark each: on every layer, through references on every layer, in arrays.
+TEST(Preview, MarksTheCirclesInBlocksThatTheReportCounts) {
+  const std::string layers = Dxf({{"  0", "SECTION"},
+                                  {"  2", "TABLES"},
+                                  {"  0", "TABLE"},
+                                  {"  2", "LAYER"},
+                                  {"  0", "LAYER"},
+                                  {"  2", "ICE"},
+                                  {" 70", "1"},
+                                  {"  0", "LAYER"},
+                                  {"  2", "OFF"},
+                                  {" 62", "-7"},
+                                  {"  0", "ENDTAB"},
+                                  {"  0", "ENDSEC"}});
+  const std::string three =
+      testing::Block("THREE", CircleOn("0", "1", "0.5") + CircleOn("ICE", "2", "0.5") +
+                                  CircleOn("OFF", "3", "0.5"));
+  const auto insert = [](const char* block, const char* layer, const char* y) {
+    return Dxf({{"  0", "INSERT"}, {"  8", layer}, {"  2", block}, {" 10", "0"}, {" 20", y}});
+  };
+  const struct {
+    const char* what;
+    std::string dxf;
+    std::uint64_t circles;
+  } cases[] = {
+      {"on layers 0, frozen and off, placed three times",
+       layers + testing::Blocks(three) +
+           testing::Entities(insert("THREE", "0", "0") + insert("THREE", "0", "10") +
+                             insert("THREE", "0", "20")),
+       9},
+      {"through references on a frozen and an off layer",
+       layers + testing::Blocks(three) +
+           testing::Entities(insert("THREE", "ICE", "0") + insert("THREE", "OFF", "10")),
+       6},
+      {"nested, the inner reference frozen",
+       layers +
+           testing::Blocks(three + testing::Block("OUTER", insert("THREE", "ICE", "5") +
+                                                               CircleOn("0", "9", "1"))) +
+           testing::Entities(insert("OUTER", "0", "0")),
+       4},
+      {"an array of two by three",
+       layers + testing::Blocks(three) +
+           testing::Entities(Dxf({{"  0", "INSERT"},
+                                  {"  2", "THREE"},
+                                  {" 70", "2"},
+                                  {" 71", "3"},
+                                  {" 44", "10"},
+                                  {" 45", "10"}})),
+       18},
+  };
+  testing::TempDir dir;
+  for (const auto& c : cases) {
+    testing::WriteFile(dir.File("plate.dxf"), c.dxf);
+    ConversionRequest request = PreviewRequest(dir);
+    request.counts_block_circles = true;
+    const Conversion result = Convert(request);
+    const std::string svg = testing::ReadFile(dir.File("plate.svg"));
+    EXPECT_EQ(result.omitted[HoleFate::kInBlocks], c.circles) << c.what;
+    EXPECT_EQ(Count(svg, "in a block (--world places it)"), c.circles) << c.what;
+  }
+}
+
 TEST(Preview, IsReplacedOnlyWithTheCsv) {
   testing::TempDir dir;
   testing::WriteFile(dir.File("plate.dxf"), kPlate);
