@@ -26,93 +26,141 @@ std::string OmissionsHelp() {
                           kMostPlacements);
 }
 
+// Each option: where a group of the help begins, its line in the short help, its lines in the
+// whole help; each a message of its own.
+struct OptionHelp {
+  const char* group;
+  const char* line;
+  const char* lines;
+};
+constexpr OptionHelp kOptionHelp[] = {
+    {Translatable("Files:"),
+     Translatable("  -o, --output=DEST          write the CSV to DEST ('-': standard output)"),
+     Translatable("  -o, --output=DEST          write the CSV to DEST (one SOURCE only);\n"
+                  "                             DEST '-' is standard output; any other DEST must\n"
+                  "                             be a regular file or not exist yet\n")},
+    {nullptr,
+     Translatable("      --preview=FILE         also a picture of the holes taken and not (SVG)"),
+     Translatable(
+         "      --preview=FILE         also write a picture of the drawing with the holes\n"
+         "                             taken and those not, numbered as in the CSV, to\n"
+         "                             FILE (SVG, for any browser; one SOURCE only)\n")},
+    {Translatable("Which holes:"),
+     Translatable("      --world                every circle the drawing shows, blocks placed"),
+     Translatable(
+         "      --world                write every circle the drawing shows in model space,\n"
+         "                             in world coordinates: those of block references too\n")},
+    {nullptr,
+     Translatable("      --shapes               also full arcs, round polylines and ellipses"),
+     Translatable(
+         "      --shapes               also holes drawn as a full ARC, a round closed\n"
+         "                             polyline of two vertices (LWPOLYLINE, POLYLINE) or a\n"
+         "                             round full ELLIPSE; those drawn with a width are\n"
+         "                             dots, left out and counted\n")},
+    {nullptr, Translatable("      --points               also POINT entities, as drill marks"),
+     Translatable(
+         "      --points               also POINT entities, as drill marks (r = d = 0)\n")},
+    {nullptr, Translatable("      --layers=PATTERNS      only holes on layers that match"),
+     Translatable("      --layers=PATTERNS      only holes on a layer that matches one of the\n"
+                  "                             comma-separated shell patterns (*, ?, [...]);\n"
+                  "                             letters match without case; inside a block, an\n"
+                  "                             entity on layer 0 is on its reference's layer\n")},
+    {nullptr, Translatable("      --exclude-layers=PATTERNS  no holes on layers that match"),
+     Translatable("      --exclude-layers=PATTERNS  no holes on a layer that matches\n")},
+    {nullptr,
+     Translatable("      --visible-only         no holes on layers that are off or frozen"),
+     Translatable("      --visible-only         no holes on layers that are off or frozen (else\n"
+                  "                             they are written, and counted in the report)\n")},
+    {nullptr, Translatable("      --keep-repeats         also holes drawn again where one is"),
+     Translatable(
+         "      --keep-repeats         write every hole as it comes: without this, a hole\n"
+         "                             drawn again at the place of one before is left\n"
+         "                             out, and counted\n")},
+    {nullptr,
+     Translatable("      --tolerance=T          how near a repeat and one tool are (1e-6)"),
+     Translatable(
+         "      --tolerance=T          holes within T (in the unit written) at one centre\n"
+         "                             with one diameter are one hole, and diameters\n"
+         "                             within T one tool (default 1e-6)\n")},
+    {Translatable("Units and numbers:"),
+     Translatable("      --units=UNIT           convert every length into UNIT"),
+     Translatable("      --units=UNIT           convert every length from the drawing's unit\n"
+                  "                             ($INSUNITS) into UNIT: mm, cm, m, in, ft, mil, um\n"
+                  "                             or any unit of $INSUNITS (see the manual); a\n"
+                  "                             drawing that states no unit then fails\n")},
+    {nullptr, Translatable("      --assume-units=UNIT    the unit of a drawing that states none"),
+     Translatable("      --assume-units=UNIT    the unit of a drawing that states none\n")},
+    {nullptr, Translatable("      --digits=N             round every number to N decimals"),
+     Translatable("      --digits=N             round every number to N decimals (0 to 15), half\n"
+                  "                             to even, after the conversion of units\n")},
+    {nullptr, Translatable("      --decimal-separator=C  write C as the decimal separator"),
+     Translatable(
+         "      --decimal-separator=C  write C as the decimal separator (default: the\n"
+         "                             radix character of the numeric locale); C is one\n"
+         "                             printable character, not a digit, +, -, E, e or \"\n")},
+    {Translatable("Output:"),
+     Translatable("      --columns=LIST         x, y, z, r, d, layer, shape, handle, tool"),
+     Translatable(
+         "      --columns=LIST         the columns, in this order, from x, y, z, r (radius),\n"
+         "                             d (diameter), layer, shape (the entity that drew\n"
+         "                             the hole), handle and tool; default x,y,z,r;\n"
+         "                             names in any case, blanks around commas allowed\n")},
+    {nullptr, Translatable("      --encoding=ENCODING    shift-jis, utf-8 or utf-8-bom"),
+     Translatable("      --encoding=ENCODING    the CSV's text in shift-jis (default), utf-8, or\n"
+                  "                             utf-8-bom (UTF-8 that spreadsheets recognise)\n")},
+    {nullptr, Translatable("      --hole-table           one line per tool instead of the holes"),
+     Translatable("      --hole-table           instead of the holes, one line per tool: tool,\n"
+                  "                             diameter, count (column tool: T1, T2, ... by\n"
+                  "                             ascending diameter)\n")},
+    {nullptr, Translatable("      --order=drill          tool by tool, each in a short path"),
+     Translatable(
+         "      --order=drill          the holes tool by tool, each tool's in a short\n"
+         "                             path from the origin or the last hole of the tool\n"
+         "                             before; the report gives the travel, and that of\n"
+         "                             the drawing's own order (--order=file: as drawn)\n")},
+    {Translatable("Running:"), Translatable("      --jobs=N               use N processors"),
+     Translatable("      --jobs=N               use N processors (default: those this process\n"
+                  "                             may use): N SOURCEs at a time, a large drawing\n"
+                  "                             split between N threads;\n"
+                  "                             reports and exit status stay those of one after\n"
+                  "                             the other, in SOURCE order\n")},
+    {nullptr, Translatable("  -q, --quiet                do not report each conversion"),
+     Translatable("  -q, --quiet                do not report each conversion\n")},
+    {Translatable("Information:"),
+     Translatable("  -h                         display this short help and exit"),
+     Translatable("  -h                         display a short help, a line for each option, and\n"
+                  "                             exit\n")},
+    {nullptr, Translatable("      --help                 display the whole help and exit"),
+     Translatable("      --help                 display this help and exit\n")},
+    {nullptr, Translatable("      --version              output version information and exit"),
+     Translatable("      --version              output version information and exit\n")},
+};
+
 }  // namespace
 
 // The help, a paragraph at a time, so that a translation can be checked and kept up to date
-// paragraph by paragraph.
+// paragraph by paragraph, and an option at a time.
 std::string HelpText() {
-  return std::string(Translated("Usage: velunor-convert [OPTION]... SOURCE...\n"
-                                "Write the centre (X, Y, Z) and the radius of every circle of "
-                                "each ASCII DXF\n"
-                                "drawing SOURCE into a CSV file.\n")) +
-         "\n" +
+  std::string help =
+      std::string(Translated("Usage: velunor-convert [OPTION]... SOURCE...\n"
+                             "Write the centre (X, Y, Z) and the radius of every circle of "
+                             "each ASCII DXF\n"
+                             "drawing SOURCE into a CSV file.\n")) +
+      "\n" +
+      Translated(
+          "The CSV goes beside its SOURCE, with the last extension replaced by .csv\n"
+          "(plan.dxf gives plan.csv). An existing CSV file is replaced only when the\n"
+          "conversion succeeds. SOURCE '-' reads standard input and writes the CSV to\n"
+          "standard output, unless -o says otherwise. A SOURCE must be a regular "
+          "file.\n");
+  for (const OptionHelp& option : kOptionHelp) {
+    if (option.group != nullptr) help += "\n" + std::string(Translated(option.group)) + "\n";
+    help += Translated(option.lines);
+  }
+  return help + "\n" +
          Translated(
-             "The CSV goes beside its SOURCE, with the last extension replaced by .csv\n"
-             "(plan.dxf gives plan.csv). An existing CSV file is replaced only when the\n"
-             "conversion succeeds. SOURCE '-' reads standard input and writes the CSV to\n"
-             "standard output, unless -o says otherwise. A SOURCE must be a regular "
-             "file.\n") +
-         "\n" +
-         Translated(
-             "  -o, --output=DEST          write the CSV to DEST (one SOURCE only);\n"
-             "                             DEST '-' is standard output; any other DEST must\n"
-             "                             be a regular file or not exist yet\n"
-             "      --preview=FILE         also write a picture of the drawing with the holes\n"
-             "                             taken and those not, numbered as in the CSV, to\n"
-             "                             FILE (SVG, for any browser; one SOURCE only)\n"
-             "      --decimal-separator=C  write C as the decimal separator (default: the\n"
-             "                             radix character of the numeric locale); C is one\n"
-             "                             printable character, not a digit, +, -, E, e or "
-             "\"\n"
-             "      --world                write every circle the drawing shows in model "
-             "space,\n"
-             "                             in world coordinates: those of block references "
-             "too\n"
-             "  -q, --quiet                do not report each conversion\n"
-             "      --jobs=N               use N processors (default: those this process\n"
-             "                             may use): N SOURCEs at a time, a large drawing\n"
-             "                             split between N threads;\n"
-             "                             reports and exit status stay those of one after\n"
-             "                             the other, in SOURCE order\n"
-             "      --help                 display this help and exit\n"
-             "      --version              output version information and exit\n") +
-         "\n" +
-         Translated(
-             "A hole list (without --world: the entities as written, without their "
-             "blocks):\n"
-             "      --columns=LIST         the columns, in this order, from x, y, z, r "
-             "(radius),\n"
-             "                             d (diameter), layer, shape (the entity that drew\n"
-             "                             the hole), handle and tool; default x,y,z,r;\n"
-             "                             names in any case, blanks around commas allowed\n"
-             "      --layers=PATTERNS      only holes on a layer that matches one of the\n"
-             "                             comma-separated shell patterns (*, ?, [...]);\n"
-             "                             letters match without case; inside a block, an\n"
-             "                             entity on layer 0 is on its reference's layer\n"
-             "      --exclude-layers=PATTERNS  no holes on a layer that matches\n"
-             "      --shapes               also holes drawn as a full ARC, a round closed\n"
-             "                             polyline of two vertices (LWPOLYLINE, POLYLINE) "
-             "or a\n"
-             "                             round full ELLIPSE; those drawn with a width are\n"
-             "                             dots, left out and counted\n"
-             "      --points               also POINT entities, as drill marks (r = d = 0)\n"
-             "      --visible-only         no holes on layers that are off or frozen (else\n"
-             "                             they are written, and counted in the report)\n"
-             "      --units=UNIT           convert every length from the drawing's unit\n"
-             "                             ($INSUNITS) into UNIT: mm, cm, m, in, ft, mil, um\n"
-             "                             or any unit of $INSUNITS (see the manual); a\n"
-             "                             drawing that states no unit then fails\n"
-             "      --assume-units=UNIT    the unit of a drawing that states none\n"
-             "      --digits=N             round every number to N decimals (0 to 15), half\n"
-             "                             to even, after the conversion of units\n"
-             "      --encoding=ENCODING    the CSV's text in shift-jis (default), utf-8, or\n"
-             "                             utf-8-bom (UTF-8 that spreadsheets recognise)\n") +
-         "\n" +
-         Translated(
-             "A drill job (with any option of a hole list):\n"
-             "      --tolerance=T          holes within T (in the unit written) at one centre\n"
-             "                             with one diameter are one hole, and diameters\n"
-             "                             within T one tool (default 1e-6)\n"
-             "      --keep-repeats         write every hole as it comes: without this, a hole\n"
-             "                             drawn again at the place of one before is left\n"
-             "                             out, and counted\n"
-             "      --hole-table           instead of the holes, one line per tool: tool,\n"
-             "                             diameter, count (column tool: T1, T2, ... by\n"
-             "                             ascending diameter)\n"
-             "      --order=drill          the holes tool by tool, each tool's in a short\n"
-             "                             path from the origin or the last hole of the tool\n"
-             "                             before; the report gives the travel, and that of\n"
-             "                             the drawing's own order (--order=file: as drawn)\n") +
+             "Without --world, a hole list reads the entities as written, without their "
+             "blocks.\n") +
          "\n" + OmissionsHelp() + "\n" +
          Translated(
              "Examples: velunor-convert --world -o holes.csv plan.dxf\n"
@@ -129,52 +177,12 @@ std::string HelpText() {
          "\n" + Translated("Report bugs to: developers@velunor.org\n");
 }
 
-// The short help of -h: a line for each option, in groups, each line a message of its own.
+// The short help of -h: a line for each option, in the groups of the help.
 std::string ShortHelpText() {
-  const struct {
-    const char* group;  // where a group begins
-    const char* line;
-  } kLines[] = {
-      {Translatable("Files:"),
-       Translatable("  -o, --output=DEST          write the CSV to DEST ('-': standard output)")},
-      {nullptr,
-       Translatable(
-           "      --preview=FILE         also a picture of the holes taken and not (SVG)")},
-      {Translatable("Which holes:"),
-       Translatable("      --world                every circle the drawing shows, blocks placed")},
-      {nullptr,
-       Translatable("      --shapes               also full arcs, round polylines and ellipses")},
-      {nullptr, Translatable("      --points               also POINT entities, as drill marks")},
-      {nullptr, Translatable("      --layers=PATTERNS      only holes on layers that match")},
-      {nullptr, Translatable("      --exclude-layers=PATTERNS  no holes on layers that match")},
-      {nullptr,
-       Translatable("      --visible-only         no holes on layers that are off or frozen")},
-      {nullptr, Translatable("      --keep-repeats         also holes drawn again where one is")},
-      {nullptr,
-       Translatable("      --tolerance=T          how near a repeat and one tool are (1e-6)")},
-      {Translatable("Units and numbers:"),
-       Translatable("      --units=UNIT           convert every length into UNIT")},
-      {nullptr,
-       Translatable("      --assume-units=UNIT    the unit of a drawing that states none")},
-      {nullptr, Translatable("      --digits=N             round every number to N decimals")},
-      {nullptr, Translatable("      --decimal-separator=C  write C as the decimal separator")},
-      {Translatable("Output:"),
-       Translatable("      --columns=LIST         x, y, z, r, d, layer, shape, handle, tool")},
-      {nullptr, Translatable("      --encoding=ENCODING    shift-jis, utf-8 or utf-8-bom")},
-      {nullptr,
-       Translatable("      --hole-table           one line per tool instead of the holes")},
-      {nullptr, Translatable("      --order=drill          tool by tool, each in a short path")},
-      {Translatable("Running:"), Translatable("      --jobs=N               use N processors")},
-      {nullptr, Translatable("  -q, --quiet                do not report each conversion")},
-      {Translatable("Information:"),
-       Translatable("  -h                         display this short help and exit")},
-      {nullptr, Translatable("      --help                 display the whole help and exit")},
-      {nullptr, Translatable("      --version              output version information and exit")},
-  };
   std::string help = Translated("Usage: velunor-convert [OPTION]... SOURCE...\n");
-  for (const auto& [group, line] : kLines) {
-    if (group != nullptr) help += std::string(Translated(group)) + "\n";
-    help += std::string(Translated(line)) + "\n";
+  for (const OptionHelp& option : kOptionHelp) {
+    if (option.group != nullptr) help += std::string(Translated(option.group)) + "\n";
+    help += std::string(Translated(option.line)) + "\n";
   }
   return help;
 }
