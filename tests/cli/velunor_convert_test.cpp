@@ -206,8 +206,7 @@ TEST(VelunorConvert, ShortHelpNamesEveryOptionOnce) {
   const Outcome help = RunConverter(dir, {"--help"});
   const Outcome short_help = RunConverter(dir, {"-h"});
   EXPECT_EQ(short_help.status, 0);
-  std::multiset<std::string> described = options_at_line_starts(help.out);
-  described.insert("-h");
+  const std::multiset<std::string> described = options_at_line_starts(help.out);
   EXPECT_EQ(options_at_line_starts(short_help.out), described);
   // And getopt's table takes those options, no other.
   std::set<std::string> in_the_help;
