@@ -11,6 +11,7 @@
 #include "csv/csv_writer.h"
 #include "csv/hole_sink.h"
 #include "drawing/block_table.h"
+#include "drawing/circle_placement.h"
 #include "drawing/drawing_reader.h"
 #include "drawing/entity_items.h"
 #include "drawing/entity_stream.h"
@@ -28,24 +29,6 @@ namespace {
 
 // A hole list knows a drill mark by the name of its shape.
 static_assert(ShapeName(Shape::kPoint) == kPointShape);
-
-// Two lengths, or a product and zero, that agree within this relative amount count as equal.
-constexpr double kCircleTolerance = 1e-9;
-
-bool IsFinite(const Vector3& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-double Dot(const Vector3& a, const Vector3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-// Whether `a` and `b`, of the lengths given, are perpendicular within the tolerance. On the unit
-// vectors where the product of the lengths would leave the range of doubles.
-bool ArePerpendicular(const Vector3& a, const Vector3& b, double length_a, double length_b) {
-  const double product = length_a * length_b;
-  if (product >= 0x1p-900 && product <= 0x1p900) {
-    return std::fabs(Dot(a, b)) <= kCircleTolerance * product;
-  }
-  return std::fabs(Dot(Scaled(a, 1 / length_a), Scaled(b, 1 / length_b))) <= kCircleTolerance;
-}
 
 // Counts what became of a hole sent to a hole list.
 void CountFate(HoleFate fate, WorldConversion& result) {
@@ -441,25 +424,12 @@ class WorldScan {
                              std::fabs(circle.radius)};
       return holes_ != nullptr ? WriteHole(row, circle.shape, own, frame) : Write(row);
     }
-    const Placement whole = WorldPlacement(circle, frame);
-    const Vector3 centre = whole.Apply(circle.centre);
-    const Vector3 a = whole.ApplyLinear({circle.radius, 0, 0});
-    const Vector3 b = whole.ApplyLinear({0, circle.radius, 0});
-    const double radius = Length(a);
-    const double other = Length(b);
-    if (!IsFinite(centre) || !std::isfinite(radius) || !std::isfinite(other)) {
-      return result_.omitted.Count(HoleFate::kOutOfRange);
-    }
-    if (radius == 0 || other == 0) return result_.omitted.Count(HoleFate::kFlattened);
-    const bool equal = std::fabs(radius - other) <= kCircleTolerance * std::fmax(radius, other);
-    const bool perpendicular = ArePerpendicular(a, b, radius, other);
-    if (!equal || !perpendicular) {
-      TellNotTaken({centre.x, centre.y, centre.z, (radius + other) / 2}, HoleFate::kEllipse);
-      return result_.omitted.Count(HoleFate::kEllipse);
-    }
-    const PlacedCircle row{centre.x, centre.y, centre.z, radius};
-    if (holes_ == nullptr) return Write(row);
-    WriteHole(row, circle.shape, own, frame);
+    const CircleInWorld placed =
+        PlaceCircle(circle.centre, circle.radius, WorldPlacement(circle, frame));
+    if (placed.fate == HoleFate::kEllipse) TellNotTaken(placed.circle, HoleFate::kEllipse);
+    if (placed.fate != HoleFate::kWritten) return result_.omitted.Count(placed.fate);
+    if (holes_ == nullptr) return Write(placed.circle);
+    WriteHole(placed.circle, circle.shape, own, frame);
   }
 
   // Tells the hole list of a round shape it is not sent, placed by the reference of `frame`

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <random>
 
+#include "drawing/circle_placement.h"
+
 namespace velunor {
 namespace {
 
@@ -74,6 +76,92 @@ TEST(ObjectToWorld, IsExactForTheZAxisBothWays) {
   EXPECT_EQ(mirrored.x, -p.x);
   EXPECT_EQ(mirrored.y, p.y);
   EXPECT_EQ(mirrored.z, -p.z);
+}
+
+}  // namespace
+}  // namespace velunor
+
+namespace velunor {
+namespace {
+
+// A placement by its linear part (rows) and its offset.
+Placement Linear(std::initializer_list<std::initializer_list<double>> rows, Vector3 offset = {}) {
+  Placement p;
+  int r = 0;
+  for (const auto& row : rows) {
+    int c = 0;
+    for (const double value : row) p.linear[r][c++] = value;
+    ++r;
+  }
+  p.offset = offset;
+  return p;
+}
+
+// A circle placed is a circle only where its two radius vectors stay equal and perpendicular;
+// what the placement makes of it, by a table.
+TEST(PlaceCircle, TellsACircleFromWhatItsPlacementMakesOfIt) {
+  const struct {
+    const char* what;
+    Placement whole;
+    double radius;
+    HoleFate fate;
+    PlacedCircle circle;
+  } cases[] = {
+      {"as it stands", Placement{}, 2, HoleFate::kWritten, {1, 2, 3, 2}},
+      {"moved",
+       Linear({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {10, 0, 0}),
+       2,
+       HoleFate::kWritten,
+       {11, 2, 3, 2}},
+      {"a quarter turn, exactly",
+       Linear({{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}),
+       2,
+       HoleFate::kWritten,
+       {-2, 1, 3, 2}},
+      {"mirrored: a negative radius as its length",
+       Linear({{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}}),
+       -2,
+       HoleFate::kWritten,
+       {-1, 2, 3, 2}},
+      {"scaled equally",
+       Linear({{3, 0, 0}, {0, 3, 0}, {0, 0, 3}}),
+       2,
+       HoleFate::kWritten,
+       {3, 6, 9, 6}},
+      {"scaled (2, 1): an ellipse, its mean radius",
+       Linear({{2, 0, 0}, {0, 1, 0}, {0, 0, 1}}),
+       2,
+       HoleFate::kEllipse,
+       {2, 2, 3, 3}},
+      {"sheared: its radii no longer perpendicular",
+       Linear({{1, 0.5, 0}, {0, 1, 0}, {0, 0, 1}}),
+       2,
+       HoleFate::kEllipse,
+       {2, 2, 3, 2.118033988749895}},
+      {"scaled to nothing",
+       Linear({{0, 0, 0}, {0, 0, 0}, {0, 0, 1}}),
+       2,
+       HoleFate::kFlattened,
+       {0, 0, 3, 0}},
+      {"placed beyond the range of numbers",
+       Linear({{1e300, 0, 0}, {0, 1e300, 0}, {0, 0, 1}}),
+       1e10,
+       HoleFate::kOutOfRange,
+       {1e300, 2e300, 3, INFINITY}},
+      {"a radius near the top of the range, without overflow on the way",
+       Linear({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}),
+       1e308,
+       HoleFate::kWritten,
+       {1, 2, 3, 1e308}},
+  };
+  for (const auto& c : cases) {
+    const CircleInWorld placed = PlaceCircle({1, 2, 3}, c.radius, c.whole);
+    EXPECT_EQ(placed.fate, c.fate) << c.what;
+    EXPECT_EQ(placed.circle.x, c.circle.x) << c.what;
+    EXPECT_EQ(placed.circle.y, c.circle.y) << c.what;
+    EXPECT_EQ(placed.circle.z, c.circle.z) << c.what;
+    EXPECT_DOUBLE_EQ(placed.circle.r, c.circle.r) << c.what;
+  }
 }
 
 }  // namespace
