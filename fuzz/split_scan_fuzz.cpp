@@ -1,6 +1,7 @@
 // A drawing split between threads gives what one thread gives: the same bytes, counts and failure,
-// by the flat scan and in world coordinates. The first three bytes choose the reader's buffer (16
-// to 271 bytes), the parts (1 to 4081 bytes) and the threads (1 to 3); the rest is the drawing.
+// by the flat scan and in world coordinates, as written or in other columns and rounded. The first
+// three bytes choose the reader's buffer (16 to 271 bytes), the parts (1 to 4081 bytes), the
+// threads (1 to 3) and whether the rows are formatted; the rest is the drawing.
 
 #include <unistd.h>
 
@@ -53,27 +54,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t buffer = 16 + data[0];
   const std::int64_t part = 1 + 16 * std::int64_t{data[1]};
   const unsigned threads = 1 + data[2] % 3;
+  const velunor::CircleFormat rounded{
+      {velunor::Column::kDiameter, velunor::Column::kX, velunor::Column::kZ}, data[2] % 16};
+  const velunor::CircleFormat* format = (data[2] & 0x80) != 0 ? &rounded : nullptr;
   velunor::UniqueFd input = velunor::fuzz::MemoryFile(data + 3, size - 3);
   const velunor::Split split{threads, part, 0};
 
-  const auto flat_one = [](velunor::DxfTextReader& reader, StringSink& sink, Outcome& outcome) {
-    const velunor::FlatCircles flat = velunor::WriteCirclesAsCsv(reader, sink, '.');
+  const auto flat_one = [&](velunor::DxfTextReader& reader, StringSink& sink, Outcome& outcome) {
+    const velunor::FlatCircles flat =
+        velunor::WriteCirclesAsCsv(reader, sink, '.', velunor::kCsvHeader, nullptr, format);
     outcome.circles = flat.circles;
     outcome.references = flat.findings.references;
   };
   const auto flat_split = [&](velunor::DxfTextReader& reader, StringSink& sink, Outcome& outcome) {
     const velunor::FlatCircles flat =
-        velunor::SplitScan::Write(reader, sink, '.', velunor::kCsvHeader, split);
+        velunor::SplitScan::Write(reader, sink, '.', velunor::kCsvHeader, split, format);
     outcome.circles = flat.circles;
     outcome.references = flat.findings.references;
   };
   velunor::fuzz::Require(Run(input.get(), buffer, flat_split) ==
                          Run(input.get(), buffer, flat_one));
 
-  const auto world = [](const velunor::Split& parts) {
-    return [parts](velunor::DxfTextReader& reader, StringSink& sink, Outcome& outcome) {
+  const auto world = [&](const velunor::Split& parts) {
+    return [parts, format](velunor::DxfTextReader& reader, StringSink& sink, Outcome& outcome) {
       outcome.circles = velunor::WriteWorldCirclesAsCsv(reader, sink, '.', velunor::kCsvHeader,
-                                                        100'000, nullptr, parts)
+                                                        100'000, nullptr, parts, format)
                             .circles;
     };
   };
