@@ -12,7 +12,8 @@ int OpenUnnamed(const char* folder, int flags, mode_t mode) { return ::open(fold
 }  // namespace
 
 SystemCalls& System() {
-  static SystemCalls calls{::read, ::pread, ::write, ::fsync, ::rename, OpenUnnamed, ::unlink};
+  static SystemCalls calls{::read,   ::pread,     ::write,  ::fsync,
+                           ::rename, OpenUnnamed, ::unlink, ::fstat};
   return calls;
 }
 

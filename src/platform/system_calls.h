@@ -1,6 +1,7 @@
 #ifndef VELUNOR_PLATFORM_SYSTEM_CALLS_H_
 #define VELUNOR_PLATFORM_SYSTEM_CALLS_H_
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cerrno>
@@ -9,8 +10,9 @@
 namespace velunor {
 
 // The system calls through which a drawing is read and output reaches the disk. Tests replace
-// them to make a read, a write, a sync, the final rename or the removal of a temporary file fail,
-// or to take away the unnamed temporary file; everything else calls the system directly.
+// them to make a read, a write, a sync, the final rename, the removal of a temporary file or the
+// look at a source just opened fail, or to take away the unnamed temporary file; everything else
+// calls the system directly.
 struct SystemCalls {
   ssize_t (*read)(int fd, void* bytes, std::size_t count);
   ssize_t (*pread)(int fd, void* bytes, std::size_t count, off_t offset);
@@ -20,6 +22,8 @@ struct SystemCalls {
   // open(2) of an unnamed file in `folder` (O_TMPFILE).
   int (*open_unnamed)(const char* folder, int flags, mode_t mode);
   int (*unlink)(const char* path);
+  // fstat(2) of a source just opened.
+  int (*fstat)(int fd, struct stat* info);
 };
 
 // The calls in use, the real ones unless a test has replaced them.

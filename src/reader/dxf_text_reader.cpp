@@ -73,7 +73,7 @@ void DxfTextReader::Open(UniqueFd file, std::string name) {
   spare_ = {};
   lines_dropped_ = {};
   struct stat info {};
-  if (::fstat(fd_, &info) != 0) ThrowSystemError("cannot read file", path_);
+  if (System().fstat(fd_, &info) != 0) ThrowSystemError("cannot read file", path_);
   const bool regular = S_ISREG(info.st_mode);
   offset_ = regular ? ::lseek(fd_, 0, SEEK_CUR) : 0;
   if (offset_ < 0) ThrowSystemError("cannot read file", path_);

@@ -4,13 +4,16 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
+#include "platform/system_calls.h"
 #include "platform/system_error.h"
 #include "reader/group_code.h"
 #include "test_support.h"
@@ -263,6 +266,27 @@ TEST(DxfTextReader, ReadsUntilCodeZeroAsPairByPair) {
 // error, not the end of the drawing. A file that grows is read to its new end.
 // Another program that cuts the file short, adds to it or writes over it in place while it is
 // read: what was read may not be one version of the drawing, so the reading fails.
+// A source that cannot be looked at once opened fails with its name, not as a stream of no name.
+int FstatThatFails(int, struct stat*) {
+  errno = EBADF;
+  return -1;
+}
+
+TEST(DxfTextReader, NamesTheSourceThatCannotBeLookedAt) {
+  testing::TempDir dir;
+  testing::WriteFile(dir.File("plan.dxf"), "  0\nEOF\n");
+  const SystemCalls saved = System();
+  System().fstat = FstatThatFails;
+  DxfTextReader reader;
+  try {
+    reader.Open(dir.File("plan.dxf"));
+    ADD_FAILURE() << "opened";
+  } catch (const std::system_error& error) {
+    EXPECT_NE(std::string(error.what()).find("plan.dxf"), std::string::npos) << error.what();
+  }
+  System() = saved;
+}
+
 TEST(DxfTextReader, FailsWhenTheFileChangesWhileItIsRead) {
   TempDir dir;
   GroupPair pair;
