@@ -80,7 +80,7 @@ TEST(VelunorConvert, ConvertsALargeDrawingOnTwoCoresAsOnOne) {
 // and one conversion (or, at the end, what a sanitizer starts).
 TEST(VelunorConvert, ConvertsOneAfterTheOtherWhereNoProcessCanStart) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as a user limited to two processes";
-  constexpr uid_t kUser = 40002;
+  constexpr uid_t kUser = 40010;  // of this test alone: its processes are counted for the limit
   TempDir dir;
   ::chmod(dir.path().c_str(), 0777);
   for (const char* name : {"a.dxf", "b.dxf", "c.dxf"}) WriteFile(dir.File(name), kDrawing);
@@ -98,7 +98,7 @@ TEST(VelunorConvert, ConvertsOneAfterTheOtherWhereNoProcessCanStart) {
 // hole list written on two are made on one thread, with the same bytes.
 TEST(VelunorConvert, ConvertsOnOneThreadWhereNoOtherCanStart) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as a user limited to one process";
-  constexpr uid_t kUser = 40003;
+  constexpr uid_t kUser = 40011;  // of this test alone: its processes are counted for the limit
   TempDir dir;
   ::chmod(dir.path().c_str(), 0777);
   WriteFile(dir.File("large.dxf"), LargeDrawingOfReferences());
