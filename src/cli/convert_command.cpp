@@ -141,11 +141,7 @@ std::string TravelText(double length, const std::optional<LengthUnit>& unit) {
 // place, not written without --world.
 void WarnOfCirclesNotPlaced(const std::string& source, const Conversion& result) {
   if (const std::uint64_t count = result.omitted[HoleFate::kInBlocks]; count > 0) {
-    for (const HoleFateDescription& kind : kReportedFates) {
-      if (kind.fate == HoleFate::kInBlocks) {
-        Say(source, Formatted(Translated(kind.report, count), count));
-      }
-    }
+    Say(source, Formatted(Translated(DescriptionOf(HoleFate::kInBlocks).report, count), count));
   }
 }
 

@@ -42,6 +42,8 @@ class HoleTable : public HoleOutput {
   HoleCsvWriter csv_;
 };
 
+// An output with a picture's record beside it, told of the holes in order, on one thread (it has
+// no PlainCsv, so the list is not written on two).
 class Recorded : public HoleOutput {
  public:
   Recorded(std::unique_ptr<HoleOutput> output, WrittenRows& rows)
@@ -60,7 +62,6 @@ class Recorded : public HoleOutput {
     output_->NotTaken(x, y, d, why);
     rows_.NotTaken(x, y, d, why);
   }
-  // The record is told of the holes in order, on one thread.
 
  private:
   std::unique_ptr<HoleOutput> output_;

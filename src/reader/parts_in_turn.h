@@ -88,8 +88,8 @@ class PartsInTurn {
   // throw nothing.
   void Run(unsigned threads,
            const std::function<std::unique_ptr<Worker>(std::size_t most_kept_bytes)>& make_worker) {
-    threads = static_cast<unsigned>(
-        std::clamp<std::int64_t>(parts_, 1, std::clamp(threads, 1u, Split::kMostThreads)));
+    threads = std::clamp(threads, 1u, Split::kMostThreads);
+    if (threads > parts_) threads = static_cast<unsigned>(parts_);  // parts_ is 1 at least
     const std::size_t most_kept = Split::MostKeptBytesOfAPart(threads);
     const std::unique_ptr<Worker> own = make_worker(most_kept);
     std::vector<std::unique_ptr<Worker>> workers;
