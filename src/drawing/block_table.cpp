@@ -117,6 +117,10 @@ void PutItem(GrowingBytes& bytes, const DotWithWidth& dot, std::string_view) {
   PutFields(bytes, CircleFields(dot.circle), kCircleDefaults);
 }
 
+void PutItem(GrowingBytes& bytes, const DrawnItem& drawn, std::string_view) {
+  Put(bytes, drawn.index);
+}
+
 void TakeItem(const char* bytes, std::size_t& at, CircleEntity& circle) {
   circle = CircleOf(TakeFields(bytes, at, kCircleDefaults));
 }
@@ -130,6 +134,10 @@ void TakeItem(const char* bytes, std::size_t& at, BlockGraphics& graphics) {
 void TakeItem(const char*, std::size_t&, BeyondRangeEntity&) {}
 void TakeItem(const char* bytes, std::size_t& at, DotWithWidth& dot) {
   dot.circle = CircleOf(TakeFields(bytes, at, kCircleDefaults));
+}
+
+void TakeItem(const char* bytes, std::size_t& at, DrawnItem& drawn) {
+  drawn.index = Take<std::uint32_t>(bytes, at);
 }
 
 void PutText(GrowingBytes& bytes, std::string_view text) {

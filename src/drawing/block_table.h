@@ -34,9 +34,12 @@ struct BeyondRangeEntity {};  // an entity with a value beyond the double range,
 struct DotWithWidth {         // a round polyline drawn with a width: a mark, to be counted
   CircleEntity circle;        // where it is, for a picture
 };
+struct DrawnItem {  // what an outline draws of an entity, by its place in the outline's own store
+  std::uint32_t index = 0;
+};
 // A new kind of entity is one more alternative, and its fields in block_table.cpp.
-using BlockItem =
-    std::variant<CircleEntity, BlockInsert, BlockGraphics, BeyondRangeEntity, DotWithWidth>;
+using BlockItem = std::variant<CircleEntity, BlockInsert, BlockGraphics, BeyondRangeEntity,
+                               DotWithWidth, DrawnItem>;
 
 // Whether the item places a block; the block that it places (kMissingBlock for one that places
 // none or names no block of the table).

@@ -80,6 +80,10 @@ class BlockWork::Search {
     work_.places_circles_[block.index] = true;
     counts.circles = SaturatingAdd(counts.circles, 1);
   }
+  // What an outline draws makes its block worth walking, and places no circle.
+  void Count(BlockId block, Counts&, const DrawnItem&) {
+    work_.places_circles_[block.index] = true;
+  }
   void Count(BlockId block, Counts&, const BeyondRangeEntity&) {
     work_.LeftOutOf(block).Count(HoleFate::kBeyondRange);
   }

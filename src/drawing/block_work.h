@@ -20,7 +20,8 @@ class BlockWork {
  public:
   explicit BlockWork(const BlockTable& blocks);
 
-  // Whether the block, or a block that it places at any depth, holds a circle. Exact.
+  // Whether the block, or a block that it places at any depth, holds a circle (in an outline's
+  // table, or anything drawn): whether it is worth walking. Exact.
   bool PlacesCircles(BlockId block) const { return places_circles_[block.index]; }
   // For a block that places circles: the circles placed and references visited by one placement
   // of it (its own reference not included). For one that places none: what its references leave

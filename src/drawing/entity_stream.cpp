@@ -15,7 +15,7 @@ EntityStatus NothingYet(const EntityStatus& read) {
 }  // namespace
 
 std::optional<EntityStatus> EntityStream::ReadEntity() {
-  entity_ = EntityNamed(drawing_.value(), with_shapes_, with_points_);
+  entity_ = EntityNamed(drawing_.value(), kinds_);
   if (std::holds_alternative<OtherEntity>(entity_)) {
     polyline_.reset();  // a POLYLINE without its SEQEND is not read
     return std::nullopt;

@@ -16,13 +16,9 @@ namespace velunor {
 // entity at its SEQEND.
 class EntityStream {
  public:
-  // With `keeps_text`, each entity's layer and handle are read too; POINT entities with
-  // `with_points`.
-  EntityStream(DrawingReader& drawing, bool with_shapes, bool with_points, bool keeps_text)
-      : drawing_(drawing),
-        with_shapes_(with_shapes),
-        with_points_(with_points),
-        keeps_text_(keeps_text) {}
+  // Reads the kinds of `kinds`; with `keeps_text`, each entity's layer and handle too.
+  EntityStream(DrawingReader& drawing, const EntityKinds& kinds, bool keeps_text)
+      : drawing_(drawing), kinds_(kinds), keeps_text_(keeps_text) {}
 
   // From now on, each entity's layer and handle are read too.
   void KeepText() { keeps_text_ = true; }
@@ -53,14 +49,14 @@ class EntityStream {
   std::optional<PolylineBeingRead> TakePolyline() { return std::exchange(polyline_, std::nullopt); }
   void GivePolyline(std::optional<PolylineBeingRead> polyline) { polyline_ = std::move(polyline); }
   Entity& entity() { return entity_; }
+  const EntityKinds& kinds() const { return kinds_; }
   const EntityText& text() const { return text_; }
 
  private:
   std::optional<EntityStatus> GatherPolyline(EntityStatus status);
 
   DrawingReader& drawing_;
-  const bool with_shapes_;
-  const bool with_points_;
+  const EntityKinds kinds_;
   bool keeps_text_;
   Entity entity_;    // the entity being read
   EntityText text_;  // its text, where it is kept

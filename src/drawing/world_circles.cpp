@@ -16,6 +16,8 @@
 #include "drawing/entity_items.h"
 #include "drawing/entity_stream.h"
 #include "drawing/layer_states.h"
+#include "drawing/placed_layers.h"
+#include "drawing/placed_walk.h"
 #include "drawing/placement.h"
 #include "drawing/reference_texts.h"
 #include "drawing/reference_walk.h"
@@ -49,7 +51,7 @@ class WorldScan {
         drawing_(reader),
         needs_(holes != nullptr ? holes->Needs() : HoleScanNeeds{}),
         world_(world),
-        entities_(drawing_, needs_.shapes, needs_.points, needs_.text),
+        entities_(drawing_, {needs_.shapes, needs_.points}, needs_.text),
         csv_(csv),
         holes_(holes),
         blocks_(std::make_shared<BlockTable>(needs_.text)),
@@ -64,7 +66,7 @@ class WorldScan {
         drawing_(part),
         needs_(whole.needs_),
         world_(whole.world_),
-        entities_(drawing_, needs_.shapes, needs_.points, needs_.text),
+        entities_(drawing_, {needs_.shapes, needs_.points}, needs_.text),
         csv_(csv),
         holes_(holes),
         started_(true),
@@ -74,8 +76,11 @@ class WorldScan {
         units_(whole.units_),
         charset_(whole.charset_),
         decoder_(std::make_unique<DrawingTextDecoder>(charset_)),
+        placed_layers_(*decoder_),
         blocks_(whole.blocks_),
-        walk_(whole.walk_, result_.omitted, steps) {}
+        walk_(whole.walk_, result_.omitted, steps) {
+    if (visibility_) placed_layers_.Consult(layers_);
+  }
 
   WorldConversion Run() {
     if (csv_ != nullptr) csv_->WriteHeader();
@@ -106,21 +111,12 @@ class WorldScan {
   }
 
  private:
-  struct Frame {
-    BlockId block;
-    std::size_t at;            // the place of the entity being placed, in the block table
-    std::uint64_t copy = 0;    // of the array reference at `at`, the next to place
-    std::uint64_t copies = 0;  // of the array reference at `at`, once it is followed
-    Placement placement;
-    ReferenceTexts::Level texts;  // the layer and the handle path of the reference, in texts_
-    bool hides_all = false;       // the reference, or one that placed it, is on a frozen layer
-  };
-
   // Reads the variables that say how the drawing's text is encoded. False when the drawing ended.
   bool ReadHeader() {
     const DrawingReader::HeaderVariables variables = drawing_.ReadHeader();
     charset_ = DrawingCharset(variables.acadver, variables.dwgcodepage);
     decoder_ = std::make_unique<DrawingTextDecoder>(charset_);
+    placed_layers_.DecodeWith(*decoder_);
     result_.insunits = variables.units.insunits;
     units_ = variables.units;
     return drawing_.At("ENDSEC");
@@ -132,6 +128,7 @@ class WorldScan {
     const bool more = layers_.ReadTables(drawing_, *decoder_);
     if (!layers_.empty() && !blocks_read_) {
       visibility_ = true;
+      placed_layers_.Consult(layers_);
       needs_.text = true;
       entities_.KeepText();
       blocks_->KeepText();
@@ -161,7 +158,7 @@ class WorldScan {
         blocks_->EndBlock();
       } else {
         std::string_view block_name;
-        if (const auto item = ItemOf(entity, *status, block_name)) {
+        if (const auto item = ItemOf(entity, *status, block_name, entities_.kinds())) {
           blocks_->Add(*item, KeyOf(block_name), needs_.text ? &entities_.text() : nullptr);
         }
       }
@@ -261,7 +258,8 @@ class WorldScan {
     const std::optional<EntityStatus> status = entities_.ReadEntity();
     if (!status) return false;
     std::string_view block_name;
-    std::optional<BlockItem> item = ItemOf(entities_.entity(), *status, block_name);
+    std::optional<BlockItem> item =
+        ItemOf(entities_.entity(), *status, block_name, entities_.kinds());
     if (!item) return true;
     if (!world_) {
       if (!status->paper_space) CountInBlocks(*item, block_name);
@@ -270,16 +268,26 @@ class WorldScan {
     if (status->paper_space) return true;
     if (PlacesBlock(*item)) SetBlock(*item, blocks_->Find(KeyOf(block_name)));
     if (const auto* insert = std::get_if<BlockInsert>(&*item)) {
-      PlaceReference(insert->placement, insert->block);
+      PlacedWalk<WorldScan>(walk_, *blocks_, needs_.text ? &placed_layers_ : nullptr, *this)
+          .Place(insert->placement, insert->block, entities_.text().layer, entities_.text().handle);
     } else {
-      Place(*item, nullptr, nullptr);
+      PlaceItem(*item, nullptr, nullptr);
     }
     return true;
   }
 
+ public:
+  // What the walk of a reference places: every entity that is not a reference, in the frame of the
+  // copy that places it. The walk goes to its end.
+  void Place(const BlockItem& item, const PlacedFrame& frame, const ItemText& text) {
+    PlaceItem(item, &frame, &text);
+  }
+  bool Done() const { return false; }
+
+ private:
   // Places an entity that is not a block reference, standing in the world (`frame` nullptr) or
   // placed by the block reference of `frame`.
-  void Place(const BlockItem& item, const Frame* frame, const ItemText* text) {
+  void PlaceItem(const BlockItem& item, const PlacedFrame* frame, const ItemText* text) {
     std::visit(
         Overloaded{
             [&](const CircleEntity& circle) {
@@ -296,6 +304,7 @@ class WorldScan {
               walk_.CountGraphics(graphics.block);
             },
             [](const BlockInsert&) { assert(false && "references are followed, not placed"); },
+            [](const DrawnItem&) {},  // an outline's: no scan of holes draws
         },
         item);
   }
@@ -324,6 +333,7 @@ class WorldScan {
             // As written, a reference places nothing and graphics hold no hole to count.
             [](const BlockGraphics&) {},
             [](const BlockInsert&) {},
+            [](const DrawnItem&) {},
         },
         item);
   }
@@ -340,81 +350,9 @@ class WorldScan {
   // The text of the entity just read, standing in ENTITIES.
   ItemText OwnText() const { return {entities_.text().layer, entities_.text().handle}; }
 
-  // Places every copy of a reference of the ENTITIES section to `block`, and what the block holds
-  // in turn, depth first with a stack of its own.
-  void PlaceReference(const ArrayReference& placement, BlockId block) {
-    std::uint64_t copies = 0;
-    if (!walk_.Follow(placement, block, copies)) return;
-    // Where the count of what the reference places passes the limit, nothing of it is written.
-    walk_.CheckRoom(block, copies);
-    std::vector<Frame> stack;
-    for (std::uint64_t copy = 0; copy < copies; ++copy) {
-      walk_.Step();
-      stack.push_back({block,
-                       blocks_->First(block),
-                       0,
-                       0,
-                       walk_.CopyPlacement(placement, block, copy, nullptr),
-                       {}});
-      if (needs_.text) {
-        const std::string layer = decoder_->Decode(entities_.text().layer);
-        stack.back().texts = texts_.EnterWorld(layer, decoder_->Decode(entities_.text().handle));
-        stack.back().hides_all = visibility_ && layers_.Frozen(layer);
-      }
-      walk_.Enter(block);
-      PlaceFrames(stack);
-    }
-  }
-
-  void PlaceFrames(std::vector<Frame>& stack) {
-    BlockItem item;
-    ItemText text;
-    while (!stack.empty()) {
-      Frame& frame = stack.back();
-      if (frame.at == blocks_->End(frame.block)) {
-        walk_.Leave(frame.block);
-        stack.pop_back();
-        continue;
-      }
-      const std::size_t next = blocks_->Next(frame.at, item, &text);
-      const auto* insert = std::get_if<BlockInsert>(&item);
-      std::uint64_t copies = 0;
-      if (insert == nullptr) {
-        Place(item, &frame, &text);
-      } else if (frame.copy > 0 || walk_.Follow(insert->placement, insert->block, copies)) {
-        if (frame.copy == 0) frame.copies = copies;
-        if (frame.copy < frame.copies) {
-          walk_.Step();
-          Placement child =
-              walk_.CopyPlacement(insert->placement, insert->block, frame.copy++, &frame.placement);
-          walk_.Enter(insert->block);
-          Frame inner{insert->block, blocks_->First(insert->block), 0, 0, child, {}};
-          if (needs_.text) {
-            inner.texts = texts_.Enter(frame.texts, decoder_->Decode(text.layer),
-                                       decoder_->Decode(text.handle));
-            inner.hides_all =
-                frame.hides_all || (visibility_ && layers_.Frozen(LayerIn(text.layer, &frame)));
-          }
-          stack.push_back(inner);  // `frame` is not used after this
-          continue;
-        }
-      }
-      frame.copy = 0;
-      frame.at = next;
-    }
-  }
-
-  // The layer of an entity on `layer` inside the block of `frame` (none: in the world): one on
-  // layer "0" takes the layer of the reference that placed the block.
-  std::string_view LayerIn(std::string_view layer, const Frame* frame) {
-    if (frame != nullptr && TakesReferenceLayer(layer)) return texts_.Layer(frame->texts);
-    own_layer_ = decoder_->Decode(layer);
-    return own_layer_;
-  }
-
   // Writes a circle placed by the reference of `frame` (nullptr: it stands in the world itself),
   // with its text (nullptr: the entity just read).
-  void WriteCircle(const CircleEntity& circle, const Frame* frame, const ItemText* text) {
+  void WriteCircle(const CircleEntity& circle, const PlacedFrame* frame, const ItemText* text) {
     walk_.Step();
     if (circle.radius == 0) return;  // no circle, as in the flat scan
     const ItemText own = text != nullptr ? *text : OwnText();
@@ -434,7 +372,7 @@ class WorldScan {
 
   // Tells the hole list of a round shape it is not sent, placed by the reference of `frame`
   // (nullptr: standing in the world), for a picture.
-  void ShowNotTaken(const CircleEntity& circle, const Frame* frame, HoleFate why) {
+  void ShowNotTaken(const CircleEntity& circle, const PlacedFrame* frame, HoleFate why) {
     const Placement whole = WorldPlacement(circle, frame);
     const Vector3 centre = whole.Apply(circle.centre);
     const double radius = Length(whole.ApplyLinear({circle.radius, 0, 0}));
@@ -443,7 +381,7 @@ class WorldScan {
 
   // What takes a circle's object coordinates to the world: its extrusion's system, then the
   // placement of the reference of `frame` (nullptr: none); neither where it is the identity.
-  static Placement WorldPlacement(const CircleEntity& circle, const Frame* frame) {
+  static Placement WorldPlacement(const CircleEntity& circle, const PlacedFrame* frame) {
     const bool in_world = IsPlusZ(circle.extrusion);
     const Placement object = in_world ? Placement{} : ObjectToWorld(circle.extrusion);
     if (frame == nullptr) return object;
@@ -460,7 +398,7 @@ class WorldScan {
 
   // Writes a drill mark placed by the reference of `frame` (nullptr: standing in the world), its
   // place in world coordinates already.
-  void WritePoint(const CircleEntity& point, const Frame* frame, const ItemText* text) {
+  void WritePoint(const CircleEntity& point, const PlacedFrame* frame, const ItemText* text) {
     walk_.Step();
     const Vector3 at = frame == nullptr ? point.centre : frame->placement.Apply(point.centre);
     if (!IsFinite(at)) return result_.omitted.Count(HoleFate::kOutOfRange);
@@ -474,17 +412,17 @@ class WorldScan {
 
   // Writes a hole of the hole list, if its layer is wanted, in the unit wanted.
   void WriteHole(const PlacedCircle& row, Shape shape, const ItemText& own,
-                 const Frame* frame = nullptr) {
+                 const PlacedFrame* frame = nullptr) {
     std::string_view layer;
     std::string handle;
     bool hidden = false;
     if (needs_.text) {
-      layer = LayerIn(own.layer, frame);
+      layer = placed_layers_.LayerIn(own.layer, frame);
       if (!holes_->Wants(layer)) return holes_->NotTaken(row, HoleFate::kLayerLeftOut);
-      hidden = visibility_ && ((frame != nullptr && frame->hides_all) || layers_.Hidden(layer));
+      hidden = visibility_ && placed_layers_.Hidden(layer, frame);
     }
     if (needs_.handles) {
-      handle = frame == nullptr ? std::string() : std::string(texts_.Handles(frame->texts)) + "/";
+      handle = frame == nullptr ? std::string() : std::string(placed_layers_.Handles(*frame)) + "/";
       handle += decoder_->Decode(own.handle);
     }
     CountFate(holes_->Write({row, ShapeName(shape), layer, handle, hidden}), result_);
@@ -503,12 +441,11 @@ class WorldScan {
   bool blocks_read_ = false;
   bool visibility_ = false;  // some layers are off or frozen: each hole's is looked up
   LayerStates layers_;
-  ReferenceTexts texts_;           // of the references being placed
-  std::string own_layer_;          // the decoded layer of the entity being written
   DrawingUnits units_;             // as the HEADER states them
   std::string charset_ = "CP932";  // as HEADER says
   std::unique_ptr<DrawingTextDecoder> decoder_ = std::make_unique<DrawingTextDecoder>(charset_);
-  std::shared_ptr<BlockTable> blocks_;  // shared with the scans of the parts, which only read it
+  PlacedLayers placed_layers_{*decoder_};  // the layers of what references place
+  std::shared_ptr<BlockTable> blocks_;     // shared with the scans of the parts, which only read it
   std::optional<PolylineBeingRead> polyline_at_start_;  // of the section being split
   std::int64_t section_start_ = -1;                     // where its reading begins
   ReferenceWalk walk_;

@@ -3,6 +3,8 @@
 #include <cfenv>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "numbers/coordinate.h"
 #include "reader/group_code.h"
@@ -18,6 +20,7 @@ struct Taken {
   bool in_range = true;
   bool ends_entity = false;
   bool enough = false;  // the record needs no more of the entity: the rest is passed over
+  bool cut = false;     // the record keeps no more of a list
 };
 
 [[gnu::always_inline]] inline bool ReadNumber(std::string_view value, double& field) {
@@ -143,13 +146,32 @@ Taken TakeVertexGroup(PolylineVertex& vertex, std::int32_t code, std::string_vie
   }
 }
 
+// Keeps a vertex of an LWPOLYLINE's path, for an outline: every vertex, none passed over.
+std::optional<Taken> TakePathGroup(PolylineEntity& polyline, std::int32_t code,
+                                   std::string_view value) {
+  if (!polyline.lightweight || (code != 10 && code != 20 && code != 42)) return std::nullopt;
+  if (code == 10) {
+    ++polyline.vertex_count;
+    if (polyline.path.size() >= PolylineEntity::kMostPathVertices)
+      return Taken{true, false, true, true};
+    polyline.path.emplace_back();
+  }
+  if (polyline.path.empty()) return Taken{};
+  const Taken taken = TakeVertexGroup(polyline.path.back(), code, value);
+  if (PolylineVertex* vertex = CurrentVertex(polyline)) TakeVertexGroup(*vertex, code, value);
+  return taken;
+}
+
 double ReadFlags(std::string_view value) {
   double flags = 0;
   return ReadNumber(value, flags) && flags >= 0 && flags < 65536 ? flags : 0;
 }
 
 Taken TakeGroup(PolylineEntity& polyline, std::int32_t code, std::string_view value) {
-  if (polyline.lightweight && code == 90) {
+  if (polyline.keeps_path) {
+    if (const std::optional<Taken> taken = TakePathGroup(polyline, code, value)) return *taken;
+  }
+  if (polyline.lightweight && code == 90 && !polyline.keeps_path) {
     // The count of vertices comes before them: with more than are kept, the rest is passed over.
     double count = 0;
     const bool in_range = ReadNumber(value, count);
@@ -206,6 +228,79 @@ Taken TakeGroup(EllipseEntity& ellipse, std::int32_t code, std::string_view valu
   }
 }
 
+Taken TakeGroup(LineEntity& line, std::int32_t code, std::string_view value) {
+  switch (code) {
+    case 10: return {ReadNumber(value, line.start.x)};
+    case 20: return {ReadNumber(value, line.start.y)};
+    case 30: return {ReadNumber(value, line.start.z)};
+    case 11: return {ReadNumber(value, line.end.x)};
+    case 21: return {ReadNumber(value, line.end.y)};
+    case 31: return {ReadNumber(value, line.end.z)};
+    default: return {};
+  }
+}
+
+// A number added to a list of a spline; past the list's most, the list is cut.
+Taken TakeListed(std::vector<double>& list, std::string_view value) {
+  if (list.size() >= SplineEntity::kMostValues) return {true, false, false, true};
+  list.push_back(0);
+  return {ReadNumber(value, list.back())};
+}
+// A coordinate of a point of a list: x starts a point, y and z set the last one.
+Taken TakeListedPoint(std::vector<Vector3>& list, int axis, std::string_view value) {
+  if (axis == 0) {
+    if (list.size() >= SplineEntity::kMostValues) return {true, false, false, true};
+    list.emplace_back();
+  }
+  if (list.empty()) return {};
+  double* fields[] = {&list.back().x, &list.back().y, &list.back().z};
+  return {ReadNumber(value, *fields[axis])};
+}
+
+Taken TakeGroup(SplineEntity& spline, std::int32_t code, std::string_view value) {
+  switch (code) {
+    case 71: {
+      double degree = 3;
+      const bool in_range = ReadNumber(value, degree);
+      spline.degree = degree >= 0 && degree < 1e6 ? static_cast<std::int32_t>(degree) : -1;
+      return {in_range};
+    }
+    case 40: return TakeListed(spline.knots, value);
+    case 41: return TakeListed(spline.weights, value);
+    case 10:
+    case 20:
+    case 30: return TakeListedPoint(spline.controls, code / 10 - 1, value);
+    case 11:
+    case 21:
+    case 31: return TakeListedPoint(spline.fits, code / 10 - 1, value);
+    default: return {};
+  }
+}
+
+// A part of a text, added where there is room.
+Taken TakeTextPart(std::string& part, const TextEntity& text, std::string_view value, bool add) {
+  const std::size_t kept = text.chunks.size() + (add ? text.last.size() : 0);
+  if (kept + value.size() > TextEntity::kMostBytes) return {true, false, false, true};
+  add ? part.append(value) : part.assign(value);
+  return {};
+}
+
+Taken TakeGroup(TextEntity& text, std::int32_t code, std::string_view value) {
+  switch (code) {
+    case 10: return {ReadNumber(value, text.at.x)};
+    case 20: return {ReadNumber(value, text.at.y)};
+    case 30: return {ReadNumber(value, text.at.z)};
+    case 40: return {ReadNumber(value, text.height)};
+    case 50: return {ReadNumber(value, text.degrees)};
+    case 210: return {ReadNumber(value, text.extrusion.x)};
+    case 220: return {ReadNumber(value, text.extrusion.y)};
+    case 230: return {ReadNumber(value, text.extrusion.z)};
+    case 1: return TakeTextPart(text.last, text, value, false);
+    case 3: return TakeTextPart(text.chunks, text, value, true);
+    default: return {};
+  }
+}
+
 // The layer and the handle, for a scan that writes them.
 void TakeText(EntityText* text, std::int32_t code, std::string_view value) {
   if (text == nullptr) return;
@@ -227,6 +322,7 @@ EntityStatus ReadGroupsInto(DxfTextReader& reader, GroupPair& pair, Record& reco
     if (code == 8 || code == 5) TakeText(text, code, pair.value);
     const Taken taken = code == 67 ? Taken{ReadNumber(pair.value, paper_space)}
                                    : TakeGroup(record, code, pair.value);
+    status.cut |= taken.cut;
     if (taken.enough) break;  // not at the next entity: the caller passes over the rest
     if (taken.in_range) continue;
     status.beyond_range = true;
@@ -241,7 +337,7 @@ constexpr std::size_t kLongestTypeName = sizeof "LARGE_RADIAL_DIMENSION" - 1;
 
 }  // namespace
 
-Entity EntityNamed(std::string_view type, bool with_shapes, bool with_points) {
+Entity EntityNamed(std::string_view type, const EntityKinds& kinds) {
   // Upper-cased once, then compared whole: nearly every entity is of a kind no scan uses.
   const std::string_view trimmed = WithoutBlanks(type);
   if (trimmed.size() > kLongestTypeName) return OtherEntity{};
@@ -256,18 +352,28 @@ Entity EntityNamed(std::string_view type, bool with_shapes, bool with_points) {
   }
   if (name == "BLOCK") return BlockStart{};
   if (name == "ENDBLK") return BlockEnd{};
-  if (with_points && name == "POINT") return CircleEntity{{}, 0, {0, 0, 1}, Shape::kPoint};
-  if (!with_shapes) return OtherEntity{};
+  if ((kinds.points || kinds.drawn) && name == "POINT") {
+    return CircleEntity{{}, 0, {0, 0, 1}, Shape::kPoint};
+  }
+  if (!kinds.shapes && !kinds.drawn) return OtherEntity{};
   if (name == "ARC") return ArcEntity{};
-  if (name == "LWPOLYLINE") return PolylineEntity{};
-  if (name == "POLYLINE") {
-    PolylineEntity heavy;
-    heavy.lightweight = false;
-    return heavy;
+  if (name == "LWPOLYLINE" || name == "POLYLINE") {
+    PolylineEntity polyline;
+    polyline.lightweight = name == "LWPOLYLINE";
+    polyline.keeps_path = kinds.drawn;
+    return polyline;
   }
   if (name == "VERTEX") return VertexEntity{};
   if (name == "SEQEND") return SequenceEnd{};
   if (name == "ELLIPSE") return EllipseEntity{};
+  if (!kinds.drawn) return OtherEntity{};
+  if (name == "LINE") return LineEntity{};
+  if (name == "SPLINE") return SplineEntity{};
+  if (name == "TEXT" || name == "MTEXT") {
+    TextEntity text;
+    text.formatted = name == "MTEXT";
+    return text;
+  }
   return OtherEntity{};
 }
 

@@ -13,14 +13,27 @@ struct EntityStatus {
   bool paper_space = false;     // group 67 is 1
   bool beyond_range = false;    // a value beyond the double range was met: the entity is left out
   bool at_next_entity = false;  // the pair left current is the next entity's code-0 pair
+  bool cut = false;             // the record keeps less than the entity holds (past a list's most)
+};
+
+// The kinds of entity a scan reads, beyond those every scan reads (CIRCLE, INSERT and MINSERT,
+// the entities that show graphics of a block, BLOCK and ENDBLK). One value, decided once for a
+// scan, so that every reading of the same drawing reads the same kinds.
+struct EntityKinds {
+  bool shapes = false;  // the round shapes of a hole list: ARC, LWPOLYLINE, POLYLINE, ELLIPSE
+  bool points = false;  // POINT, a drill mark
+  // Every kind an outline draws: the shapes and POINT, LINE, SPLINE, TEXT and MTEXT, and each
+  // polyline's every vertex.
+  bool drawn = false;
 };
 
 // The record of the entity kind that the value of a "0" pair names (ASCII letters in any case,
 // blanks around it ignored): CIRCLE, INSERT and MINSERT, DIMENSION, ARC_DIMENSION,
 // LARGE_RADIAL_DIMENSION and ACAD_TABLE, BLOCK, ENDBLK; OtherEntity for any other.
-// With `with_shapes`, also ARC, LWPOLYLINE, POLYLINE with its VERTEX and SEQEND, and ELLIPSE;
-// with `with_points`, POINT, as a circle of the shape kPoint.
-Entity EntityNamed(std::string_view type, bool with_shapes = false, bool with_points = false);
+// With `kinds.shapes`, also ARC, LWPOLYLINE, POLYLINE with its VERTEX and SEQEND, and ELLIPSE;
+// with `kinds.points`, POINT, as a circle of the shape kPoint; with `kinds.drawn`, all of these
+// and LINE, SPLINE, TEXT and MTEXT.
+Entity EntityNamed(std::string_view type, const EntityKinds& kinds = {});
 
 // Reads the groups of one entity into `entity`, which holds the record of its kind (as EntityNamed
 // gives it), in place, from the pair after its code-0 pair up to the next code-0 pair or the end of

@@ -72,10 +72,15 @@ struct PolylineVertex {
 };
 
 // An LWPOLYLINE, or a POLYLINE with its VERTEX entities: vertices in object coordinates at the
-// elevation given. Only the first few vertices are kept: a round hole has two or three.
+// elevation given. Only the first few vertices are kept: a round hole has two or three. Where
+// `keeps_path` (an outline, which draws the polyline), every vertex is kept in `path` too, up to
+// kMostPathVertices.
 struct PolylineEntity {
   static constexpr std::size_t kMostVertices = 3;
+  static constexpr std::size_t kMostPathVertices = 100'000;
   PolylineVertex vertices[kMostVertices];
+  std::vector<PolylineVertex> path;
+  bool keeps_path = false;
   // At most kMostVertices + 1 for an LWPOLYLINE, which is read no further (nor past a count in
   // group 90 above kMostVertices): more vertices make no hole.
   std::int64_t vertex_count = 0;
@@ -139,14 +144,46 @@ struct BlockStart {
 };
 struct BlockEnd {};
 
+// The kinds that only an outline reads, for it draws them: no hole is drawn so.
+// A LINE, from its start to its end, in world coordinates.
+struct LineEntity {
+  Vector3 start;
+  Vector3 end;
+};
+
+// A SPLINE: its degree, knots, weights (none: not rational), control points and fit points, each
+// list at most kMostValues long (a longer one is cut, and the status says so).
+struct SplineEntity {
+  static constexpr std::size_t kMostValues = 100'000;
+  std::int32_t degree = 3;
+  std::vector<double> knots;
+  std::vector<double> weights;
+  std::vector<Vector3> controls;
+  std::vector<Vector3> fits;
+};
+
+// A TEXT or an MTEXT: where it stands (a TEXT's in its object coordinates), how high, at what
+// angle, and what it says as written: an MTEXT's chunks (group 3) then its last part (group 1),
+// with its formatting codes; at most kMostBytes.
+struct TextEntity {
+  static constexpr std::size_t kMostBytes = 1 << 20;
+  Vector3 at;
+  double height = 0;
+  double degrees = 0;
+  std::string chunks;  // group 3, one after the other
+  std::string last;    // group 1
+  Vector3 extrusion{0, 0, 1};
+  bool formatted = false;  // MTEXT
+};
+
 // An entity of a kind that no scan uses.
 struct OtherEntity {};
 
 // The kinds of entity that the scans read. A new kind is one record here, its groups in
 // entity_reader.cpp, and its case where a scan places it.
-using Entity =
-    std::variant<OtherEntity, CircleEntity, InsertEntity, GraphicsEntity, BlockStart, BlockEnd,
-                 ArcEntity, PolylineEntity, VertexEntity, SequenceEnd, EllipseEntity>;
+using Entity = std::variant<OtherEntity, CircleEntity, InsertEntity, GraphicsEntity, BlockStart,
+                            BlockEnd, ArcEntity, PolylineEntity, VertexEntity, SequenceEnd,
+                            EllipseEntity, LineEntity, SplineEntity, TextEntity>;
 
 // What an entity says as text: its layer (group 8; "0" when it names none) and its handle
 // (group 5), as written.

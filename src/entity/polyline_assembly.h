@@ -17,6 +17,7 @@ class PolylineBeingRead {
 
   void Add(const VertexEntity& vertex, const EntityStatus& status) {
     status_.beyond_range |= status.beyond_range;
+    if (polyline_.keeps_path) KeepInPath(vertex);
     const auto at = polyline_.vertex_count++;
     if (at >= static_cast<std::int64_t>(PolylineEntity::kMostVertices)) return;
     PolylineVertex& kept = polyline_.vertices[at];
@@ -28,13 +29,21 @@ class PolylineBeingRead {
   }
 
   EntityStatus Finish(Entity& entity, EntityText& text, bool at_next_entity) {
-    entity = polyline_;
+    entity = std::move(polyline_);
     text = text_;
     status_.at_next_entity = at_next_entity;
     return status_;
   }
 
  private:
+  void KeepInPath(const VertexEntity& vertex) {
+    if (polyline_.path.size() < PolylineEntity::kMostPathVertices) {
+      polyline_.path.push_back(vertex.vertex);
+    } else {
+      status_.cut = true;
+    }
+  }
+
   PolylineEntity polyline_;
   EntityStatus status_;
   EntityText text_;
