@@ -13,11 +13,15 @@
 namespace velunor {
 namespace {
 
-// The drawing read a second time from where `reader` began, for its outline.
-Outline OutlineAgain(const DxfTextReader& reader) {
+// The drawing read a second time from where `reader` began, for its outline; for a scan of the
+// file as written, with the circles that its references place, which the scan counted.
+Outline OutlineAgain(const DxfTextReader& reader, const ConversionRequest& request) {
   DxfTextReader again;
   if (!again.OpenAgain(reader)) throw PreviewNeedsAFile();
-  return ReadOutline(again);
+  if (request.scan != CircleScan::kFlat) return ReadOutline(again);
+  const HoleScanNeeds needs = request.holes ? request.holes->Needs() : HoleScanNeeds{};
+  const EntityKinds kinds{needs.shapes, needs.points};
+  return ReadOutline(again, {}, &kinds);
 }
 
 // The legend's lines: the file, the holes, the unit, what was left out, and how to read it.
@@ -106,7 +110,7 @@ void WritePreview(const DxfTextReader& reader, const ConversionRequest& request,
                   PictureRecorder& recorder, const Conversion& result, int fd,
                   const std::string& name) {
   PreviewPicture picture;
-  picture.outline = OutlineAgain(reader);
+  picture.outline = OutlineAgain(reader, request);
   picture.holes = std::move(recorder.holes());
   for (const auto& [hole, why] : recorder.left_out()) {
     picture.left_out.push_back(

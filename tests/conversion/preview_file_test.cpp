@@ -156,22 +156,50 @@ TEST(Preview, MarksTheCirclesInBlocksThatTheReportCounts) {
                                   {" 62", "-7"},
                                   {"  0", "ENDTAB"},
                                   {"  0", "ENDSEC"}});
-  const std::string three =
-      testing::Block("THREE", CircleOn("0", "1", "0.5") + CircleOn("ICE", "2", "0.5") +
-                                  CircleOn("OFF", "3", "0.5"));
+  const std::string three_circles =
+      CircleOn("0", "1", "0.5") + CircleOn("ICE", "2", "0.5") + CircleOn("OFF", "3", "0.5");
+  const std::string three = testing::Block("THREE", three_circles);
   const auto insert = [](const char* block, const char* layer, const char* y) {
     return Dxf({{"  0", "INSERT"}, {"  8", layer}, {"  2", block}, {" 10", "0"}, {" 20", y}});
+  };
+  // A full ARC on the frozen layer, a closed round polyline and a POINT: holes of a hole list
+  // that reads the shapes or the points.
+  const std::string shapes =
+      testing::Block("SHAPES", three_circles +
+                                   Dxf({{"  0", "ARC"},
+                                        {"  8", "ICE"},
+                                        {" 10", "5"},
+                                        {" 40", "1"},
+                                        {" 50", "0"},
+                                        {" 51", "360"}}) +
+                                   Dxf({{"  0", "LWPOLYLINE"},
+                                        {" 70", "1"},
+                                        {" 10", "8"},
+                                        {" 20", "0"},
+                                        {" 42", "1"},
+                                        {" 10", "10"},
+                                        {" 20", "0"},
+                                        {" 42", "1"}}) +
+                                   Dxf({{"  0", "POINT"}, {" 10", "12"}, {" 20", "3"}}));
+  const auto three_times = [&](const char* block) {
+    return testing::Entities(insert(block, "0", "0") + insert(block, "0", "10") +
+                             insert(block, "0", "20"));
   };
   const struct {
     const char* what;
     std::string dxf;
     std::uint64_t circles;
+    bool shapes = false;
+    bool points = false;
   } cases[] = {
       {"on layers 0, frozen and off, placed three times",
-       layers + testing::Blocks(three) +
-           testing::Entities(insert("THREE", "0", "0") + insert("THREE", "0", "10") +
-                             insert("THREE", "0", "20")),
-       9},
+       layers + testing::Blocks(three) + three_times("THREE"), 9},
+      {"with round shapes, read as circles",
+       layers + testing::Blocks(shapes) + three_times("SHAPES"), 9},
+      {"with round shapes, a list of them",
+       layers + testing::Blocks(shapes) + three_times("SHAPES"), 15, true},
+      {"with round shapes and points", layers + testing::Blocks(shapes) + three_times("SHAPES"), 18,
+       true, true},
       {"through references on a frozen and an off layer",
        layers + testing::Blocks(three) +
            testing::Entities(insert("THREE", "ICE", "0") + insert("THREE", "OFF", "10")),
@@ -197,6 +225,11 @@ TEST(Preview, MarksTheCirclesInBlocksThatTheReportCounts) {
     testing::WriteFile(dir.File("plate.dxf"), c.dxf);
     ConversionRequest request = PreviewRequest(dir);
     request.counts_block_circles = true;
+    if (c.shapes || c.points) {
+      request.holes.emplace();
+      request.holes->shapes = c.shapes;
+      request.holes->points = c.points;
+    }
     const Conversion result = Convert(request);
     const std::string svg = testing::ReadFile(dir.File("plate.svg"));
     EXPECT_EQ(result.omitted[HoleFate::kInBlocks], c.circles) << c.what;

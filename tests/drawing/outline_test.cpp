@@ -183,7 +183,7 @@ TEST(ReadOutline, StaysWithinItsLimitsWhateverTheDrawing) {
                     {" 45", "1"}}));
   OutlineLimits limits;
   limits.most_segments = 500;
-  limits.most_references = 2000;
+  limits.most_steps = 2000;
   const Outline outline = OutlineOf(dxf, limits);
   EXPECT_TRUE(outline.cut);
   EXPECT_LE(outline.segments, 500u);
