@@ -7,6 +7,10 @@
 
 namespace velunor {
 
+double AsFormatted(double value, const CircleFormat* format) {
+  return format != nullptr && format->digits ? RoundToDecimals(value, *format->digits) : value;
+}
+
 char* AppendCsvNumber(double value, char separator, char* out) {
   const std::size_t length = FormatCoordinate(value, separator, out);
   if (separator != ',' || std::memchr(out, ',', length) == nullptr) return out + length;
@@ -30,13 +34,10 @@ void CsvWriter::WriteAsWritten(const PlacedCircle& circle) {
   *p++ = '\r';
   *p++ = '\n';
   sink_.Write(std::string_view(line, static_cast<std::size_t>(p - line)));
-  if (rows_ != nullptr) rows_->Written(circle.x, circle.y, 2 * circle.r, {}, 0);
 }
 
 void CsvWriter::WriteFormatted(const PlacedCircle& circle) {
-  const auto rounded = [&](double value) {
-    return format_->digits ? RoundToDecimals(value, *format_->digits) : value;
-  };
+  const auto rounded = [&](double value) { return AsFormatted(value, format_); };
   const double x = rounded(circle.x), y = rounded(circle.y), d = rounded(2 * circle.r);
   std::string line;
   char number[kCoordinateRoom + 2];
@@ -51,7 +52,13 @@ void CsvWriter::WriteFormatted(const PlacedCircle& circle) {
   }
   line += "\r\n";
   sink_.Write(line);
-  if (rows_ != nullptr) rows_->Written(x, y, d, {}, 0);
+}
+
+void RecordedCircles::Write(const PlacedCircle& circle) {
+  csv_.WriteCircle(circle);
+  const CircleFormat* format = csv_.format();
+  rows_.Written(AsFormatted(circle.x, format), AsFormatted(circle.y, format),
+                AsFormatted(2 * circle.r, format), {}, 0);
 }
 
 }  // namespace velunor

@@ -27,6 +27,8 @@ struct HoleScanNeeds {
   bool points = false;   // POINT entities, as drill marks of radius 0
   bool text = false;     // each entity's layer (and handle): for layer filters and text columns
   bool handles = false;  // the handle path of each hole
+  bool layer_states = false;  // whether each hole says if its layer shows (the LAYER table read)
+  bool rows = true;           // false: the scan only counts what it leaves out, and sends nothing
 };
 
 // Where a scan sends the holes it finds: a hole list keeps those it wants, converts their lengths
@@ -47,6 +49,34 @@ class HoleSink {
   // Once, after the last hole: a list that holds its holes writes them now. Returns how many of
   // the holes it took it has left out since, as repeats of others.
   virtual std::uint64_t Finish() = 0;
+  // The writer whose lines the scan of a part of the drawing may make ahead, on the part's own
+  // thread, with a writer Alike it, and which takes them in the part's turn; nullptr: the holes of
+  // a part are kept, and sent in its turn.
+  virtual const CsvWriter* LinesAhead() const { return nullptr; }
+};
+
+// The circles of a scan of placed circles, as one more consumer of the holes it finds: each is a
+// line of `csv` written through `out` (`csv` itself, or a tee beside it), the header first.
+class CircleRows final : public HoleSink {
+ public:
+  CircleRows(CsvWriter& csv, CircleOutput& out) : csv_(csv), out_(out) {}
+  explicit CircleRows(CsvWriter& csv) : CircleRows(csv, csv) {}
+
+  HoleScanNeeds Needs() const override { return {}; }
+  void Start(const DrawingUnits&) override { csv_.WriteHeader(); }
+  bool Wants(std::string_view) const override { return true; }
+  HoleFate Write(const FoundHole& hole) override {
+    out_.Write(hole.circle);
+    return HoleFate::kWritten;
+  }
+  void NotTaken(const PlacedCircle& circle, HoleFate why) override { out_.NotTaken(circle, why); }
+  std::uint64_t Finish() override { return 0; }
+  // Where a record is told of each line, they are written in order, one at a time.
+  const CsvWriter* LinesAhead() const override { return &out_ == &csv_ ? &csv_ : nullptr; }
+
+ private:
+  CsvWriter& csv_;
+  CircleOutput& out_;
 };
 
 }  // namespace velunor

@@ -8,20 +8,13 @@
 #include "csv/hole_sink.h"
 #include "drawing/omissions.h"
 #include "drawing/reference_walk.h"
+#include "drawing/world_scan.h"
 #include "reader/dxf_text_reader.h"
 #include "reader/parts_in_turn.h"
 #include "text/byte_sink.h"
 #include "text/message.h"
 
 namespace velunor {
-
-struct WorldConversion {
-  std::uint64_t circles = 0;
-  std::uint64_t steps = 0;  // circles placed and references visited, toward the limit
-  OmissionCounts omitted;
-  bool found_entities = false;  // whether the drawing has an ENTITIES section
-  int insunits = 0;             // the drawing's unit: $INSUNITS, 0 when it states none
-};
 
 // Writes the CSV of every circle that the drawing shows in model space, in world coordinates:
 // the header, then the circles of the ENTITIES section in file order, each INSERT and MINSERT

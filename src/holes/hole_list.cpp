@@ -45,7 +45,7 @@ const char* AdviceFor(const DrawingUnits& units) {
 HoleScanNeeds HoleListOptions::Needs() const {
   const bool text = Has(columns, Column::kLayer) || Has(columns, Column::kHandle) ||
                     !layers.empty() || !exclude_layers.empty();
-  return {shapes, points, text, Has(columns, Column::kHandle)};
+  return {shapes, points, text, Has(columns, Column::kHandle), true, true};
 }
 
 bool HoleListOptions::NumbersTools() const {

@@ -66,14 +66,6 @@ void ScanEntities(DxfTextReader& reader, std::int64_t end, bool references_wante
   }
 }
 
-bool WriteCircleOf(DxfTextReader& reader, GroupPair& pair, CsvWriter& csv) {
-  CircleEntity circle;
-  ReadCircle(reader, pair, circle);
-  if (circle.radius == 0) return false;
-  csv.WriteCircle({circle.centre.x, circle.centre.y, circle.centre.z, circle.radius});
-  return true;
-}
-
 ScanFindings ScanCircles(DxfTextReader& reader,
                          const std::function<void(GroupPair&)>& read_circle) {
   ScanFindings findings = SearchForEntities(reader);
@@ -90,11 +82,16 @@ FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separa
                               std::string_view header, WrittenRows* rows,
                               const CircleFormat* format) {
   CsvWriter csv(sink, separator, header, format);
-  csv.Observe(rows);
   csv.WriteHeader();
   std::uint64_t written = 0;
-  const ScanFindings findings =
-      ScanCircles(reader, [&](GroupPair& pair) { written += WriteCircleOf(reader, pair, csv); });
+  if (rows == nullptr) {
+    const ScanFindings findings =
+        ScanCircles(reader, [&](GroupPair& pair) { written += WriteCircleOf(reader, pair, csv); });
+    return {written, findings};
+  }
+  RecordedCircles recorded(csv, *rows);
+  const ScanFindings findings = ScanCircles(
+      reader, [&](GroupPair& pair) { written += WriteCircleOf(reader, pair, recorded); });
   return {written, findings};
 }
 

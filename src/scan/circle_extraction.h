@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "csv/csv_writer.h"
+#include "entity/entity_reader.h"
 #include "reader/dxf_text_reader.h"
 
 namespace velunor {
@@ -59,9 +60,16 @@ struct StretchEnd {
 void ScanEntities(DxfTextReader& reader, std::int64_t end, bool references_wanted,
                   const std::function<void(GroupPair&)>& read_circle, StretchEnd& stretch);
 
-// Reads the circle whose "0" pair is current, and writes its line where its radius is not 0;
-// returns whether it wrote one.
-bool WriteCircleOf(DxfTextReader& reader, GroupPair& pair, CsvWriter& csv);
+// Reads the circle whose "0" pair is current, and writes its line to `out` (a CsvWriter, or any
+// CircleOutput) where its radius is not 0; returns whether it wrote one.
+template <typename Output>
+bool WriteCircleOf(DxfTextReader& reader, GroupPair& pair, Output& out) {
+  CircleEntity circle;
+  ReadCircle(reader, pair, circle);
+  if (circle.radius == 0) return false;
+  out.Write({circle.centre.x, circle.centre.y, circle.centre.z, circle.radius});
+  return true;
+}
 
 // The scan of WriteCirclesAsCsv without the writing: `read_circle(pair)` is called with each
 // circle's "0" pair current, and reads the circle's groups (ReadCircle), leaving

@@ -1,0 +1,188 @@
+#include "drawing/world_parts.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "text/kept_bytes.h"
+
+namespace velunor {
+namespace {
+
+// The holes of a part, kept in order until its turn.
+class KeptHoles : public HoleSink {
+ public:
+  KeptHoles(const HoleSink& list, std::size_t most_bytes) : list_(list), most_bytes_(most_bytes) {}
+
+  HoleScanNeeds Needs() const override { return list_.Needs(); }
+  void Start(const DrawingUnits&) override {}
+  bool Wants(std::string_view layer) const override { return list_.Wants(layer); }
+  HoleFate Write(const FoundHole& hole) override {
+    Keep({hole.circle, hole.shape, std::string(hole.layer), std::string(hole.handle), hole.hidden,
+          std::nullopt});
+    return HoleFate::kKept;  // counted once the list has taken it
+  }
+  void NotTaken(const PlacedCircle& circle, HoleFate why) override {
+    Keep({circle, {}, {}, {}, false, why});
+  }
+  std::uint64_t Finish() override { return 0; }
+
+  // Sends the holes kept to `list`, in order, counting what became of them.
+  void SendTo(HoleSink& list, WorldConversion& counted) const {
+    for (const Kept& kept : kept_) {
+      if (kept.not_taken) {
+        list.NotTaken(kept.circle, *kept.not_taken);
+      } else {
+        CountFate(list.Write({kept.circle, kept.shape, kept.layer, kept.handle, kept.hidden}),
+                  counted);
+      }
+    }
+  }
+  void Clear() {
+    kept_.clear();
+    bytes_ = 0;
+  }
+
+ private:
+  struct Kept {
+    PlacedCircle circle;
+    std::string_view shape;  // a name of ShapeName's, which lives on
+    std::string layer;
+    std::string handle;
+    bool hidden = false;
+    std::optional<HoleFate> not_taken;
+  };
+  void Keep(Kept kept) {
+    bytes_ += sizeof kept + kept.layer.size() + kept.handle.size();
+    if (bytes_ > most_bytes_) throw KeptTooMuch();
+    kept_.push_back(std::move(kept));
+  }
+
+  const HoleSink& list_;
+  std::size_t most_bytes_;
+  std::vector<Kept> kept_;
+  std::size_t bytes_ = 0;
+};
+
+// What the parts taken so far gave; touched only by the thread whose turn it is.
+struct Joining {
+  WorldJoined joined;
+  std::exception_ptr failure;
+};
+
+// One thread's scans of the parts of the entities: each part's lines or holes kept, and taken in
+// its turn; a part scanned again, straight to the sink, where its start was guessed wrong, where
+// it kept too much, where it failed, or where the steps before it leave it too little room.
+class WorldPart {
+ public:
+  WorldPart(const WorldScan& whole, const DxfTextReader& file, HoleSink& sink, Joining& joining,
+            std::size_t most_kept_bytes)
+      : whole_(whole),
+        file_(file),
+        sink_(sink),
+        joining_(joining),
+        reader_(file.buffer_size()),
+        kept_lines_(most_kept_bytes),
+        kept_holes_(sink, most_kept_bytes) {}
+
+  void Scan(std::int64_t from, bool known, const FilePart& part) {
+    stop_ = {};
+    counted_ = {};
+    kept_too_much_ = false;
+    failure_ = nullptr;
+    kept_lines_.Clear();
+    kept_holes_.Clear();
+    if (from < 0) return;
+    try {
+      reader_.OpenPart(file_, from, part.end);
+      if (const CsvWriter* lines = sink_.LinesAhead()) {
+        CsvWriter alike = lines->Alike(kept_lines_);
+        CircleRows rows(alike);
+        ScanKept(rows, from, known, part);
+      } else {
+        ScanKept(kept_holes_, from, known, part);
+      }
+    } catch (const KeptTooMuch&) {
+      kept_too_much_ = true;
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+
+  bool Take(std::int64_t at, const FilePart& part, std::int64_t& landing) {
+    WorldConversion& joined = joining_.joined.counted;
+    const std::uint64_t room = whole_.most_steps() - std::min(joined.steps, whole_.most_steps());
+    try {
+      if (stop_.first != at || kept_too_much_ || failure_ || counted_.steps > room) {
+        ScanStraightToTheSink(at, part);
+      } else {
+        if (const CsvWriter* lines = sink_.LinesAhead()) lines->sink().Write(kept_lines_.text);
+        kept_holes_.SendTo(sink_, joined);
+        joined.circles += counted_.circles;
+        joined.omitted.Add(counted_.omitted);
+        joined.steps += counted_.steps;
+      }
+    } catch (...) {
+      joining_.failure = std::current_exception();
+      return false;
+    }
+    if (stop_.landing >= 0) {
+      landing = stop_.landing;
+      return true;
+    }
+    joining_.joined.section_end = stop_.section_end;
+    joining_.joined.polyline = std::move(stop_.polyline);
+    return false;
+  }
+
+ private:
+  void ScanKept(HoleSink& kept, std::int64_t from, bool known, const FilePart& part) {
+    WorldScan scan(whole_, reader_, kept, 0);
+    if (from == whole_.section_start()) scan.GivePolyline(whole_.polyline_at_start());
+    stop_ = scan.ReadPart(known, from, part.end);
+    counted_ = scan.Counted();
+  }
+
+  void ScanStraightToTheSink(std::int64_t at, const FilePart& part) {
+    WorldConversion& joined = joining_.joined.counted;
+    reader_.OpenPart(file_, at, part.end);
+    WorldScan scan(whole_, reader_, sink_, joined.steps);
+    if (at == whole_.section_start()) scan.GivePolyline(whole_.polyline_at_start());
+    stop_ = scan.ReadPart(true, at, part.end);
+    const WorldConversion counted = scan.Counted();
+    joined.circles += counted.circles;
+    joined.omitted.Add(counted.omitted);
+    joined.steps = counted.steps;
+  }
+
+  const WorldScan& whole_;
+  const DxfTextReader& file_;
+  HoleSink& sink_;  // the conversion's
+  Joining& joining_;
+  DxfTextReader reader_;
+  WorldScan::PartEnd stop_;
+  WorldConversion counted_;
+  bool kept_too_much_ = false;
+  std::exception_ptr failure_;
+  KeptBytes kept_lines_;
+  KeptHoles kept_holes_;
+};
+
+}  // namespace
+
+WorldJoined ScanEntitiesInParts(const WorldScan& whole, DxfTextReader& reader, HoleSink& sink,
+                                std::int64_t size, const Split& split, std::uint64_t steps) {
+  Joining joining;
+  joining.joined.counted.steps = steps;
+  PartsInTurn<WorldPart> parts(reader, whole.section_start(), size, split.part_bytes);
+  parts.Run(split.threads, [&](std::size_t most_kept_bytes) {
+    return std::make_unique<WorldPart>(whole, reader, sink, joining, most_kept_bytes);
+  });
+  if (joining.failure) std::rethrow_exception(joining.failure);
+  return std::move(joining.joined);
+}
+
+}  // namespace velunor
