@@ -6,10 +6,10 @@
 #include <utility>
 
 #include "holes/drill_path.h"
+#include "holes/job_stages.h"
 #include "holes/plain_list_on_two_threads.h"
 #include "holes/repeated_holes.h"
 #include "holes/tools.h"
-#include "numbers/decimal_rounding.h"
 
 namespace velunor {
 namespace {
@@ -81,56 +81,18 @@ void HoleListJob::Observe(WrittenRows* rows) {
 }
 
 void HoleListJob::Start(const DrawingUnits& units) {
-  std::optional<LengthUnit> drawing_unit = UnitOfDrawing(units.insunits);
-  if (units.insunits == 0 && holes_.assumed_unit) drawing_unit = holes_.assumed_unit;
-  if (holes_.unit) {
-    if (!drawing_unit) throw UnitNotKnown(units);
-    length_ratio_ = LengthRatio(*drawing_unit, *holes_.unit);
-  }
-  report_.unit = holes_.unit ? holes_.unit : drawing_unit;
+  const UnitsWritten written = UnitsOf(holes_, units);
+  length_ratio_ = written.ratio;
+  report_.unit = written.unit;
   if (holes_.HoldsHoles()) held_.emplace(Has(holes_.columns, Column::kHandle));
   output_->Begin();
 }
 
-bool HoleListJob::Wants(std::string_view layer) const {
-  if (!holes_.layers.empty() && !holes_.layers.Matches(layer)) return false;
-  return holes_.exclude_layers.empty() || !holes_.exclude_layers.Matches(layer);
-}
-
-std::optional<WrittenNumbers> HoleListJob::Converted(const FoundHole& hole, HoleFate& fate) const {
-  PlacedCircle row = hole.circle;
-  if (length_ratio_) {
-    for (double* length : {&row.x, &row.y, &row.z, &row.r}) {
-      *length = ScaledByRatio(*length, *length_ratio_);
-    }
-  }
-  // One rule with and without a unit: every length written, the diameter too, is a number.
-  if (!std::isfinite(row.x) || !std::isfinite(row.y) || !std::isfinite(row.z) ||
-      !std::isfinite(2 * row.r)) {
-    fate = HoleFate::kOutOfRange;
-    return std::nullopt;
-  }
-  WrittenNumbers numbers{row.x, row.y, row.z, row.r, 2 * row.r};
-  if (holes_.digits) {
-    for (double* number : {&numbers.x, &numbers.y, &numbers.z, &numbers.r, &numbers.d}) {
-      *number = RoundToDecimals(*number, *holes_.digits);
-    }
-  }
-  // A radius too small for the unit or the decimals; a drill mark has none.
-  if (numbers.d == 0 && hole.shape != kPointShape) {
-    fate = HoleFate::kFlattened;
-    return std::nullopt;
-  }
-  return numbers;
-}
+bool HoleListJob::Wants(std::string_view layer) const { return Selects(holes_, layer); }
 
 void HoleListJob::NotTaken(const PlacedCircle& circle, HoleFate why) {
   // Where the list writes converted lengths, the picture shows them so too.
-  PlacedCircle row = circle;
-  if (length_ratio_) {
-    for (double* length : {&row.x, &row.y, &row.r})
-      *length = ScaledByRatio(*length, *length_ratio_);
-  }
+  const PlacedCircle row = InUnit(circle, length_ratio_);
   output_->NotTaken(row.x, row.y, 2 * row.r, why);
 }
 
@@ -140,7 +102,8 @@ HoleFate HoleListJob::Write(const FoundHole& hole) {
     return HoleFate::kHidden;
   }
   HoleFate fate = HoleFate::kWritten;
-  const std::optional<WrittenNumbers> numbers = Converted(hole, fate);
+  const std::optional<WrittenNumbers> numbers = RoundedNumbers(
+      InUnit(hole.circle, length_ratio_), holes_.digits, hole.shape == kPointShape, fate);
   if (!numbers) {
     if (fate == HoleFate::kFlattened) NotTaken(hole.circle, HoleFate::kFlattened);
     return fate;
@@ -195,7 +158,17 @@ void HoleListJob::WriteHeld(const std::vector<std::uint32_t>& kept) {
   }
   std::vector<std::uint32_t> order(kept.size());  // places in `kept`
   std::iota(order.begin(), order.end(), 0u);
-  if (holes_.drill_order) order = DrillOrder(kept, tools.of);
+  if (holes_.drill_order) {
+    std::vector<Point2> points;
+    for (const std::uint32_t hole : kept) {
+      const WrittenNumbers& n = held_->numbers()[hole];
+      points.push_back({n.x, n.y});
+    }
+    DrillOrder drill = DrillOrderOf(points, tools.of);
+    order = std::move(drill.order);
+    report_.travel = drill.travel;
+    report_.travel_as_drawn = drill.travel_as_drawn;
+  }
   if (!output_->TakesHoles()) {
     for (std::uint32_t tool = 0; tool < tools.tools.size(); ++tool) {
       output_->Tool(tool + 1, tools.tools[tool].diameter, tools.tools[tool].holes);
@@ -205,43 +178,6 @@ void HoleListJob::WriteHeld(const std::vector<std::uint32_t>& kept) {
   for (const std::uint32_t at : order) {
     output_->Hole(held_->Line(kept[at], numbered ? tools.of[at] : 0));
   }
-}
-
-std::vector<std::uint32_t> HoleListJob::DrillOrder(const std::vector<std::uint32_t>& kept,
-                                                   const std::vector<std::uint32_t>& tool_of) {
-  const auto point_of = [&](std::uint32_t at) {
-    const WrittenNumbers& n = held_->numbers()[kept[at]];
-    return Point2{n.x, n.y};
-  };
-  // The holes of each tool, in file order; tools are numbered from 1.
-  const std::uint32_t tools = tool_of.empty() ? 0 : *std::ranges::max_element(tool_of);
-  std::vector<std::vector<std::uint32_t>> by_tool(tools + 1);
-  for (std::uint32_t at = 0; at < kept.size(); ++at) by_tool[tool_of[at]].push_back(at);
-  std::vector<std::uint32_t> order, drawn_order;
-  Point2 start{}, drawn_start{};
-  double travel = 0, travel_as_drawn = 0;
-  for (const std::vector<std::uint32_t>& holes : by_tool) {
-    if (holes.empty()) continue;
-    std::vector<Point2> points;
-    for (const std::uint32_t at : holes) points.push_back(point_of(at));
-    std::vector<std::uint32_t> drawn(holes.size());
-    std::iota(drawn.begin(), drawn.end(), 0u);
-    travel_as_drawn += PathLength(points, drawn_start, drawn);
-    drawn_start = points.back();
-    drawn_order.insert(drawn_order.end(), holes.begin(), holes.end());
-    const std::vector<std::uint32_t> path = ShortPath(points, start);
-    travel += PathLength(points, start, path);
-    for (const std::uint32_t k : path) order.push_back(holes[k]);
-    start = points[path.back()];
-  }
-  // The drill order is never longer than the drawing's own.
-  if (travel_as_drawn < travel) {
-    order = std::move(drawn_order);
-    travel = travel_as_drawn;
-  }
-  report_.travel = travel;
-  report_.travel_as_drawn = travel_as_drawn;
-  return order;
 }
 
 }  // namespace velunor

@@ -114,16 +114,8 @@ class HoleListJob : public HoleSink {
   const DrillJobReport& report() const { return report_; }
 
  private:
-  // The numbers as written; none where the hole's fate is not to be written.
-  std::optional<WrittenNumbers> Converted(const FoundHole& hole, HoleFate& fate) const;
   // Writes the held holes that are no repeats: as a hole table, in the drill order or as they came.
   void WriteHeld(const std::vector<std::uint32_t>& kept);
-  // The places in `kept` in the drill order: tool by tool, each tool's holes in a short path from
-  // the origin or the last hole of the tool before; `tool_of` gives each its tool. Where the
-  // drawing's own order, tool by tool, is shorter, that one. Measures the travel, and that of the
-  // drawing's own order.
-  std::vector<std::uint32_t> DrillOrder(const std::vector<std::uint32_t>& kept,
-                                        const std::vector<std::uint32_t>& tool_of);
 
   const HoleListOptions& holes_;
   unsigned threads_;

@@ -1,0 +1,88 @@
+#include "holes/job_stages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <utility>
+
+#include "holes/hole_list.h"
+#include "numbers/decimal_rounding.h"
+
+namespace velunor {
+
+bool Selects(const HoleListOptions& holes, std::string_view layer) {
+  if (!holes.layers.empty() && !holes.layers.Matches(layer)) return false;
+  return holes.exclude_layers.empty() || !holes.exclude_layers.Matches(layer);
+}
+
+UnitsWritten UnitsOf(const HoleListOptions& holes, const DrawingUnits& drawing) {
+  std::optional<LengthUnit> drawing_unit = UnitOfDrawing(drawing.insunits);
+  if (drawing.insunits == 0 && holes.assumed_unit) drawing_unit = holes.assumed_unit;
+  if (!holes.unit) return {drawing_unit, std::nullopt};
+  if (!drawing_unit) throw UnitNotKnown(drawing);
+  return {holes.unit, LengthRatio(*drawing_unit, *holes.unit)};
+}
+
+PlacedCircle InUnit(const PlacedCircle& circle, const std::optional<Ratio>& ratio) {
+  PlacedCircle row = circle;
+  if (ratio) {
+    for (double* length : {&row.x, &row.y, &row.z, &row.r})
+      *length = ScaledByRatio(*length, *ratio);
+  }
+  return row;
+}
+
+std::optional<WrittenNumbers> RoundedNumbers(const PlacedCircle& row, std::optional<int> digits,
+                                             bool point, HoleFate& fate) {
+  // One rule with and without a unit: every length written, the diameter too, is a number.
+  if (!std::isfinite(row.x) || !std::isfinite(row.y) || !std::isfinite(row.z) ||
+      !std::isfinite(2 * row.r)) {
+    fate = HoleFate::kOutOfRange;
+    return std::nullopt;
+  }
+  WrittenNumbers numbers{row.x, row.y, row.z, row.r, 2 * row.r};
+  if (digits) {
+    for (double* number : {&numbers.x, &numbers.y, &numbers.z, &numbers.r, &numbers.d}) {
+      *number = RoundToDecimals(*number, *digits);
+    }
+  }
+  // A radius too small for the unit or the decimals; a drill mark has none.
+  if (numbers.d == 0 && !point) {
+    fate = HoleFate::kFlattened;
+    return std::nullopt;
+  }
+  return numbers;
+}
+
+DrillOrder DrillOrderOf(const std::vector<Point2>& points,
+                        const std::vector<std::uint32_t>& tool_of) {
+  // The holes of each tool, in file order; tools are numbered from 1.
+  const std::uint32_t tools = tool_of.empty() ? 0 : *std::ranges::max_element(tool_of);
+  std::vector<std::vector<std::uint32_t>> by_tool(tools + 1);
+  for (std::uint32_t at = 0; at < points.size(); ++at) by_tool[tool_of[at]].push_back(at);
+  DrillOrder drill;
+  std::vector<std::uint32_t> drawn_order;
+  Point2 start{}, drawn_start{};
+  for (const std::vector<std::uint32_t>& holes : by_tool) {
+    if (holes.empty()) continue;
+    std::vector<Point2> tool_points;
+    for (const std::uint32_t at : holes) tool_points.push_back(points[at]);
+    std::vector<std::uint32_t> drawn(holes.size());
+    std::iota(drawn.begin(), drawn.end(), 0u);
+    drill.travel_as_drawn += PathLength(tool_points, drawn_start, drawn);
+    drawn_start = tool_points.back();
+    drawn_order.insert(drawn_order.end(), holes.begin(), holes.end());
+    const std::vector<std::uint32_t> path = ShortPath(tool_points, start);
+    drill.travel += PathLength(tool_points, start, path);
+    for (const std::uint32_t k : path) drill.order.push_back(holes[k]);
+    start = tool_points[path.back()];
+  }
+  // The drill order is never longer than the drawing's own.
+  if (drill.travel_as_drawn < drill.travel) {
+    drill.order = std::move(drawn_order);
+    drill.travel = drill.travel_as_drawn;
+  }
+  return drill;
+}
+
+}  // namespace velunor

@@ -1,0 +1,57 @@
+#ifndef VELUNOR_HOLES_JOB_STAGES_H_
+#define VELUNOR_HOLES_JOB_STAGES_H_
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "csv/hole_csv_writer.h"
+#include "csv/hole_sink.h"
+#include "holes/drill_path.h"
+#include "holes/held_holes.h"
+#include "holes/units.h"
+#include "numbers/exact_ratio.h"
+
+// The stages of a drill job, each a function of its own that HoleListJob runs in turn: select,
+// units, rounding; then, over the held holes, repeats (FindRepeats), tools (NumberTools) and the
+// order.
+namespace velunor {
+
+struct HoleListOptions;
+
+// Select: whether a hole on `layer` (decoded) is taken, by the layer patterns of the list.
+bool Selects(const HoleListOptions& holes, std::string_view layer);
+
+// Units: the unit the numbers are written in, and the ratio that takes the drawing's lengths there
+// (none where they are written as they are). Throws UnitNotKnown where the list converts lengths
+// and the drawing's unit is not known.
+struct UnitsWritten {
+  std::optional<LengthUnit> unit;  // where known
+  std::optional<Ratio> ratio;
+};
+UnitsWritten UnitsOf(const HoleListOptions& holes, const DrawingUnits& drawing);
+
+// A placed circle in the unit written.
+PlacedCircle InUnit(const PlacedCircle& circle, const std::optional<Ratio>& ratio);
+
+// Rounding: the numbers of a circle in the unit written, as the list writes them, rounded to
+// `digits` where given; none, with the fate that says why, where a length (the diameter too) is no
+// number (kOutOfRange), or where the diameter is 0 (kFlattened) but for a drill mark (`point`).
+std::optional<WrittenNumbers> RoundedNumbers(const PlacedCircle& circle, std::optional<int> digits,
+                                             bool point, HoleFate& fate);
+
+// Order: the holes at `points` (each with its tool in `tool_of`, from 1) tool by tool, each tool's
+// holes in a short path from the origin or from the last hole of the tool before; where the
+// drawing's own order, tool by tool, is shorter, that one. With the travel of both.
+struct DrillOrder {
+  std::vector<std::uint32_t> order;  // places in `points`
+  double travel = 0;
+  double travel_as_drawn = 0;
+};
+DrillOrder DrillOrderOf(const std::vector<Point2>& points,
+                        const std::vector<std::uint32_t>& tool_of);
+
+}  // namespace velunor
+
+#endif  // VELUNOR_HOLES_JOB_STAGES_H_
