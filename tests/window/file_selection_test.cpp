@@ -24,37 +24,11 @@
 #include <functional>
 #include <memory>
 
+#include "file_dialog_driver.h"
 #include "window/Unit1.h"
 #include "window/application.h"
 #include "window/user_messages.h"
 #include "window_test_main.h"
-
-namespace {
-
-void Touch(const QString& path) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  file.write("  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nCIRCLE\r\n 40\r\n1\r\n  0\r\nEOF\r\n");
-}
-
-// What the dialog showed when it opened.
-struct Opened {
-  bool opened = false;
-  QString title;
-  QString folder;
-  QString name;
-  QStringList filters;
-  QStringList listed;
-  QStringList selected;  // the names selected in the list
-  QPoint position;       // relative to the free area of the screen
-  QSize size;
-};
-
-QLineEdit* NameBox(QFileDialog* dialog) {
-  return dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-}
-
-}  // namespace
 
 class FileSelectionTest : public QObject {
   Q_OBJECT
@@ -74,10 +48,6 @@ class FileSelectionTest : public QObject {
   void SaveDialogGivesAnyExtensionBackWithout();
   void NothingCarriesOverFromAnEarlierOpening_data();
   void NothingCarriesOverFromAnEarlierOpening();
-  void DialogStandsCentredOnTheScreen();
-  void StoresNothingBetweenRuns();
-  void DialogsSpeakTheUsersLanguage();
-  void DialogsAreReadableInJapanese();
   void AnySpellingOfTheExtensionIsChosenAtOnce_data();
   void AnySpellingOfTheExtensionIsChosenAtOnce();
 
@@ -108,34 +78,8 @@ void FileSelectionTest::cleanup() {
 
 Opened FileSelectionTest::Browse(QPushButton* button,
                                  const std::function<void(QFileDialog*)>& act) {
-  Opened opened;
-  QTimer::singleShot(0, [&opened, act] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) return;
-    opened.opened = true;
-    opened.title = dialog->windowTitle();
-    opened.folder = dialog->directory().absolutePath();
-    opened.name = NameBox(dialog)->text();
-    opened.filters = dialog->nameFilters();
-    auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
-    QTRY_VERIFY(list->model()->rowCount(list->rootIndex()) > 0 || QDir(opened.folder).isEmpty());
-    for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
-      opened.listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
-    }
-    for (const QModelIndex& index : list->selectionModel()->selectedRows()) {
-      opened.selected << index.data().toString();
-    }
-    opened.position =
-        dialog->frameGeometry().topLeft() - dialog->screen()->availableGeometry().topLeft();
-    opened.size = dialog->frameGeometry().size();
-    act(dialog);
-  });
-  QTest::mouseClick(button, Qt::LeftButton);
-  return opened;
+  return BrowseWith(button, act);
 }
-
-void PressEnter(QFileDialog* dialog) { QTest::keyClick(NameBox(dialog), Qt::Key_Return); }
-void PressEscape(QFileDialog* dialog) { QTest::keyClick(NameBox(dialog), Qt::Key_Escape); }
 
 void FileSelectionTest::PathPartsOfTheBoxStartTheDialog_data() {
   QTest::addColumn<bool>("source");  // Button1 and Edit1, or Button3 and Edit2
@@ -262,102 +206,6 @@ void FileSelectionTest::NothingCarriesOverFromAnEarlierOpening() {
   QCOMPARE(again.name, QString());
   QCOMPARE(again.selected, QStringList());
   QCOMPARE(edit->text(), second);
-}
-
-// The dialog stands centred across the screen, with a third of the free height above it and two
-// thirds below, at every opening.
-void FileSelectionTest::DialogStandsCentredOnTheScreen() {
-  for (QPushButton* button : {form_->Button1, form_->Button3, form_->Button1}) {
-    const Opened opened = Browse(button, PressEscape);
-    const QSize free = form_->screen()->availableGeometry().size() - opened.size;
-    QCOMPARE(opened.position, QPoint(free.width() / 2, free.height() / 3));
-  }
-}
-
-// Nothing of the dialogs is stored: no settings file under the user's folders is made or changed
-// by browsing, converting and closing the window.
-void FileSelectionTest::StoresNothingBetweenRuns() {
-  const auto snapshot = [] {
-    QStringList files;
-    for (const auto location :
-         {QStandardPaths::GenericConfigLocation, QStandardPaths::GenericDataLocation,
-          QStandardPaths::GenericCacheLocation}) {
-      QDirIterator it(QStandardPaths::writableLocation(location), QDir::Files | QDir::Hidden,
-                      QDirIterator::Subdirectories);
-      while (it.hasNext()) {
-        const QFileInfo file(it.next());
-        files << file.filePath() + " " + QString::number(file.size()) + " " +
-                     file.lastModified().toString(Qt::ISODateWithMs);
-      }
-    }
-    return files;
-  };
-  const QStringList before = snapshot();
-  Touch(path_ + "/drawings/plan.dxf");
-  form_->Edit1->setText(path_ + "/drawings/plan");
-  form_->Edit2->setText(path_ + "/out/plan");
-  QVERIFY(Browse(form_->Button1, PressEnter).opened);
-  QVERIFY(Browse(form_->Button3, PressEnter).opened);
-  velunor::SetBeepSound([] {});
-  QTimer::singleShot(0, [] { QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return); });
-  QTest::mouseClick(form_->Button2, Qt::LeftButton);
-  velunor::SetBeepSound(nullptr);
-  QVERIFY(QFile::exists(path_ + "/out/plan.csv"));
-  form_.reset();  // the dialogs go with the window: Qt's dialog would write its settings now
-  QCOMPARE(snapshot(), before);
-}
-
-// Qt's texts in the dialogs are in the user's language; English has no translation to load.
-void FileSelectionTest::DialogsSpeakTheUsersLanguage() {
-  QCOMPARE(velunor::InstallQtTranslation(QLocale::c()), nullptr);
-  std::unique_ptr<QTranslator> japanese(
-      velunor::InstallQtTranslation(QLocale(QLocale::Japanese, QLocale::Japan)));
-  QVERIFY(japanese != nullptr);
-  form_ = std::make_unique<TForm1>();
-  form_->show();
-  QString label;
-  const Opened opened = Browse(form_->Button1, [&label](QFileDialog* dialog) {
-    label = dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel"))->text();
-    PressEscape(dialog);
-  });
-  japanese.reset();
-  QCOMPARE(opened.title, QStringLiteral("開く"));
-  QCOMPARE(label, QStringLiteral("ファイル名(&N):"));
-}
-
-// In Japanese the file list names a folder's type in Japanese, shows every column but the name
-// whole, and the dialog sets its texts in the window's proportional face at the desktop's size.
-void FileSelectionTest::DialogsAreReadableInJapanese() {
-  std::unique_ptr<QTranslator> japanese(
-      velunor::InstallQtTranslation(QLocale(QLocale::Japanese, QLocale::Japan)));
-  QVERIFY(japanese != nullptr);
-  Touch(path_ + "/plan.dxf");
-  form_ = std::make_unique<TForm1>();
-  form_->show();
-  QString folder_type;
-  QStringList cut_columns;
-  QFont dialog_font;
-  const Opened opened = Browse(form_->Button1, [&](QFileDialog* dialog) {
-    QAbstractItemView* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-    QHeaderView* header = static_cast<QTreeView*>(view)->header();
-    QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 3);  // drawings, out, plan.dxf
-    QTRY_VERIFY(header->sectionSize(1) >= view->sizeHintForColumn(1));
-    folder_type = view->model()->index(0, 2, view->rootIndex()).data().toString();
-    for (int column = 1; column < header->count(); ++column) {
-      if (header->sectionSize(column) < view->sizeHintForColumn(column)) {
-        cut_columns << view->model()->headerData(column, Qt::Horizontal).toString();
-      }
-    }
-    dialog_font = dialog->font();
-    PressEscape(dialog);
-  });
-  japanese.reset();
-  QVERIFY(opened.opened);
-  QCOMPARE(folder_type, QStringLiteral("フォルダ"));
-  QCOMPARE(cut_columns, QStringList());
-  QCOMPARE(QFontInfo(dialog_font).family(), QFontInfo(form_->font()).family());
-  QCOMPARE(dialog_font.pointSizeF(),
-           QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF());
 }
 
 void FileSelectionTest::CancelLeavesTheBoxAlone() {
