@@ -40,9 +40,12 @@ Read ReadFrom(const std::string& groups, Entity kind) {
 }
 
 TEST(EntityNamed, GivesTheRecordOfEachKind) {
+  const EntityKinds shapes{true, false, false}, points{false, true, false},
+      drawn{false, false, true};
   const struct {
     const char* type;
     std::size_t kind;
+    EntityKinds kinds = {};
   } cases[] = {
       {"CIRCLE", Entity(CircleEntity{}).index()},
       {" circle\t", Entity(CircleEntity{}).index()},
@@ -57,9 +60,20 @@ TEST(EntityNamed, GivesTheRecordOfEachKind) {
       {"CIRCLES", Entity(OtherEntity{}).index()},
       {"LINE", Entity(OtherEntity{}).index()},
       {"C IRCLE", Entity(OtherEntity{}).index()},
+      // The round shapes and the points where asked for; what only an outline draws, for it alone.
+      {"ARC", Entity(OtherEntity{}).index(), points},
+      {"ARC", Entity(ArcEntity{}).index(), shapes},
+      {"POINT", Entity(OtherEntity{}).index(), shapes},
+      {"POINT", Entity(CircleEntity{}).index(), points},
+      {"LINE", Entity(OtherEntity{}).index(), shapes},
+      {"LINE", Entity(LineEntity{}).index(), drawn},
+      {"SPLINE", Entity(SplineEntity{}).index(), drawn},
+      {"mtext", Entity(TextEntity{}).index(), drawn},
+      {"LWPOLYLINE", Entity(PolylineEntity{}).index(), drawn},
+      {"POINT", Entity(CircleEntity{}).index(), drawn},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(EntityNamed(c.type).index(), c.kind) << '"' << c.type << '"';
+    EXPECT_EQ(EntityNamed(c.type, c.kinds).index(), c.kind) << '"' << c.type << '"';
   }
 }
 
@@ -211,6 +225,44 @@ TEST(ReadEntity, ReadsShapesOnlyAsFarAsAHoleNeeds) {
     // Stopped at the count, or at the fourth vertex.
     EXPECT_EQ(std::get<PolylineEntity>(polyline.entity.entity).vertex_count, *count ? 0 : 4);
   }
+}
+
+// What an outline draws is read whole: a polyline's every vertex beside the few a hole needs, a
+// spline's lists, a text's parts; a list past its most is cut, and the status says so.
+TEST(ReadEntity, ReadsWhatAnOutlineDrawsWhole) {
+  const EntityKinds drawn{false, false, true};
+  std::string vertices = Dxf({{" 90", "5"}, {" 70", "1"}});
+  for (int i = 0; i < 5; ++i) {
+    vertices += Dxf({{" 10", std::to_string(i)}, {" 20", "1"}, {" 42", i == 4 ? "0.5" : "0"}});
+  }
+  const Read polyline =
+      ReadFrom(vertices + Dxf({{"  0", "EOF"}}), EntityNamed("LWPOLYLINE", drawn));
+  const auto& path = std::get<PolylineEntity>(polyline.entity.entity);
+  ASSERT_EQ(path.path.size(), 5u);
+  EXPECT_EQ(path.path[4].x, 4);
+  EXPECT_EQ(path.path[4].bulge, 0.5);
+  EXPECT_EQ(path.vertices[2].x, 2) << "the vertices a hole needs are kept too";
+  EXPECT_EQ(path.vertex_count, 5);
+  EXPECT_TRUE(polyline.entity.status.at_next_entity);
+
+  const Read text = ReadFrom(
+      Dxf({{"  3", "first "}, {"  3", "second "}, {"  1", "last"}, {" 40", "2.5"}, {"  0", "EOF"}}),
+      EntityNamed("MTEXT", drawn));
+  const auto& mtext = std::get<TextEntity>(text.entity.entity);
+  EXPECT_EQ(mtext.chunks + mtext.last, "first second last");
+  EXPECT_TRUE(mtext.formatted);
+  EXPECT_EQ(mtext.height, 2.5);
+
+  std::string spline = Dxf({{" 71", "2"}, {" 10", "1"}, {" 20", "2"}, {" 11", "3"}});
+  for (std::size_t i = 0; i <= SplineEntity::kMostValues; ++i) spline += Dxf({{" 40", "0"}});
+  const Read read = ReadFrom(spline + Dxf({{"  0", "EOF"}}), EntityNamed("SPLINE", drawn));
+  const auto& curve = std::get<SplineEntity>(read.entity.entity);
+  EXPECT_EQ(curve.degree, 2);
+  ASSERT_EQ(curve.controls.size(), 1u);
+  EXPECT_EQ(curve.controls[0].y, 2);
+  EXPECT_EQ(curve.fits.size(), 1u);
+  EXPECT_EQ(curve.knots.size(), SplineEntity::kMostValues);
+  EXPECT_TRUE(read.entity.status.cut);
 }
 
 }  // namespace
