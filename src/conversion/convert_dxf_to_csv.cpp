@@ -34,13 +34,18 @@ void RefuseFormsWeCannotRead(DxfTextReader& reader) {
   }
 }
 
-// The circles that the block references of ENTITIES would place, read again from the start of a
-// regular file; 0 for a stream, which cannot be read twice, and where the second reading fails:
-// the count is for a report, and the conversion has succeeded.
-std::uint64_t CirclesInBlocks(const DxfTextReader& reader, const Split& split) {
+// The circles that the block references of ENTITIES would place, of the references that the scan
+// met (read again from the start of a regular file up to the entities, for the blocks), or of all
+// of them where it kept too many names to count them so; 0 for a stream, which cannot be read
+// twice, and where the second reading fails: the count is for a report, and the conversion has
+// succeeded.
+std::uint64_t CirclesInBlocks(const DxfTextReader& reader, const ReferenceCopies& references,
+                              const Split& split) {
   try {
     DxfTextReader again;
-    return again.OpenAgain(reader) ? CountCirclesInBlocks(again, split) : 0;
+    if (!again.OpenAgain(reader)) return 0;
+    return references.too_many() ? CountCirclesInBlocks(again, split)
+                                 : CountCirclesInBlocks(again, references);
   } catch (const std::exception&) {
     return 0;
   }
@@ -79,14 +84,14 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
     result = {placed.circles, placed.omitted, placed.found_entities, std::nullopt, {}};
   } else {
     std::int64_t size = 0;
+    const bool count = request.counts_block_circles;
     const FlatCircles flat =
         split.Pays(reader, size)
-            ? SplitScan::Write(reader, sink, separator, header, split, circle_format)
-            : WriteCirclesAsCsv(reader, sink, separator, header, rows, circle_format);
+            ? SplitScan::Write(reader, sink, separator, header, split, circle_format, count)
+            : WriteCirclesAsCsv(reader, sink, separator, header, rows, circle_format, count);
     result = {flat.circles, {}, flat.findings.found_entities, std::nullopt, {}};
-    const bool may_place = flat.findings.circles_before && flat.findings.references;
-    if (request.counts_block_circles && may_place) {
-      result.omitted[HoleFate::kInBlocks] = CirclesInBlocks(reader, split);
+    if (count && flat.findings.references) {
+      result.omitted[HoleFate::kInBlocks] = CirclesInBlocks(reader, flat.references, split);
     }
   }
   // The scans stop at the drawing's EOF, mostly before the reading has seen the file's end.

@@ -17,7 +17,7 @@ namespace {
 // What the parts taken gave; touched only by the thread whose turn it is.
 struct Joined {
   std::uint64_t circles = 0;
-  bool references = false;
+  ReferenceCopies references;
   std::exception_ptr failure;
 };
 
@@ -42,6 +42,7 @@ class FlatPart {
     if (from < 0) {
       stretch_ = {};
       circles_ = 0;
+      references_.Clear();
       failure_ = nullptr;
       return;
     }
@@ -66,7 +67,7 @@ class FlatPart {
       return false;
     }
     joined_.circles += circles_;
-    joined_.references = joined_.references || stretch_.references;
+    joined_.references.Add(references_);
     if (failure_) {
       joined_.failure = failure_;
       return false;
@@ -81,12 +82,13 @@ class FlatPart {
   void ScanInto(ByteSink& lines, std::int64_t from, const FilePart& part) {
     stretch_ = {};
     circles_ = 0;
+    references_.Clear();
     failure_ = nullptr;
     CsvWriter csv(lines, separator_, kCsvHeader, format_);
     try {
       reader_.OpenPart(whole_, from, part.end);
       ScanEntities(
-          reader_, part.end, references_wanted_,
+          reader_, part.end, references_wanted_ ? &references_ : nullptr,
           [&](GroupPair& pair) { circles_ += WriteCircleOf(reader_, pair, csv); }, stretch_);
     } catch (const KeptTooMuch&) {
       throw;
@@ -104,6 +106,7 @@ class FlatPart {
   DxfTextReader reader_;
   StretchEnd stretch_;
   std::uint64_t circles_ = 0;
+  ReferenceCopies references_;
   KeptBytes csv_;
   bool kept_too_much_ = false;
   std::exception_ptr failure_;  // after the lines in csv_
@@ -113,7 +116,7 @@ class FlatPart {
 
 FlatCircles SplitScan::Write(DxfTextReader& reader, ByteSink& sink, char separator,
                              std::string_view header, const Split& split,
-                             const CircleFormat* format) {
+                             const CircleFormat* format, bool count_references) {
   CsvWriter(sink, separator, header).WriteHeader();
   FlatCircles flat;
   flat.findings = SearchForEntities(reader);
@@ -123,12 +126,14 @@ FlatCircles SplitScan::Write(DxfTextReader& reader, ByteSink& sink, char separat
   const std::int64_t size = ::fstat(reader.fd(), &info) == 0 ? info.st_size : 0;
   PartsInTurn<FlatPart> parts(reader, reader.offset(), size, split.part_bytes);
   parts.Run(split.threads, [&](std::size_t most_kept_bytes) {
-    return std::make_unique<FlatPart>(reader, sink, separator, format, flat.findings.circles_before,
-                                      joined, most_kept_bytes);
+    return std::make_unique<FlatPart>(reader, sink, separator, format,
+                                      count_references && flat.findings.circles_before, joined,
+                                      most_kept_bytes);
   });
   if (joined.failure) std::rethrow_exception(joined.failure);
   flat.circles = joined.circles;
-  flat.findings.references = flat.findings.circles_before && joined.references;
+  flat.references = std::move(joined.references);
+  flat.findings.references = flat.findings.circles_before && !flat.references.empty();
   return flat;
 }
 

@@ -34,7 +34,7 @@ class SplitScan {
   // Gives what WriteCirclesAsCsv gives, byte for byte, on `split.threads` threads (at least one).
   static FlatCircles Write(DxfTextReader& reader, ByteSink& sink, char separator,
                            std::string_view header, const Split& split,
-                           const CircleFormat* format = nullptr);
+                           const CircleFormat* format = nullptr, bool count_references = false);
 };
 
 }  // namespace velunor

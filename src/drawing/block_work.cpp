@@ -3,22 +3,6 @@
 #include <cmath>
 
 namespace velunor {
-namespace {
-
-std::uint64_t CountOf(double count, double spacing) {
-  if (spacing == 0) return 1;
-  constexpr double kLargest = 18446744073709551615.0;
-  return count >= kLargest ? std::numeric_limits<std::uint64_t>::max()
-                           : static_cast<std::uint64_t>(count);
-}
-
-}  // namespace
-
-std::uint64_t CopyCount(const ArrayReference& placement) {
-  return SaturatingMultiply(CountOf(placement.columns, placement.column_spacing),
-                            CountOf(placement.rows, placement.row_spacing));
-}
-
 // A depth-first search over the references between blocks, with a stack of its own, that finds
 // the strongly connected components (Tarjan): a block places circles when a block of its own
 // component holds one, or a component that its component places.

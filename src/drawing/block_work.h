@@ -6,13 +6,9 @@
 
 #include "drawing/block_table.h"
 #include "drawing/omissions.h"
+#include "entity/reference_copies.h"
 
 namespace velunor {
-
-// The copies of an array reference, without wrapping: columns times rows, where copies that
-// would stand at one place are one copy (a spacing of 0 puts all columns, or rows, at one place).
-// At most the largest count.
-std::uint64_t CopyCount(const ArrayReference& placement);
 
 // What one placement of each block of a table does, through every level of nesting, so that the
 // world scan neither walks a block that places no circle nor starts writing what it cannot finish.

@@ -60,8 +60,12 @@ Placement ReferenceWalk::CopyPlacement(const ArrayReference& placement, BlockId 
 }
 
 std::uint64_t ReferenceWalk::CirclesPlaced(const ArrayReference& placement, BlockId block) const {
+  return SaturatingMultiply(CopyCount(placement), CirclesOf(block));
+}
+
+std::uint64_t ReferenceWalk::CirclesOf(BlockId block) const {
   if (block == kMissingBlock || blocks_.BasePointBeyondRange(block)) return 0;
-  return SaturatingMultiply(CopyCount(placement), work_->Circles(block));
+  return work_->Circles(block);
 }
 
 void ReferenceWalk::CountGraphics(BlockId block) {

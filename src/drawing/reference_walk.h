@@ -83,6 +83,9 @@ class ReferenceWalk {
   // The circles that the copies of a reference to `block` would place, through every level; 0 for
   // a reference that is not followed. Takes no step.
   std::uint64_t CirclesPlaced(const ArrayReference& placement, BlockId block) const;
+  // The circles that one placement of `block` places, through every level; 0 for a block that is
+  // not followed.
+  std::uint64_t CirclesOf(BlockId block) const;
 
   // The circles that the graphics showing `block` hold, counted as left out.
   void CountGraphics(BlockId block);

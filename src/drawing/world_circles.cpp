@@ -48,4 +48,12 @@ std::uint64_t CountCirclesInBlocks(DxfTextReader& reader, const Split& split) {
       .omitted[HoleFate::kInBlocks];
 }
 
+std::uint64_t CountCirclesInBlocks(DxfTextReader& reader, const ReferenceCopies& references) {
+  CountsOnly counts;
+  WorldScan scan(reader, counts, Placing::kAsWritten, kMostPlacements);
+  scan.StopAtEntities();
+  scan.Run();
+  return scan.CirclesPlacedBy(references);
+}
+
 }  // namespace velunor

@@ -9,6 +9,7 @@
 #include "drawing/omissions.h"
 #include "drawing/reference_walk.h"
 #include "drawing/world_scan.h"
+#include "entity/reference_copies.h"
 #include "reader/dxf_text_reader.h"
 #include "reader/parts_in_turn.h"
 #include "text/byte_sink.h"
@@ -60,6 +61,9 @@ WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, HoleSink& holes, bool 
 // The circles that the block references of ENTITIES (not in paper space) would place, through
 // every level, as a scan without `world` counts them (HoleFate::kInBlocks); writes nothing.
 std::uint64_t CountCirclesInBlocks(DxfTextReader& reader, const Split& split = {});
+// The same for the references met by a reading of the entities (WriteCirclesAsCsv with
+// count_references): only the sections before the entities are read, for the blocks.
+std::uint64_t CountCirclesInBlocks(DxfTextReader& reader, const ReferenceCopies& references);
 
 }  // namespace velunor
 

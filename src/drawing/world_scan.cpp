@@ -79,6 +79,7 @@ WorldConversion WorldScan::Run() {
       if (NameIs(drawing_.value(), "TABLES") && needs_.layer_states && !ReadTables()) break;
       if (NameIs(drawing_.value(), "BLOCKS") && !ReadBlocks()) break;
       if (NameIs(drawing_.value(), "ENTITIES")) {
+        if (stops_at_entities_) break;
         result_.found_entities = true;
         StartSink();
         std::int64_t size = 0;
@@ -94,6 +95,15 @@ WorldConversion WorldScan::Run() {
   result_.omitted.Add(walk_.unwalked());
   result_.steps = walk_.steps();
   return result_;
+}
+
+std::uint64_t WorldScan::CirclesPlacedBy(const ReferenceCopies& references) {
+  std::uint64_t circles = 0;
+  for (const auto& [name, copies] : references.copies()) {
+    const std::uint64_t each = walk_.CirclesOf(blocks_->Find(KeyOf(name)));
+    circles = SaturatingAdd(circles, SaturatingMultiply(copies, each));
+  }
+  return circles;
 }
 
 WorldConversion WorldScan::Counted() const {

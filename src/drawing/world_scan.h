@@ -15,6 +15,7 @@
 #include "drawing/omissions.h"
 #include "drawing/placed_layers.h"
 #include "drawing/reference_walk.h"
+#include "entity/reference_copies.h"
 #include "reader/dxf_text_reader.h"
 #include "reader/parts_in_turn.h"
 #include "text/drawing_text.h"
@@ -51,6 +52,11 @@ class WorldScan {
   WorldScan(const WorldScan& whole, DxfTextReader& part, HoleSink& sink, std::uint64_t steps);
 
   WorldConversion Run();
+  // From now on, Run stops where the ENTITIES section begins: the blocks are read, no entity.
+  void StopAtEntities() { stops_at_entities_ = true; }
+  // Once the blocks are read: the circles that `references` (met in the entities) place, through
+  // every level, as the count of circles in blocks counts them.
+  std::uint64_t CirclesPlacedBy(const ReferenceCopies& references);
 
   // Where the scan of a part of the ENTITIES section stopped: at its landing (the first entity
   // at or behind the part's end, no POLYLINE being gathered), at the section's ENDSEC, or where
@@ -112,6 +118,7 @@ class WorldScan {
   const Placing placing_;
   EntityStream entities_;
   bool started_ = false;  // the sink knows the drawing's unit
+  bool stops_at_entities_ = false;
   bool blocks_read_ = false;
   bool visibility_ = false;  // some layers are off or frozen: each hole's is looked up
   LayerStates layers_;

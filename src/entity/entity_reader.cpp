@@ -301,6 +301,40 @@ Taken TakeGroup(TextEntity& text, std::int32_t code, std::string_view value) {
   }
 }
 
+// A block reference read only to count what it places: its block and its copies. Its other numbers
+// are only checked for the double range, which a short decimal without an exponent is always in.
+struct CountedReference {
+  InsertEntity& insert;
+};
+
+bool InRange(std::string_view value) {
+  if (value.size() <= 20 && value.find_first_of("eE") == std::string_view::npos) return true;
+  double ignored = 0;
+  return ReadNumber(value, ignored);
+}
+
+Taken TakeGroup(CountedReference& counted, std::int32_t code, std::string_view value) {
+  ArrayReference& array = counted.insert.placement;
+  switch (code) {
+    case 2: counted.insert.block_name = std::string(value); return {};
+    case 44: return {ReadNumber(value, array.column_spacing)};
+    case 45: return {ReadNumber(value, array.row_spacing)};
+    case 70: return {ReadCount(value, array.columns)};
+    case 71: return {ReadCount(value, array.rows)};
+    case 10:
+    case 20:
+    case 30:
+    case 41:
+    case 42:
+    case 43:
+    case 50:
+    case 210:
+    case 220:
+    case 230: return {InRange(value)};
+    default: return {};
+  }
+}
+
 // The layer and the handle, for a scan that writes them.
 void TakeText(EntityText* text, std::int32_t code, std::string_view value) {
   if (text == nullptr) return;
@@ -386,6 +420,11 @@ bool ReadArcCircle(ArcEntity& arc) {
     kept.size = 0;
   }
   return in_range;
+}
+
+EntityStatus ReadReferenceToCount(DxfTextReader& reader, GroupPair& pair, InsertEntity& insert) {
+  CountedReference counted{insert};
+  return ReadGroupsInto(reader, pair, counted);
 }
 
 EntityStatus ReadCircle(DxfTextReader& reader, GroupPair& pair, CircleEntity& circle) {

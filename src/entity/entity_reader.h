@@ -54,6 +54,11 @@ EntityStatus ReadEntityInto(DxfTextReader& reader, GroupPair& pair, Entity& enti
 // them is beyond the double range (the field keeps its value).
 bool ReadArcCircle(ArcEntity& arc);
 
+// The same for an INSERT or MINSERT read only to count what it places: its block name and its
+// copies (columns, rows and their spacings) are read, its other numbers only checked for the
+// double range (the status says whether any is beyond it).
+EntityStatus ReadReferenceToCount(DxfTextReader& reader, GroupPair& pair, InsertEntity& insert);
+
 // The same for a circle, as the window's conversion reads every circle: with no variant to go
 // through.
 EntityStatus ReadCircle(DxfTextReader& reader, GroupPair& pair, CircleEntity& circle);

@@ -23,7 +23,28 @@ ScanFindings SearchForEntities(DxfTextReader& reader) {
   }
 }
 
-void ScanEntities(DxfTextReader& reader, std::int64_t end, bool references_wanted,
+namespace {
+
+// Reads the block reference whose "0" pair is current into `references`, leaving current the pair
+// that ended it; one in paper space, or with a value beyond the range, places nothing.
+void ReadReference(DxfTextReader& reader, GroupPair& pair, ReferenceCopies& references) {
+  InsertEntity insert;
+  const EntityStatus status = ReadReferenceToCount(reader, pair, insert);
+  if (!status.paper_space && !status.beyond_range) references.Add(insert);
+}
+
+// Whether the value names INSERT or MINSERT; most values are told apart by their first letter.
+bool NamesAReference(std::string_view type) {
+  const std::size_t first = type.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return false;
+  const char letter = static_cast<char>(type[first] | 0x20);
+  return (letter == 'i' || letter == 'm') &&
+         std::holds_alternative<InsertEntity>(EntityNamed(type));
+}
+
+}  // namespace
+
+void ScanEntities(DxfTextReader& reader, std::int64_t end, ReferenceCopies* references,
                   const std::function<void(GroupPair&)>& read_circle, StretchEnd& stretch) {
   stretch = {};
   GroupPair pair;
@@ -54,25 +75,30 @@ void ScanEntities(DxfTextReader& reader, std::int64_t end, bool references_wante
       return;
     }
     const bool last = ValueHasKeyword(pair.value, "EOF");
-    if (ValueHasKeyword(pair.value, "CIRCLE")) {
-      read_circle(pair);
+    const bool circle = ValueHasKeyword(pair.value, "CIRCLE");
+    const bool reference = !circle && references != nullptr && !last && NamesAReference(pair.value);
+    if (circle || reference) {
+      if (circle) {
+        read_circle(pair);
+      } else {
+        stretch.references = true;
+        ReadReference(reader, pair, *references);
+      }
       if (last || reader.AtEnd()) return;
       current = IsGroupCodeZero(pair.code);
       continue;
-    } else if (references_wanted && !stretch.references) {
-      stretch.references = ValueHasKeyword(pair.value, "INSERT");
     }
     if (last) return;
   }
 }
 
-ScanFindings ScanCircles(DxfTextReader& reader,
-                         const std::function<void(GroupPair&)>& read_circle) {
+ScanFindings ScanCircles(DxfTextReader& reader, const std::function<void(GroupPair&)>& read_circle,
+                         ReferenceCopies* references) {
   ScanFindings findings = SearchForEntities(reader);
   if (reader.AtEnd()) return findings;
   StretchEnd stretch;
-  ScanEntities(reader, std::numeric_limits<std::int64_t>::max(), findings.circles_before,
-               read_circle, stretch);
+  ScanEntities(reader, std::numeric_limits<std::int64_t>::max(),
+               findings.circles_before ? references : nullptr, read_circle, stretch);
   // References are looked for only where blocks may hold circles.
   findings.references = findings.circles_before && stretch.references;
   return findings;
@@ -80,19 +106,23 @@ ScanFindings ScanCircles(DxfTextReader& reader,
 
 FlatCircles WriteCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
                               std::string_view header, WrittenRows* rows,
-                              const CircleFormat* format) {
+                              const CircleFormat* format, bool count_references) {
   CsvWriter csv(sink, separator, header, format);
   csv.WriteHeader();
-  std::uint64_t written = 0;
+  FlatCircles flat;
+  ReferenceCopies* references = count_references ? &flat.references : nullptr;
   if (rows == nullptr) {
-    const ScanFindings findings =
-        ScanCircles(reader, [&](GroupPair& pair) { written += WriteCircleOf(reader, pair, csv); });
-    return {written, findings};
+    flat.findings = ScanCircles(
+        reader, [&](GroupPair& pair) { flat.circles += WriteCircleOf(reader, pair, csv); },
+        references);
+  } else {
+    RecordedCircles recorded(csv, *rows);
+    flat.findings = ScanCircles(
+        reader, [&](GroupPair& pair) { flat.circles += WriteCircleOf(reader, pair, recorded); },
+        references);
   }
-  RecordedCircles recorded(csv, *rows);
-  const ScanFindings findings = ScanCircles(
-      reader, [&](GroupPair& pair) { written += WriteCircleOf(reader, pair, recorded); });
-  return {written, findings};
+  flat.findings.references = flat.findings.circles_before && !flat.references.empty();
+  return flat;
 }
 
 }  // namespace velunor

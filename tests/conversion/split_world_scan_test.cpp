@@ -178,6 +178,8 @@ TEST(SplitScan, PlacesAndListsWhatOneThreadDoes) {
          r.holes->digits = 1;
          r.holes->columns = {Column::kDiameter, Column::kX};
        }},
+      {"the circles as written, those in blocks counted",
+       [](ConversionRequest& r) { r.counts_block_circles = true; }},
       {"a drill job as written",
        [](ConversionRequest& r) {
          r.holes.emplace();
@@ -343,6 +345,41 @@ TEST(SplitScan, PlacesAndFailsAsOneThreadDoes) {
         EXPECT_EQ(two.error, one.error) << what;
         EXPECT_EQ(two.csv, one.csv) << what;
       }
+    }
+  }
+}
+
+// The plain conversion counts the circles in blocks from the references its own reading meets,
+// reading again only what stands before the entities: the count of a reading of every entity,
+// on one thread or several, also where the references name more blocks than are kept by name.
+TEST(SplitScan, CountsTheCirclesInBlocksFromItsOwnReading) {
+  testing::TempDir dir;
+  std::string many_names;
+  for (std::size_t i = 0; i <= ReferenceCopies::kMostNames; ++i) {
+    many_names += Dxf({{"  0", "INSERT"}, {"  2", "N" + std::to_string(i)}});
+  }
+  const struct {
+    const char* name;
+    std::string bytes;
+  } drawings[] = {
+      {"placed", PlacedDrawing(60)},
+      {"references to more names than are kept", PlacedDrawing(2, many_names)},
+  };
+  for (const auto& drawing : drawings) {
+    testing::WriteFile(dir.File("d.dxf"), drawing.bytes);
+    DxfTextReader reader;
+    reader.Open(dir.File("d.dxf"));
+    const std::uint64_t every_entity_read = CountCirclesInBlocks(reader);
+    ASSERT_GT(every_entity_read, 0u) << drawing.name;
+    ConversionRequest request;
+    request.source = dir.File("d.dxf");
+    request.destination = dir.File("d.csv");
+    request.counts_block_circles = true;
+    for (const auto& [threads, part] :
+         {std::pair{1u, Split::kDefaultPartBytes}, {2u, 200}, {3u, 4096}}) {
+      EXPECT_EQ(ConvertSplit(request, threads, part).result.omitted[HoleFate::kInBlocks],
+                every_entity_read)
+          << drawing.name << ", " << threads << " threads, part " << part;
     }
   }
 }
