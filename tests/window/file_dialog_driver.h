@@ -12,9 +12,13 @@
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <memory>
+
+#include "window/Unit1.h"
 
 // A drawing of one circle at `path`.
 inline void Touch(const QString& path) {
@@ -70,5 +74,19 @@ inline Opened BrowseWith(QPushButton* button, const std::function<void(QFileDial
 
 inline void PressEnter(QFileDialog* dialog) { QTest::keyClick(NameBox(dialog), Qt::Key_Return); }
 inline void PressEscape(QFileDialog* dialog) { QTest::keyClick(NameBox(dialog), Qt::Key_Escape); }
+
+// Each test's own folder, holding `drawings` and `out`, made the current one, and the window shown
+// and active: the folder resolved into `path`.
+inline void OpenFolderAndWindow(std::unique_ptr<QTemporaryDir>& folder, QString& path,
+                                std::unique_ptr<TForm1>& form) {
+  folder = std::make_unique<QTemporaryDir>();
+  path = QDir(folder->path()).canonicalPath();
+  QDir(path).mkpath(QStringLiteral("drawings"));
+  QDir(path).mkpath(QStringLiteral("out"));
+  QDir::setCurrent(path);
+  form = std::make_unique<TForm1>();
+  form->show();
+  QVERIFY(QTest::qWaitForWindowActive(form.get()));
+}
 
 #endif  // VELUNOR_TESTS_WINDOW_FILE_DIALOG_DRIVER_H_

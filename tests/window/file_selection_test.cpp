@@ -60,16 +60,7 @@ class FileSelectionTest : public QObject {
   QString path_;  // the temporary folder, resolved
 };
 
-void FileSelectionTest::init() {
-  folder_ = std::make_unique<QTemporaryDir>();
-  path_ = QDir(folder_->path()).canonicalPath();
-  QDir(path_).mkpath(QStringLiteral("drawings"));
-  QDir(path_).mkpath(QStringLiteral("out"));
-  QDir::setCurrent(path_);
-  form_ = std::make_unique<TForm1>();
-  form_->show();
-  QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-}
+void FileSelectionTest::init() { OpenFolderAndWindow(folder_, path_, form_); }
 
 void FileSelectionTest::cleanup() {
   form_.reset();
