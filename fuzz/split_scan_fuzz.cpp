@@ -1,12 +1,14 @@
 // A drawing split between threads gives what one thread gives: the same bytes, counts and failure,
-// by the flat scan and in world coordinates, as written or in other columns and rounded. The first
-// three bytes choose the reader's buffer (16 to 271 bytes), the parts (1 to 4081 bytes), the
-// threads (1 to 3) and whether the rows are formatted; the rest is the drawing.
+// by the flat scan (with the block references it meets, where it counts them) and in world
+// coordinates, as written or in other columns and rounded. The first three bytes choose the
+// reader's buffer (16 to 271 bytes), the parts (1 to 4081 bytes), the threads (1 to 3), whether
+// the rows are formatted and whether references are counted; the rest is the drawing.
 
 #include <unistd.h>
 
 #include <cstdint>
 #include <exception>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -28,8 +30,17 @@ struct Outcome {
   std::string failure;
   std::uint64_t circles = 0;
   bool references = false;
+  std::map<std::string, std::uint64_t> copies;  // of each block name the references place
+  bool too_many_names = false;
   bool operator==(const Outcome&) const = default;
 };
+
+void TakeReferences(const velunor::FlatCircles& flat, Outcome& outcome) {
+  outcome.circles = flat.circles;
+  outcome.references = flat.findings.references;
+  outcome.copies = {flat.references.copies().begin(), flat.references.copies().end()};
+  outcome.too_many_names = flat.references.too_many();
+}
 
 template <typename Scan>
 Outcome Run(int fd, std::size_t buffer, Scan scan) {
@@ -57,20 +68,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const velunor::CircleFormat rounded{
       {velunor::Column::kDiameter, velunor::Column::kX, velunor::Column::kZ}, data[2] % 16};
   const velunor::CircleFormat* format = (data[2] & 0x80) != 0 ? &rounded : nullptr;
+  const bool count_references = (data[2] & 0x40) != 0;
   velunor::UniqueFd input = velunor::fuzz::MemoryFile(data + 3, size - 3);
   const velunor::Split split{threads, part, 0};
 
   const auto flat_one = [&](velunor::DxfTextReader& reader, StringSink& sink, Outcome& outcome) {
-    const velunor::FlatCircles flat =
-        velunor::WriteCirclesAsCsv(reader, sink, '.', velunor::kCsvHeader, nullptr, format);
-    outcome.circles = flat.circles;
-    outcome.references = flat.findings.references;
+    TakeReferences(velunor::WriteCirclesAsCsv(reader, sink, '.', velunor::kCsvHeader, nullptr,
+                                              format, count_references),
+                   outcome);
   };
   const auto flat_split = [&](velunor::DxfTextReader& reader, StringSink& sink, Outcome& outcome) {
-    const velunor::FlatCircles flat =
-        velunor::SplitScan::Write(reader, sink, '.', velunor::kCsvHeader, split, format);
-    outcome.circles = flat.circles;
-    outcome.references = flat.findings.references;
+    TakeReferences(velunor::SplitScan::Write(reader, sink, '.', velunor::kCsvHeader, split, format,
+                                             count_references),
+                   outcome);
   };
   velunor::fuzz::Require(Run(input.get(), buffer, flat_split) ==
                          Run(input.get(), buffer, flat_one));
