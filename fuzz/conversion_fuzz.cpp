@@ -1,7 +1,8 @@
 // The whole conversion, from arbitrary bytes: to a memory sink, where the output must be the
 // header and lines of four well-formed numbers, by the flat scan and in world coordinates (which
 // may only refuse a drawing that places too much), and through ConvertDxfToCsv, which must never
-// throw.
+// throw; and the preview's outline, with its marks of circles in blocks, which must stay within
+// its limits and only refuse a text it cannot decode.
 
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "conversion/convert_dxf_to_csv.h"
 #include "csv/csv_writer.h"
+#include "drawing/outline.h"
 #include "fuzz_input.h"
 #include "scan/circle_extraction.h"
 
@@ -78,6 +80,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       continue;
     }
     RequireCsv(sink.text);
+  }
+  {
+    velunor::DxfTextReader reader(64);
+    ::lseek(input.get(), 0, SEEK_SET);
+    reader.Open(velunor::UniqueFd(::dup(input.get())), "fuzz input");
+    velunor::OutlineLimits limits;
+    limits.most_segments = 2000;
+    limits.most_texts = 50;
+    limits.most_circles_in_blocks = 500;
+    limits.most_steps = 100'000;
+    const velunor::EntityKinds holes{true, true, false};
+    try {
+      const velunor::Outline outline = velunor::ReadOutline(reader, limits, &holes);
+      velunor::fuzz::Require(outline.segments <= limits.most_segments &&
+                             outline.texts.size() <= limits.most_texts &&
+                             outline.circles_in_blocks.size() <= limits.most_circles_in_blocks);
+    } catch (const velunor::MessageError&) {
+      // A charset that the C library cannot load, a read error: refused with a message.
+    }
   }
   const std::string source = "/proc/self/fd/" + std::to_string(input.get());
   const std::string destination = "/dev/shm/velunor-fuzz-" + std::to_string(::getpid());
