@@ -7,6 +7,7 @@
 #include "drawing/omissions.h"
 #include "drawing/outline.h"
 #include "holes/units.h"
+#include "numbers/saturating.h"
 #include "platform/file_sink.h"
 #include "text/path_parts.h"
 
@@ -14,20 +15,24 @@ namespace velunor {
 namespace {
 
 // The drawing read a second time from where `reader` began, for its outline; for a scan of the
-// file as written, with the circles that its references place, which the scan counted.
-Outline OutlineAgain(const DxfTextReader& reader, const ConversionRequest& request) {
+// file as written that counted circles in blocks, with the circles that its references place.
+Outline OutlineAgain(const DxfTextReader& reader, const ConversionRequest& request,
+                     const Conversion& result) {
   DxfTextReader again;
   if (!again.OpenAgain(reader)) throw PreviewNeedsAFile();
-  if (request.scan != CircleScan::kFlat) return ReadOutline(again);
+  if (request.scan != CircleScan::kFlat || result.omitted[HoleFate::kInBlocks] == 0) {
+    return ReadOutline(again);
+  }
   const HoleScanNeeds needs = request.holes ? request.holes->Needs() : HoleScanNeeds{};
   const EntityKinds kinds{needs.shapes, needs.points};
   return ReadOutline(again, {}, &kinds);
 }
 
 // The legend's lines: the file, the holes, the unit, what was left out, and how to read it.
+// `unmarked`: the holes and shapes that the picture does not mark, past its limits.
 std::vector<std::string> LegendOf(const std::string& name, const ConversionRequest& request,
-                                  const PictureRecorder& recorder, const Conversion& result,
-                                  bool any_left_out) {
+                                  const Conversion& result, bool any_left_out,
+                                  std::uint64_t unmarked) {
   const auto& say = request.translate;
   std::vector<std::string> legend{name};
   legend.push_back(say(Message(
@@ -51,10 +56,10 @@ std::vector<std::string> LegendOf(const std::string& name, const ConversionReque
   if (request.holes && request.holes->drill_order) {
     legend.push_back(say(Message(Translatable("dashed line: the drill path from the origin"))));
   }
-  if (recorder.unmarked() > 0) {
+  if (unmarked > 0) {
     legend.push_back(say(Message(TranslatablePlural("%s more hole or shape not marked",
                                                     "%s more holes and shapes not marked"),
-                                 recorder.unmarked())));
+                                 unmarked)));
   }
   return legend;
 }
@@ -110,23 +115,29 @@ void WritePreview(const DxfTextReader& reader, const ConversionRequest& request,
                   PictureRecorder& recorder, const Conversion& result, int fd,
                   const std::string& name) {
   PreviewPicture picture;
-  picture.outline = OutlineAgain(reader, request);
+  picture.outline = OutlineAgain(reader, request, result);
   picture.holes = std::move(recorder.holes());
   for (const auto& [hole, why] : recorder.left_out()) {
     picture.left_out.push_back(
         {hole.x, hole.y, hole.d, request.translate(Message(DescriptionOf(why).preview))});
   }
+  std::uint64_t unmarked = recorder.unmarked();
   if (request.scan == CircleScan::kFlat) {
     const std::string why = request.translate(Message(DescriptionOf(HoleFate::kInBlocks).preview));
+    std::uint64_t marked = 0;
     for (const CircleInBlock& circle : picture.outline.circles_in_blocks) {
       if (picture.left_out.size() + picture.holes.size() >= kMostMarkedHoles) break;
       picture.left_out.push_back({circle.centre.x, circle.centre.y, circle.d, why});
+      ++marked;
     }
+    // The circles in blocks that the report counts beyond those the outline had room to place.
+    const std::uint64_t in_blocks = result.omitted[HoleFate::kInBlocks];
+    unmarked = SaturatingAdd(unmarked, in_blocks > marked ? in_blocks - marked : 0);
   }
   picture.drill_path = request.holes && request.holes->drill_order;
   picture.separator = request.separator;
   picture.legend =
-      LegendOf(NamePart(reader.name()), request, recorder, result, !picture.left_out.empty());
+      LegendOf(NamePart(reader.name()), request, result, !picture.left_out.empty(), unmarked);
   picture.tool_lines = ToolLines(request, picture.holes);
   if (picture.outline.cut) {
     picture.outline_cut =

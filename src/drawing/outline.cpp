@@ -57,13 +57,15 @@ class OutlineScan {
   }
   // Whether the picture holds all it may: the rest of the drawing is not read, for a picture of a
   // huge drawing takes no longer than one of the limit.
-  bool Done() const {
-    return Full() &&
-           (!marks_ || outline_.circles_in_blocks.size() >= limits_.most_circles_in_blocks);
-  }
+  bool Done() const { return Full() && !MarksWanted(); }
 
  private:
   bool Full() const { return outline_.segments >= limits_.most_segments; }
+  // Whether references may still place marks: blocks hold holes, and there is room for them.
+  bool MarksWanted() const {
+    return marks_ && holes_in_blocks_ &&
+           outline_.circles_in_blocks.size() < limits_.most_circles_in_blocks;
+  }
 
   bool ReadHeader() {
     const DrawingReader::HeaderVariables header = drawing_.ReadHeader();
@@ -109,6 +111,7 @@ class OutlineScan {
     std::string_view block_name;
     if (const auto item = ItemOf(entity, status, block_name, hole_kinds_)) {
       blocks_.Add(*item, KeyOf(block_name), &entities_.text());
+      holes_in_blocks_ |= std::holds_alternative<CircleEntity>(*item);
     }
     if (status.beyond_range || std::holds_alternative<InsertEntity>(entity)) return;
     outline_.cut |= status.cut;
@@ -141,6 +144,11 @@ class OutlineScan {
     while (more && !Done()) {
       if (drawing_.At("ENDSEC")) return true;
       if (drawing_.At("EOF")) return false;
+      // Once the picture is full, only references are read, for the marks they place.
+      if (Full() && !std::holds_alternative<InsertEntity>(EntityNamed(drawing_.value()))) {
+        more = drawing_.NextOfCodeZero();
+        continue;
+      }
       more = (OnEntity() && drawing_.code() == 0) || drawing_.NextOfCodeZero();
     }
     return more;
@@ -253,6 +261,7 @@ class OutlineScan {
   OmissionCounts omitted_;   // by the walk: not reported, the scan of holes counts it
   ReferenceWalk walk_;
   bool walk_ended_ = false;
+  bool holes_in_blocks_ = false;     // the blocks hold holes of the scan whose marks are placed
   std::uint64_t kept_segments_ = 0;  // in blocks
   std::uint64_t kept_texts_ = 0;     // in blocks
   Outline outline_;
