@@ -66,11 +66,13 @@ const std::string kPlate = testing::Header("AC1021", "ANSI_1252", "4") +
 
 const std::string kHeaderOfTheWindow = "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n";
 
+// As the converter asks for a preview: the circles in blocks counted too.
 ConversionRequest PreviewRequest(const testing::TempDir& dir) {
   ConversionRequest request;
   request.source = dir.File("plate.dxf");
   request.destination = dir.File("plate.csv");
   request.preview = dir.File("plate.svg");
+  request.counts_block_circles = true;
   return request;
 }
 
@@ -224,7 +226,6 @@ TEST(Preview, MarksTheCirclesInBlocksThatTheReportCounts) {
   for (const auto& c : cases) {
     testing::WriteFile(dir.File("plate.dxf"), c.dxf);
     ConversionRequest request = PreviewRequest(dir);
-    request.counts_block_circles = true;
     if (c.shapes || c.points) {
       request.holes.emplace();
       request.holes->shapes = c.shapes;
