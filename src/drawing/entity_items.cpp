@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "drawing/hole_pieces.h"
 #include "drawing/hole_shapes.h"
 
 namespace velunor {
@@ -59,7 +60,10 @@ class ItemOfEntity {
   std::optional<BlockItem> operator()(const SequenceEnd&) const { return std::nullopt; }
   std::optional<BlockItem> operator()(const OtherEntity&) const { return std::nullopt; }
   std::optional<BlockItem> operator()(const LineEntity&) const { return std::nullopt; }
-  std::optional<BlockItem> operator()(const SplineEntity&) const { return std::nullopt; }
+  std::optional<BlockItem> operator()(const SplineEntity& spline) const {
+    if (!kinds_.shapes) return std::nullopt;
+    return Item(HoleOfSpline(spline));
+  }
   std::optional<BlockItem> operator()(const TextEntity&) const { return std::nullopt; }
 
  private:

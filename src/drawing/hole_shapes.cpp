@@ -2,8 +2,11 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 #include "drawing/placement.h"
+#include "entity/entity_reader.h"
 
 namespace velunor {
 namespace {
@@ -42,7 +45,50 @@ Vector3 WorldToObject(const Vector3& point, const Vector3& extrusion) {
   return {column(0), column(1), column(2)};
 }
 
+// A closed path of more vertices: all arcs of one circle, or a regular polygon on one circle.
+std::optional<PlaneCircle> CircleOfClosedPath(const PolylineEntity& polyline, bool& straight) {
+  std::vector<PolylineVertex> path = polyline.path;
+  const bool repeats_first =
+      path.size() > 2 && path.back().x == path.front().x && path.back().y == path.front().y;
+  if (repeats_first) path.pop_back();
+  if (polyline.not_round || ((polyline.flags & 1) == 0 && !repeats_first) || path.size() < 2) {
+    return std::nullopt;
+  }
+  straight = path[0].bulge == 0;
+  std::vector<PlanePoint> vertices;
+  std::optional<PlaneCircle> arcs;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    const PolylineVertex& next = path[(i + 1) % path.size()];
+    vertices.push_back({path[i].x, path[i].y});
+    if ((path[i].bulge == 0) != straight) return std::nullopt;
+    if (straight) {
+      const double side = std::hypot(next.x - path[i].x, next.y - path[i].y);
+      const double first = std::hypot(path[1].x - path[0].x, path[1].y - path[0].y);
+      if (!(std::fabs(side - first) <= kSidesAlike * first)) return std::nullopt;
+      continue;
+    }
+    const PlaneCircle circle = BulgeCircle(path[i], next);
+    if (arcs && !SameCircle(*arcs, circle, kOnCircle)) return std::nullopt;
+    if (!arcs) arcs = circle;
+  }
+  if (!straight) return arcs;
+  if (path.size() < kFewestPolygonSides) return std::nullopt;
+  const std::optional<PlaneCircle> circle = FitCircle(vertices);
+  if (!circle || !AllOnCircle(vertices, *circle, kOnCircle)) return std::nullopt;
+  return circle;
+}
+
 }  // namespace
+
+PlaneCircle BulgeCircle(const PolylineVertex& a, const PolylineVertex& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, chord = std::hypot(dx, dy);
+  const double bulge = a.bulge;
+  const double radius = chord * (1 + bulge * bulge) / (4 * std::fabs(bulge));
+  // From the chord's midpoint along its left normal (of length `chord`), by the part of it that
+  // takes there to the centre.
+  const double towards = (1 - bulge * bulge) / (4 * bulge);
+  return {{(a.x + b.x) / 2 - dy * towards, (a.y + b.y) / 2 + dx * towards}, radius};
+}
 
 ShapeHole HoleOfArc(const ArcEntity& arc) {
   if (!IsFullTurn(arc.start_degrees, arc.end_degrees, 360)) return {};
@@ -55,7 +101,7 @@ ShapeHole HoleOfPolyline(const PolylineEntity& polyline) {
   const PolylineVertex* v = polyline.vertices;
   const bool two = polyline.vertex_count == 2 && (polyline.flags & kClosed) != 0;
   const bool three = polyline.vertex_count == 3 && v[2].x == v[0].x && v[2].y == v[0].y;
-  if (!(two || three) || !AreHalfTurns(v[0].bulge, v[1].bulge)) return {};
+  if (!(two || three) || !AreHalfTurns(v[0].bulge, v[1].bulge)) return HoleOfClosedPath(polyline);
   const double radius = Length({v[1].x - v[0].x, v[1].y - v[0].y, 0}) / 2;
   if (!(radius > 0)) return {};
   const Shape shape = polyline.lightweight ? Shape::kLwPolyline : Shape::kPolyline;
@@ -64,6 +110,21 @@ ShapeHole HoleOfPolyline(const PolylineEntity& polyline) {
                             polyline.extrusion,
                             shape};
   return {HasWidth(polyline) ? ShapeHole::Kind::kWithWidth : ShapeHole::Kind::kHole, circle};
+}
+
+ShapeHole HoleOfClosedPath(const PolylineEntity& polyline) {
+  if (!polyline.keeps_path) return {};
+  bool straight = false;
+  const std::optional<PlaneCircle> circle = CircleOfClosedPath(polyline, straight);
+  if (!circle || !(circle->radius > 0)) return {};
+  const Shape shape = straight               ? Shape::kPolygon
+                      : polyline.lightweight ? Shape::kLwPolyline
+                                             : Shape::kPolyline;
+  const CircleEntity hole{{circle->centre.x, circle->centre.y, polyline.elevation},
+                          circle->radius,
+                          polyline.extrusion,
+                          shape};
+  return {HasWidth(polyline) ? ShapeHole::Kind::kWithWidth : ShapeHole::Kind::kHole, hole};
 }
 
 ShapeHole HoleOfEllipse(const EllipseEntity& ellipse) {

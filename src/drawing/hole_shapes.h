@@ -1,6 +1,7 @@
 #ifndef VELUNOR_DRAWING_HOLE_SHAPES_H_
 #define VELUNOR_DRAWING_HOLE_SHAPES_H_
 
+#include "drawing/circle_fit.h"
 #include "entity/entity_records.h"
 
 namespace velunor {
@@ -26,7 +27,20 @@ ShapeHole HoleOfArc(const ArcEntity& arc);
 // A 2D polyline (LWPOLYLINE, or POLYLINE with its vertices) of exactly two vertices, closed, whose
 // two bulges are both 1 or both -1; or of three whose last repeats the first. The centre is the
 // midpoint at the polyline's elevation, the radius half the distance of the two vertices.
+// Where its path is kept, also a closed one (or one whose last vertex repeats the first) whose
+// segments are all arcs of one circle (its shape the polyline's), or all straight: a regular
+// polygon of at least kFewestPolygonSides alike sides whose vertices lie on one circle within
+// kOnCircle, which is the hole (kPolygon).
 ShapeHole HoleOfPolyline(const PolylineEntity& polyline);
+
+// The closed path of HoleOfPolyline, which the rule of two or three vertices did not take.
+ShapeHole HoleOfClosedPath(const PolylineEntity& polyline);
+
+// A polygon of fewer sides is drawn as such, not as a circle.
+inline constexpr std::size_t kFewestPolygonSides = 8;
+
+// The circle of the arc from `a` to `b` that the bulge of `a` (not 0) draws, in their plane.
+PlaneCircle BulgeCircle(const PolylineVertex& a, const PolylineVertex& b);
 
 // An ELLIPSE of ratio 1 over its full parameter range. Its centre, given in world coordinates, is
 // taken into the object coordinates of its extrusion (exactly, where that is +Z).

@@ -78,11 +78,13 @@ struct Joining {
 // it kept too much, where it failed, or where the steps before it leave it too little room.
 class WorldPart {
  public:
-  WorldPart(const WorldScan& whole, const DxfTextReader& file, HoleSink& sink, Joining& joining,
-            std::size_t most_kept_bytes)
+  WorldPart(const WorldScan& whole, const DxfTextReader& file, HoleSink& sink, PieceLoops& loops,
+            Joining& joining, std::size_t most_kept_bytes)
       : whole_(whole),
         file_(file),
         sink_(sink),
+        loops_(loops),
+        most_kept_bytes_(most_kept_bytes),
         joining_(joining),
         reader_(file.buffer_size()),
         kept_lines_(most_kept_bytes),
@@ -95,6 +97,7 @@ class WorldPart {
     failure_ = nullptr;
     kept_lines_.Clear();
     kept_holes_.Clear();
+    kept_pieces_.clear();
     if (from < 0) return;
     try {
       reader_.OpenPart(file_, from, part.end);
@@ -121,6 +124,7 @@ class WorldPart {
       } else {
         if (const CsvWriter* lines = sink_.LinesAhead()) lines->sink().Write(kept_lines_.text);
         kept_holes_.SendTo(sink_, joined);
+        for (HolePiece& piece : kept_pieces_) loops_.Add(std::move(piece));
         joined.circles += counted_.circles;
         joined.omitted.Add(counted_.omitted);
         joined.steps += counted_.steps;
@@ -140,16 +144,17 @@ class WorldPart {
 
  private:
   void ScanKept(HoleSink& kept, std::int64_t from, bool known, const FilePart& part) {
-    WorldScan scan(whole_, reader_, kept, 0);
+    WorldScan scan(whole_, reader_, kept, 0, nullptr, most_kept_bytes_);
     if (from == whole_.section_start()) scan.GivePolyline(whole_.polyline_at_start());
     stop_ = scan.ReadPart(known, from, part.end);
     counted_ = scan.Counted();
+    kept_pieces_ = scan.TakeKeptPieces();
   }
 
   void ScanStraightToTheSink(std::int64_t at, const FilePart& part) {
     WorldConversion& joined = joining_.joined.counted;
     reader_.OpenPart(file_, at, part.end);
-    WorldScan scan(whole_, reader_, sink_, joined.steps);
+    WorldScan scan(whole_, reader_, sink_, joined.steps, &loops_);
     if (at == whole_.section_start()) scan.GivePolyline(whole_.polyline_at_start());
     stop_ = scan.ReadPart(true, at, part.end);
     const WorldConversion counted = scan.Counted();
@@ -160,7 +165,9 @@ class WorldPart {
 
   const WorldScan& whole_;
   const DxfTextReader& file_;
-  HoleSink& sink_;  // the conversion's
+  HoleSink& sink_;     // the conversion's
+  PieceLoops& loops_;  // the whole's, which the pieces join in turn
+  std::size_t most_kept_bytes_;
   Joining& joining_;
   DxfTextReader reader_;
   WorldScan::PartEnd stop_;
@@ -169,17 +176,19 @@ class WorldPart {
   std::exception_ptr failure_;
   KeptBytes kept_lines_;
   KeptHoles kept_holes_;
+  std::vector<HolePiece> kept_pieces_;
 };
 
 }  // namespace
 
 WorldJoined ScanEntitiesInParts(const WorldScan& whole, DxfTextReader& reader, HoleSink& sink,
-                                std::int64_t size, const Split& split, std::uint64_t steps) {
+                                PieceLoops& loops, std::int64_t size, const Split& split,
+                                std::uint64_t steps) {
   Joining joining;
   joining.joined.counted.steps = steps;
   PartsInTurn<WorldPart> parts(reader, whole.section_start(), size, split.part_bytes);
   parts.Run(split.threads, [&](std::size_t most_kept_bytes) {
-    return std::make_unique<WorldPart>(whole, reader, sink, joining, most_kept_bytes);
+    return std::make_unique<WorldPart>(whole, reader, sink, loops, joining, most_kept_bytes);
   });
   if (joining.failure) std::rethrow_exception(joining.failure);
   return std::move(joining.joined);

@@ -23,11 +23,12 @@ struct WorldJoined {
 // split between `split.threads` threads (PartsInTurn): each part scanned on its own, its lines
 // made ahead where the sink allows (HoleSink::LinesAhead) or its holes kept, and taken in turn;
 // a part scanned again, straight to `sink`, where its start was guessed wrong, where it kept too
-// much, where it failed, or where the steps before it leave it too little room. The same result,
-// byte for byte, as one scan. `steps`: those taken before the section. Throws what a part threw
-// in its turn.
+// much, where it failed, or where the steps before it leave it too little room. The pieces of holes
+// the parts meet join `loops` in file order. The same result, byte for byte, as one scan.
+// `steps`: those taken before the section. Throws what a part threw in its turn.
 WorldJoined ScanEntitiesInParts(const WorldScan& whole, DxfTextReader& reader, HoleSink& sink,
-                                std::int64_t size, const Split& split, std::uint64_t steps);
+                                PieceLoops& loops, std::int64_t size, const Split& split,
+                                std::uint64_t steps);
 
 }  // namespace velunor
 

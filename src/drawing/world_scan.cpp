@@ -7,11 +7,13 @@
 
 #include "drawing/circle_placement.h"
 #include "drawing/entity_items.h"
+#include "drawing/hole_pieces.h"
 #include "drawing/placed_walk.h"
 #include "drawing/placement.h"
 #include "drawing/world_parts.h"
 #include "entity/overloaded.h"
 #include "text/entity_names.h"
+#include "text/kept_bytes.h"
 
 namespace velunor {
 namespace {
@@ -48,10 +50,11 @@ WorldScan::WorldScan(DxfTextReader& reader, HoleSink& sink, Placing placing,
       placing_(placing),
       entities_(drawing_, {needs_.shapes, needs_.points}, needs_.text),
       blocks_(std::make_shared<BlockTable>(needs_.text)),
+      loops_(&entity_loops_),
       walk_(*blocks_, most_steps, result_.omitted) {}
 
 WorldScan::WorldScan(const WorldScan& whole, DxfTextReader& part, HoleSink& sink,
-                     std::uint64_t steps)
+                     std::uint64_t steps, PieceLoops* loops, std::size_t most_kept_bytes)
     : reader_(part),
       drawing_(part),
       sink_(sink),
@@ -67,6 +70,8 @@ WorldScan::WorldScan(const WorldScan& whole, DxfTextReader& part, HoleSink& sink
       decoder_(std::make_unique<DrawingTextDecoder>(charset_)),
       placed_layers_(*decoder_),
       blocks_(whole.blocks_),
+      loops_(loops),
+      most_kept_bytes_(most_kept_bytes),
       walk_(whole.walk_, result_.omitted, steps) {
   if (visibility_) placed_layers_.Consult(layers_);
 }
@@ -83,7 +88,9 @@ WorldConversion WorldScan::Run() {
         result_.found_entities = true;
         StartSink();
         std::int64_t size = 0;
-        if (!(split_.Pays(reader_, size) ? ReadEntitiesInParts(size) : ReadEntities())) break;
+        const bool more = split_.Pays(reader_, size) ? ReadEntitiesInParts(size) : ReadEntities();
+        WriteLoopsOfEntities();
+        if (!more) break;
       }
     }
     more = drawing_.NextOfCodeZero();  // only a pair of code 0 starts a section or ends the text
@@ -155,17 +162,22 @@ bool WorldScan::ReadBlocks() {
     if (!status) return false;
     Entity& entity = entities_.entity();
     if (const auto* start = std::get_if<BlockStart>(&entity)) {
+      KeepLoopsInBlock();
       blocks_->BeginBlock(KeyOf(start->name), start->base_point, status->beyond_range);
     } else if (std::holds_alternative<BlockEnd>(entity)) {
+      KeepLoopsInBlock();
       blocks_->EndBlock();
     } else {
       std::string_view block_name;
       if (const auto item = ItemOf(entity, *status, block_name, entities_.kinds())) {
         blocks_->Add(*item, KeyOf(block_name), needs_.text ? &entities_.text() : nullptr);
+      } else if (!status->beyond_range) {
+        TakePiece(entity, true);
       }
     }
     return true;
   });
+  KeepLoopsInBlock();
   blocks_->EndBlock();
   blocks_->Resolve();
   walk_.BlocksRead();
@@ -182,7 +194,8 @@ bool WorldScan::ReadEntities() {
 bool WorldScan::ReadEntitiesInParts(std::int64_t size) {
   polyline_at_start_ = entities_.TakePolyline();
   section_start_ = reader_.offset();
-  WorldJoined joined = ScanEntitiesInParts(*this, reader_, sink_, size, split_, walk_.steps());
+  WorldJoined joined =
+      ScanEntitiesInParts(*this, reader_, sink_, *loops_, size, split_, walk_.steps());
   result_.circles += joined.counted.circles;
   result_.omitted.Add(joined.counted.omitted);
   walk_.SetSteps(joined.counted.steps);
@@ -242,7 +255,14 @@ bool WorldScan::OnEntity() {
   std::string_view block_name;
   std::optional<BlockItem> item =
       ItemOf(entities_.entity(), *status, block_name, entities_.kinds());
-  if (!item) return true;
+  if (!item) {
+    // Paper space is left out where entities are placed, as circles are.
+    const bool placed = placing_ == Placing::kInTheWorld;
+    if (!status->beyond_range && !(placed && status->paper_space)) {
+      TakePiece(entities_.entity(), false);
+    }
+    return true;
+  }
   if (placing_ == Placing::kAsWritten) {
     if (!status->paper_space) CountInBlocks(*item, block_name);
     return PlaceAsWritten(*item), true;
@@ -356,6 +376,40 @@ void WorldScan::WritePoint(const CircleEntity& point, const PlacedFrame* frame,
   const Vector3 at = frame == nullptr ? point.centre : frame->placement.Apply(point.centre);
   if (!IsFinite(at)) return result_.omitted.Count(HoleFate::kOutOfRange);
   WriteHole({at.x, at.y, at.z, 0}, Shape::kPoint, text != nullptr ? *text : OwnText(), frame);
+}
+
+void WorldScan::TakePiece(Entity& entity, bool in_blocks) {
+  if (!needs_.shapes || !needs_.rows) return;
+  std::optional<HolePiece> piece = PieceOf(entity, needs_.text ? &entities_.text() : nullptr);
+  if (!piece) return;
+  if (in_blocks) return block_loops_.Add(std::move(*piece));
+  if (loops_ != nullptr) return loops_->Add(std::move(*piece));
+  kept_piece_bytes_ += sizeof(HolePiece) + piece->points.size() * sizeof(PlanePoint) +
+                       piece->layer.size() + piece->handle.size();
+  if (kept_piece_bytes_ > most_kept_bytes_) throw KeptTooMuch();
+  kept_pieces_.push_back(std::move(*piece));
+}
+
+// The holes that the pieces of the block being defined close, kept in it as its circles are.
+void WorldScan::KeepLoopsInBlock() {
+  for (PieceLoops::Loop& loop : block_loops_.Finish()) {
+    EntityText text{std::move(loop.layer), std::move(loop.handles)};
+    blocks_->Add(loop.circle, {}, needs_.text ? &text : nullptr);
+  }
+}
+
+// The holes that the pieces of the entities close, once the section is read: placed as a circle of
+// the entities is, or as written.
+void WorldScan::WriteLoopsOfEntities() {
+  for (const PieceLoops::Loop& loop : entity_loops_.Finish()) {
+    const ItemText text{loop.layer, loop.handles};
+    if (placing_ == Placing::kInTheWorld) {
+      PlaceItem(loop.circle, nullptr, &text);
+    } else {
+      const Vector3& c = loop.circle.centre;
+      WriteHole({c.x, c.y, c.z, loop.circle.radius}, loop.circle.shape, text);
+    }
+  }
 }
 
 // Sends a hole to the sink, with its layer where the sink wants to know it.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "csv/hole_sink.h"
 #include "drawing/block_table.h"
@@ -13,6 +14,7 @@
 #include "drawing/entity_stream.h"
 #include "drawing/layer_states.h"
 #include "drawing/omissions.h"
+#include "drawing/piece_loops.h"
 #include "drawing/placed_layers.h"
 #include "drawing/reference_walk.h"
 #include "entity/reference_copies.h"
@@ -49,7 +51,10 @@ class WorldScan {
   // A scan of its own for a part of the ENTITIES section, on another thread, once `whole` has
   // read what stands before it: the same blocks, layers and charset; its walk's steps start at
   // `steps`. It sends to `sink`, never to that of `whole`.
-  WorldScan(const WorldScan& whole, DxfTextReader& part, HoleSink& sink, std::uint64_t steps);
+  // Its pieces of holes go to `loops` (the whole's, joined in turn), or where that is nullptr are
+  // kept (TakeKeptPieces) until the part's turn.
+  WorldScan(const WorldScan& whole, DxfTextReader& part, HoleSink& sink, std::uint64_t steps,
+            PieceLoops* loops, std::size_t most_kept_bytes = SIZE_MAX);
 
   WorldConversion Run();
   // From now on, Run stops where the ENTITIES section begins: the blocks are read, no entity.
@@ -81,6 +86,8 @@ class WorldScan {
   }
   // What the scan has counted so far, with what the blocks it did not walk leave out.
   WorldConversion Counted() const;
+  // The pieces of holes a part kept, in file order.
+  std::vector<HolePiece> TakeKeptPieces() { return std::move(kept_pieces_); }
 
   // What the walk of a reference places: every entity that is not a reference, in the frame of
   // the copy that places it. The walk goes to its end.
@@ -108,6 +115,10 @@ class WorldScan {
   void WritePoint(const CircleEntity& point, const PlacedFrame* frame, const ItemText* text);
   void WriteHole(const PlacedCircle& row, Shape shape, const ItemText& own,
                  const PlacedFrame* frame = nullptr);
+  // A piece of a hole read in BLOCKS or ENTITIES, and the holes of the loops they close.
+  void TakePiece(Entity& entity, bool in_blocks);
+  void KeepLoopsInBlock();
+  void WriteLoopsOfEntities();
 
   WorldConversion result_;
   DxfTextReader& reader_;
@@ -127,6 +138,12 @@ class WorldScan {
   std::unique_ptr<DrawingTextDecoder> decoder_ = std::make_unique<DrawingTextDecoder>(charset_);
   PlacedLayers placed_layers_{*decoder_};  // the layers of what references place
   std::shared_ptr<BlockTable> blocks_;     // shared with the scans of the parts, which only read it
+  PieceLoops block_loops_;                 // of the block being defined
+  PieceLoops entity_loops_;                // of the ENTITIES section
+  PieceLoops* loops_;  // where the pieces of the entities go: entity_loops_, or the whole's
+  std::vector<HolePiece> kept_pieces_;  // of a part, until its turn, where loops_ is nullptr
+  std::size_t kept_piece_bytes_ = 0;
+  std::size_t most_kept_bytes_ = SIZE_MAX;
   std::optional<PolylineBeingRead> polyline_at_start_;  // of the section being split
   std::int64_t section_start_ = -1;                     // where its reading begins
   ReferenceWalk walk_;

@@ -146,7 +146,25 @@ Taken TakeVertexGroup(PolylineVertex& vertex, std::int32_t code, std::string_vie
   }
 }
 
-// Keeps a vertex of an LWPOLYLINE's path, for an outline: every vertex, none passed over.
+// Whether the whole segments of a path (from each vertex to the next but the last's) may still draw
+// a round hole or a piece of one: all straight and of one length (the sides of a regular
+// polygon), or all bulged.
+bool MayBeRound(const std::vector<PolylineVertex>& path) {
+  if (path.size() < 3) return true;
+  const auto length = [&](std::size_t i) {
+    return std::hypot(path[i + 1].x - path[i].x, path[i + 1].y - path[i].y);
+  };
+  const bool straight = path[0].bulge == 0;
+  const double first = length(0);
+  for (std::size_t i = 1; i + 1 < path.size(); ++i) {
+    if ((path[i].bulge == 0) != straight) return false;
+    if (straight && !(std::fabs(length(i) - first) <= kSidesAlike * first)) return false;
+  }
+  return true;
+}
+
+// Keeps a vertex of an LWPOLYLINE's path: every vertex, none passed over, but where the path can
+// no longer be round.
 std::optional<Taken> TakePathGroup(PolylineEntity& polyline, std::int32_t code,
                                    std::string_view value) {
   if (!polyline.lightweight || (code != 10 && code != 20 && code != 42)) return std::nullopt;
@@ -154,6 +172,10 @@ std::optional<Taken> TakePathGroup(PolylineEntity& polyline, std::int32_t code,
     ++polyline.vertex_count;
     if (polyline.path.size() >= PolylineEntity::kMostPathVertices)
       return Taken{true, false, true, true};
+    if (polyline.stops_where_not_round && !MayBeRound(polyline.path)) {
+      polyline.not_round = true;
+      return Taken{true, false, true};
+    }
     polyline.path.emplace_back();
   }
   if (polyline.path.empty()) return Taken{};
@@ -259,6 +281,7 @@ Taken TakeListedPoint(std::vector<Vector3>& list, int axis, std::string_view val
 
 Taken TakeGroup(SplineEntity& spline, std::int32_t code, std::string_view value) {
   switch (code) {
+    case 70: spline.flags = static_cast<std::int32_t>(ReadFlags(value)); return {};
     case 71: {
       double degree = 3;
       const bool in_range = ReadNumber(value, degree);
@@ -394,15 +417,16 @@ Entity EntityNamed(std::string_view type, const EntityKinds& kinds) {
   if (name == "LWPOLYLINE" || name == "POLYLINE") {
     PolylineEntity polyline;
     polyline.lightweight = name == "LWPOLYLINE";
-    polyline.keeps_path = kinds.drawn;
+    polyline.keeps_path = kinds.drawn || kinds.shapes;
+    polyline.stops_where_not_round = !kinds.drawn;
     return polyline;
   }
   if (name == "VERTEX") return VertexEntity{};
   if (name == "SEQEND") return SequenceEnd{};
   if (name == "ELLIPSE") return EllipseEntity{};
-  if (!kinds.drawn) return OtherEntity{};
   if (name == "LINE") return LineEntity{};
   if (name == "SPLINE") return SplineEntity{};
+  if (!kinds.drawn) return OtherEntity{};
   if (name == "TEXT" || name == "MTEXT") {
     TextEntity text;
     text.formatted = name == "MTEXT";

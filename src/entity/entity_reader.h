@@ -19,8 +19,13 @@ struct EntityStatus {
 // The kinds of entity a scan reads, beyond those every scan reads (CIRCLE, INSERT and MINSERT,
 // the entities that show graphics of a block, BLOCK and ENDBLK). One value, decided once for a
 // scan, so that every reading of the same drawing reads the same kinds.
+// Two lengths of sides of one polygon that differ by at most this part of the first are alike.
+inline constexpr double kSidesAlike = 1e-3;
+
 struct EntityKinds {
-  bool shapes = false;  // the round shapes of a hole list: ARC, LWPOLYLINE, POLYLINE, ELLIPSE
+  // The round shapes of a hole list and the pieces that may draw holes: ARC, LWPOLYLINE, POLYLINE,
+  // ELLIPSE, LINE, SPLINE.
+  bool shapes = false;
   bool points = false;  // POINT, a drill mark
   // Every kind an outline draws: the shapes and POINT, LINE, SPLINE, TEXT and MTEXT, and each
   // polyline's every vertex.
@@ -30,9 +35,9 @@ struct EntityKinds {
 // The record of the entity kind that the value of a "0" pair names (ASCII letters in any case,
 // blanks around it ignored): CIRCLE, INSERT and MINSERT, DIMENSION, ARC_DIMENSION,
 // LARGE_RADIAL_DIMENSION and ACAD_TABLE, BLOCK, ENDBLK; OtherEntity for any other.
-// With `kinds.shapes`, also ARC, LWPOLYLINE, POLYLINE with its VERTEX and SEQEND, and ELLIPSE;
-// with `kinds.points`, POINT, as a circle of the shape kPoint; with `kinds.drawn`, all of these
-// and LINE, SPLINE, TEXT and MTEXT.
+// With `kinds.shapes`, also ARC, LWPOLYLINE, POLYLINE with its VERTEX and SEQEND, ELLIPSE, LINE
+// and SPLINE; with `kinds.points`, POINT, as a circle of the shape kPoint; with `kinds.drawn`, all
+// of these and TEXT and MTEXT.
 Entity EntityNamed(std::string_view type, const EntityKinds& kinds = {});
 
 // Reads the groups of one entity into `entity`, which holds the record of its kind (as EntityNamed

@@ -17,7 +17,23 @@ struct Vector3 {
 
 // The entity that drew a round hole.
 // A POINT is a drill mark: a hole of radius 0.
-enum class Shape : std::uint8_t { kCircle, kArc, kLwPolyline, kPolyline, kEllipse, kPoint };
+// A hole may also be drawn by a closed SPLINE, by a closed polyline of straight sides (a regular
+// polygon), or by pieces joined end to end into a loop: LINEs, ARCs, the segments of polylines,
+// SPLINEs, or a mix of them.
+enum class Shape : std::uint8_t {
+  kCircle,
+  kArc,
+  kLwPolyline,
+  kPolyline,
+  kEllipse,
+  kPoint,
+  kSpline,
+  kPolygon,
+  kLines,
+  kArcs,
+  kSplines,
+  kPieces
+};
 
 // The entity's name, as the hole list's `shape` column writes it. A switch without a default, so
 // that a shape added above and forgotten here is a compile error.
@@ -29,6 +45,12 @@ constexpr std::string_view ShapeName(Shape shape) {
     case Shape::kPolyline: return "POLYLINE";
     case Shape::kEllipse: return "ELLIPSE";
     case Shape::kPoint: return "POINT";
+    case Shape::kSpline: return "SPLINE";
+    case Shape::kPolygon: return "POLYGON";
+    case Shape::kLines: return "LINES";
+    case Shape::kArcs: return "ARCS";
+    case Shape::kSplines: return "SPLINES";
+    case Shape::kPieces: return "PIECES";
   }
   return {};
 }
@@ -72,15 +94,20 @@ struct PolylineVertex {
 };
 
 // An LWPOLYLINE, or a POLYLINE with its VERTEX entities: vertices in object coordinates at the
-// elevation given. Only the first few vertices are kept: a round hole has two or three. Where
-// `keeps_path` (an outline, which draws the polyline), every vertex is kept in `path` too, up to
-// kMostPathVertices.
+// elevation given. The first few vertices are kept: a round hole of two bulges has two or three.
+// Where `keeps_path`, every vertex is kept in `path` too, up to kMostPathVertices: for an outline,
+// which draws the polyline, or for a hole list, which finds holes drawn as polygons or as pieces.
+// With `stops_where_not_round` (the hole list's), an LWPOLYLINE is read no further once its
+// segments are neither all straight and of one length nor all bulged: `path` then ends there and
+// `not_round` says so.
 struct PolylineEntity {
   static constexpr std::size_t kMostVertices = 3;
   static constexpr std::size_t kMostPathVertices = 100'000;
   PolylineVertex vertices[kMostVertices];
   std::vector<PolylineVertex> path;
   bool keeps_path = false;
+  bool stops_where_not_round = false;
+  bool not_round = false;
   // At most kMostVertices + 1 for an LWPOLYLINE, which is read no further (nor past a count in
   // group 90 above kMostVertices): more vertices make no hole.
   std::int64_t vertex_count = 0;
@@ -144,18 +171,20 @@ struct BlockStart {
 };
 struct BlockEnd {};
 
-// The kinds that only an outline reads, for it draws them: no hole is drawn so.
-// A LINE, from its start to its end, in world coordinates.
+// A LINE, from its start to its end, in world coordinates: a piece of a hole, or what an outline
+// draws.
 struct LineEntity {
   Vector3 start;
   Vector3 end;
 };
 
 // A SPLINE: its degree, knots, weights (none: not rational), control points and fit points, each
-// list at most kMostValues long (a longer one is cut, and the status says so).
+// list at most kMostValues long (a longer one is cut, and the status says so); flag 1 of group 70
+// says it is closed.
 struct SplineEntity {
   static constexpr std::size_t kMostValues = 100'000;
   std::int32_t degree = 3;
+  std::int32_t flags = 0;
   std::vector<double> knots;
   std::vector<double> weights;
   std::vector<Vector3> controls;

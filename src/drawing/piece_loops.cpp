@@ -1,0 +1,224 @@
+#include "drawing/piece_loops.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <utility>
+
+namespace velunor {
+namespace {
+
+// A chain of more points, or of more text in its handles, is no hole a drawing draws: it is dead.
+constexpr std::size_t kMostChainPoints = 4096;
+constexpr std::size_t kMostChainHandles = 4096;
+
+double Magnitude(const PlanePoint& p, double z) {
+  return std::max({std::fabs(p.x), std::fabs(p.y), std::fabs(z)});
+}
+
+std::uint64_t Rounded(double value, int exponent) {
+  // The value in units of 2^(exponent - 22): points within some 2^-23 of their size share a key.
+  const double scaled = std::ldexp(value, 22 - exponent);
+  return static_cast<std::uint64_t>(static_cast<std::int64_t>(std::llround(scaled)));
+}
+
+Shape ShapeOfKinds(std::uint8_t kinds, bool straight) {
+  const auto only = [&](HolePiece::Kind kind) {
+    return kinds == (1u << static_cast<unsigned>(kind));
+  };
+  if (only(HolePiece::Kind::kLine)) return Shape::kLines;
+  if (only(HolePiece::Kind::kArc)) return Shape::kArcs;
+  if (only(HolePiece::Kind::kSpline)) return Shape::kSplines;
+  if (only(HolePiece::Kind::kSegments)) return straight ? Shape::kPolygon : Shape::kArcs;
+  return Shape::kPieces;
+}
+
+}  // namespace
+
+std::size_t PieceLoops::KeyHash::operator()(const Key& k) const {
+  std::uint64_t h = k.x * 0x9E3779B97F4A7C15u;
+  h ^= (k.y + 0x632BE59BD9B4E019u + (h << 6) + (h >> 2)) * 0xC2B2AE3D27D4EB4Fu;
+  h ^= (k.z + 0x165667B19E3779F9u + (h << 6) + (h >> 2));
+  return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
+PieceLoops::Key PieceLoops::KeyOf(const PlanePoint& p, double z) {
+  const double magnitude = Magnitude(p, z);
+  const int exponent = magnitude > 0 ? std::ilogb(magnitude) : -1074;
+  // The exponent goes into the key of z: two keys of one point differ in it at most by one.
+  return {Rounded(p.x, exponent), Rounded(p.y, exponent),
+          Rounded(z, exponent) ^ (static_cast<std::uint64_t>(exponent) << 48)};
+}
+
+std::optional<std::uint32_t> PieceLoops::EndAt(const PlanePoint& p, double z) const {
+  const double magnitude = Magnitude(p, z);
+  const double most = kEndsMeet * magnitude;
+  const int exponent = magnitude > 0 ? std::ilogb(magnitude) : -1074;
+  for (const int e : {exponent, exponent - 1, exponent + 1}) {
+    const Key key{Rounded(p.x, e), Rounded(p.y, e),
+                  Rounded(z, e) ^ (static_cast<std::uint64_t>(e) << 48)};
+    const auto found = ends_.find(key);
+    if (found == ends_.end()) continue;
+    const Chain& chain = chains_[found->second / 2];
+    const PlanePoint& end = chain.ends[found->second % 2];
+    if (std::hypot(end.x - p.x, end.y - p.y) <= most && std::fabs(chain.z - z) <= most) {
+      return found->second;
+    }
+  }
+  return std::nullopt;
+}
+
+void PieceLoops::Index(std::uint32_t chain) {
+  for (int end = 0; end < 2; ++end) {
+    // A key another end holds already stays with it: this end then meets nothing more.
+    ends_.try_emplace(KeyOf(chains_[chain].ends[end], chains_[chain].z), chain * 2 + end);
+  }
+}
+
+void PieceLoops::Unindex(std::uint32_t chain, int end) {
+  const auto found = ends_.find(KeyOf(chains_[chain].ends[end], chains_[chain].z));
+  if (found != ends_.end() && found->second == chain * 2 + static_cast<std::uint32_t>(end)) {
+    ends_.erase(found);
+  }
+}
+
+bool PieceLoops::Fits(const Chain& a, const Chain& b) const {
+  if (!a.alive || !b.alive) return false;
+  const double tolerance = std::max(a.tolerance, b.tolerance);
+  if (a.straight_sides > 0 && b.straight_sides > 0 &&
+      !(std::fabs(a.side - b.side) <= kSidesAlike * a.side)) {
+    return false;
+  }
+  if (a.circle && b.circle && !SameCircle(*a.circle, *b.circle, tolerance)) return false;
+  if (a.circle && !AllOnCircle(b.points, *a.circle, tolerance)) return false;
+  if (b.circle && !a.circle && !AllOnCircle(a.points, *b.circle, tolerance)) return false;
+  return a.points.size() + b.points.size() <= kMostChainPoints &&
+         a.handles.size() + b.handles.size() < kMostChainHandles;
+}
+
+void PieceLoops::Merge(std::uint32_t into, int at, Chain& from, int from_end) {
+  Chain& chain = chains_[into];
+  chain.ends[at] = from.ends[1 - from_end];
+  if (!Fits(chain, from)) {
+    chain.alive = false;
+    chain.points = {};
+    chain.handles = {};
+    return;
+  }
+  chain.points.insert(chain.points.end(), from.points.begin(), from.points.end());
+  if (!chain.circle) chain.circle = from.circle;
+  chain.tolerance = std::max(chain.tolerance, from.tolerance);
+  if (chain.straight_sides == 0) chain.side = from.side;
+  chain.straight_sides += from.straight_sides;
+  chain.curved += from.curved;
+  chain.kinds |= from.kinds;
+  if (from.first < chain.first) std::swap(chain.layer, from.layer);
+  chain.first = std::min(chain.first, from.first);
+  if (!from.handles.empty()) {
+    if (!chain.handles.empty()) chain.handles += '+';
+    chain.handles += from.handles;
+  }
+}
+
+std::uint32_t PieceLoops::Place(Chain chain) {
+  if (free_.empty()) {
+    chains_.push_back(std::move(chain));
+    return static_cast<std::uint32_t>(chains_.size() - 1);
+  }
+  const std::uint32_t index = free_.back();
+  free_.pop_back();
+  chains_[index] = std::move(chain);
+  return index;
+}
+
+PieceLoops::Chain PieceLoops::Release(std::uint32_t index) {
+  Chain chain = std::move(chains_[index]);
+  chains_[index] = Chain();
+  free_.push_back(index);
+  --open_;
+  return chain;
+}
+
+void PieceLoops::Add(HolePiece piece) {
+  Chain added;
+  added.ends[0] = piece.points.front();
+  added.ends[1] = piece.points.back();
+  added.z = piece.z;
+  added.points = std::move(piece.points);
+  added.circle = piece.circle;
+  added.tolerance = piece.circle_tolerance;
+  added.straight_sides = piece.straight_sides;
+  added.curved = piece.circle ? 1 : 0;
+  added.side = piece.side;
+  added.kinds = static_cast<std::uint8_t>(1u << static_cast<unsigned>(piece.kind));
+  added.layer = std::move(piece.layer);
+  added.handles = std::move(piece.handle);
+  added.first = pieces_++;
+  const std::optional<std::uint32_t> start = EndAt(added.ends[0], added.z);
+  std::optional<std::uint32_t> end = EndAt(added.ends[1], added.z);
+  if (!start && !end) {
+    if (open_ >= kMostChains) {
+      ++not_held_;
+      return;
+    }
+    Index(Place(std::move(added)));
+    ++open_;
+    return;
+  }
+  // The piece goes onto the chain at one of its ends; that chain then meets what its other end
+  // meets: itself (a loop), or another chain, which it takes in.
+  const bool at_start = start.has_value();
+  const std::uint32_t met = at_start ? *start : *end;
+  const std::uint32_t into = met / 2;
+  const int into_end = static_cast<int>(met % 2);
+  Unindex(into, into_end);
+  Merge(into, into_end, added, at_start ? 0 : 1);
+  const std::optional<std::uint32_t> other = at_start ? end : std::nullopt;
+  if (other && *other / 2 == into) {
+    Unindex(into, 1 - into_end);
+    Close(into);
+    return;
+  }
+  if (other) {
+    const std::uint32_t taken = *other / 2;
+    const int taken_end = static_cast<int>(*other % 2);
+    Unindex(taken, 0);
+    Unindex(taken, 1);
+    Chain from = Release(taken);
+    Merge(into, into_end, from, taken_end);
+  }
+  Index(into);
+}
+
+void PieceLoops::Close(std::uint32_t index) {
+  Chain chain = Release(index);
+  if (!chain.alive) return;
+  const bool straight = chain.straight_sides > 0;
+  if (straight && chain.curved > 0) return;  // straight sides and arcs: a slot, a rounded shape
+  std::optional<PlaneCircle> circle = chain.circle;
+  if (straight) {
+    if (chain.straight_sides < kFewestPolygonSides) return;
+    circle = FitCircle(chain.points);
+  }
+  if (!circle || !(circle->radius > 0) || !AllOnCircle(chain.points, *circle, chain.tolerance)) {
+    return;
+  }
+  Loop loop{{{circle->centre.x, circle->centre.y, chain.z},
+             circle->radius,
+             {0, 0, 1},
+             ShapeOfKinds(chain.kinds, straight)},
+            std::move(chain.layer),
+            std::move(chain.handles)};
+  loops_.emplace_back(chain.first, std::move(loop));
+}
+
+std::vector<PieceLoops::Loop> PieceLoops::Finish() {
+  std::ranges::sort(loops_, {}, &std::pair<std::uint64_t, Loop>::first);
+  std::vector<Loop> loops;
+  loops.reserve(loops_.size());
+  for (auto& [first, loop] : loops_) loops.push_back(std::move(loop));
+  *this = PieceLoops();
+  return loops;
+}
+
+}  // namespace velunor
