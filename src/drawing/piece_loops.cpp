@@ -195,11 +195,12 @@ void PieceLoops::Close(std::uint32_t index) {
   if (!chain.alive) return;
   const bool straight = chain.straight_sides > 0;
   if (straight && chain.curved > 0) return;  // straight sides and arcs: a slot, a rounded shape
-  std::optional<PlaneCircle> circle = chain.circle;
-  if (straight) {
-    if (chain.straight_sides < kFewestPolygonSides) return;
-    circle = FitCircle(chain.points);
-  }
+  if (straight && chain.straight_sides < kFewestPolygonSides) return;
+  // The circle through the ends of the pieces, which exporters put on it (a spline that
+  // approximates a circle strays between its ends, always outwards); where they are too few, that
+  // of the curved pieces.
+  std::optional<PlaneCircle> circle = FitCircle(chain.points);
+  if (!straight && !circle) circle = chain.circle;
   if (!circle || !(circle->radius > 0) || !AllOnCircle(chain.points, *circle, chain.tolerance)) {
     return;
   }
