@@ -39,7 +39,8 @@ std::optional<HolePiece> LinePiece(const LineEntity& line) {
   HolePiece piece;
   piece.kind = HolePiece::Kind::kLine;
   piece.z = line.start.z;
-  piece.points = {{line.start.x, line.start.y}, {line.end.x, line.end.y}};
+  piece.start = {line.start.x, line.start.y};
+  piece.end = {line.end.x, line.end.y};
   piece.straight_sides = 1;
   piece.side = std::hypot(line.end.x - line.start.x, line.end.y - line.start.y);
   if (!(piece.side > 0) || !std::isfinite(piece.side)) return std::nullopt;
@@ -63,7 +64,8 @@ std::optional<HolePiece> ArcPiece(ArcEntity& arc) {
   HolePiece piece;
   piece.kind = HolePiece::Kind::kArc;
   piece.z = centre.z;
-  piece.points = {{start.x, start.y}, {end.x, end.y}};
+  piece.start = {start.x, start.y};
+  piece.end = {end.x, end.y};
   piece.circle = PlaneCircle{{centre.x, centre.y}, radius};
   if (!std::isfinite(start.x + start.y + end.x + end.y + centre.x + centre.y)) return std::nullopt;
   return piece;
@@ -85,8 +87,14 @@ std::optional<HolePiece> PolylinePiece(const PolylineEntity& polyline) {
   const bool straight = path[0].bulge == 0;
   for (std::size_t i = 0; i < path.size(); ++i) {
     const Vector3 p = axes.Apply({path[i].x, path[i].y, polyline.elevation});
-    piece.points.push_back({p.x, p.y});
-    if (i + 1 == path.size()) break;
+    if (i == 0) {
+      piece.start = {p.x, p.y};
+    } else if (i + 1 == path.size()) {
+      piece.end = {p.x, p.y};
+      break;
+    } else {
+      piece.between.push_back({p.x, p.y});
+    }
     if ((path[i].bulge == 0) != straight) return std::nullopt;
     if (straight) {
       const double side = std::hypot(path[i + 1].x - path[i].x, path[i + 1].y - path[i].y);
@@ -143,7 +151,8 @@ std::optional<HolePiece> SplinePiece(const SplineEntity& spline) {
   HolePiece piece;
   piece.kind = HolePiece::Kind::kSpline;
   piece.z = curve->second;
-  piece.points = {points.front(), points.back()};
+  piece.start = points.front();
+  piece.end = points.back();
   piece.circle = circle;
   piece.circle_tolerance = kSplineOnCircle;
   return piece;

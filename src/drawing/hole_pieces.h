@@ -24,7 +24,9 @@ struct HolePiece {
 
   Kind kind = Kind::kLine;
   double z = 0;
-  std::vector<PlanePoint> points;     // its ends first and last, a polyline's vertices between
+  PlanePoint start;
+  PlanePoint end;
+  std::vector<PlanePoint> between;    // a polyline's vertices between its ends
   std::optional<PlaneCircle> circle;  // what a curved piece lies on
   double circle_tolerance = kOnCircle;
   std::uint32_t straight_sides = 0;

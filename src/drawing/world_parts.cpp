@@ -1,9 +1,14 @@
 #include "drawing/world_parts.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -67,6 +72,82 @@ class KeptHoles : public HoleSink {
   std::size_t bytes_ = 0;
 };
 
+// The pieces of holes of the parts, joined in file order on a thread of their own while the parts
+// are read: the part whose turn it is hands its pieces over and goes on. Where no thread can be
+// started, they are joined as they are handed over.
+class PieceFeed {
+ public:
+  explicit PieceFeed(PieceLoops& loops) : loops_(loops) {
+    try {
+      joiner_ = std::thread([this] { Join(); });
+    } catch (const std::system_error&) {
+      inline_ = true;
+    }
+  }
+  PieceFeed(const PieceFeed&) = delete;
+  PieceFeed& operator=(const PieceFeed&) = delete;
+  ~PieceFeed() { Stop(); }
+
+  void Hand(std::vector<HolePiece> pieces) {
+    if (pieces.empty()) return;
+    if (inline_) {
+      for (HolePiece& piece : pieces) loops_.Add(std::move(piece));
+      return;
+    }
+    {
+      const std::lock_guard lock(mutex_);
+      batches_.push_back(std::move(pieces));
+    }
+    ready_.notify_one();
+  }
+
+  // Once every part is taken: waits for the pieces to be joined; throws what joining threw.
+  void Finish() {
+    Stop();
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  }
+
+ private:
+  void Stop() {
+    if (!joiner_.joinable()) return;
+    {
+      const std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    ready_.notify_one();
+    joiner_.join();
+  }
+
+  void Join() {
+    for (;;) {
+      std::vector<HolePiece> batch;
+      {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [this] { return done_ || !batches_.empty(); });
+        if (batches_.empty()) return;
+        batch = std::move(batches_.front());
+        batches_.pop_front();
+      }
+      try {
+        if (!failure_) {
+          for (HolePiece& piece : batch) loops_.Add(std::move(piece));
+        }
+      } catch (...) {
+        failure_ = std::current_exception();
+      }
+    }
+  }
+
+  PieceLoops& loops_;
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::vector<HolePiece>> batches_;
+  bool done_ = false;
+  bool inline_ = false;
+  std::exception_ptr failure_;  // read once the thread has ended
+  std::thread joiner_;
+};
+
 // What the parts taken so far gave; touched only by the thread whose turn it is.
 struct Joining {
   WorldJoined joined;
@@ -78,12 +159,12 @@ struct Joining {
 // it kept too much, where it failed, or where the steps before it leave it too little room.
 class WorldPart {
  public:
-  WorldPart(const WorldScan& whole, const DxfTextReader& file, HoleSink& sink, PieceLoops& loops,
+  WorldPart(const WorldScan& whole, const DxfTextReader& file, HoleSink& sink, PieceFeed& pieces,
             Joining& joining, std::size_t most_kept_bytes)
       : whole_(whole),
         file_(file),
         sink_(sink),
-        loops_(loops),
+        pieces_(pieces),
         most_kept_bytes_(most_kept_bytes),
         joining_(joining),
         reader_(file.buffer_size()),
@@ -124,7 +205,7 @@ class WorldPart {
       } else {
         if (const CsvWriter* lines = sink_.LinesAhead()) lines->sink().Write(kept_lines_.text);
         kept_holes_.SendTo(sink_, joined);
-        for (HolePiece& piece : kept_pieces_) loops_.Add(std::move(piece));
+        pieces_.Hand(std::move(kept_pieces_));
         joined.circles += counted_.circles;
         joined.omitted.Add(counted_.omitted);
         joined.steps += counted_.steps;
@@ -154,9 +235,10 @@ class WorldPart {
   void ScanStraightToTheSink(std::int64_t at, const FilePart& part) {
     WorldConversion& joined = joining_.joined.counted;
     reader_.OpenPart(file_, at, part.end);
-    WorldScan scan(whole_, reader_, sink_, joined.steps, &loops_);
+    WorldScan scan(whole_, reader_, sink_, joined.steps, nullptr);
     if (at == whole_.section_start()) scan.GivePolyline(whole_.polyline_at_start());
     stop_ = scan.ReadPart(true, at, part.end);
+    pieces_.Hand(scan.TakeKeptPieces());
     const WorldConversion counted = scan.Counted();
     joined.circles += counted.circles;
     joined.omitted.Add(counted.omitted);
@@ -166,7 +248,7 @@ class WorldPart {
   const WorldScan& whole_;
   const DxfTextReader& file_;
   HoleSink& sink_;     // the conversion's
-  PieceLoops& loops_;  // the whole's, which the pieces join in turn
+  PieceFeed& pieces_;  // to the whole's loops, in turn
   std::size_t most_kept_bytes_;
   Joining& joining_;
   DxfTextReader reader_;
@@ -186,10 +268,12 @@ WorldJoined ScanEntitiesInParts(const WorldScan& whole, DxfTextReader& reader, H
                                 std::uint64_t steps) {
   Joining joining;
   joining.joined.counted.steps = steps;
+  PieceFeed feed(loops);
   PartsInTurn<WorldPart> parts(reader, whole.section_start(), size, split.part_bytes);
   parts.Run(split.threads, [&](std::size_t most_kept_bytes) {
-    return std::make_unique<WorldPart>(whole, reader, sink, loops, joining, most_kept_bytes);
+    return std::make_unique<WorldPart>(whole, reader, sink, feed, joining, most_kept_bytes);
   });
+  feed.Finish();
   if (joining.failure) std::rethrow_exception(joining.failure);
   return std::move(joining.joined);
 }

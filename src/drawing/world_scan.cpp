@@ -384,7 +384,7 @@ void WorldScan::TakePiece(Entity& entity, bool in_blocks) {
   if (!piece) return;
   if (in_blocks) return block_loops_.Add(std::move(*piece));
   if (loops_ != nullptr) return loops_->Add(std::move(*piece));
-  kept_piece_bytes_ += sizeof(HolePiece) + piece->points.size() * sizeof(PlanePoint) +
+  kept_piece_bytes_ += sizeof(HolePiece) + piece->between.size() * sizeof(PlanePoint) +
                        piece->layer.size() + piece->handle.size();
   if (kept_piece_bytes_ > most_kept_bytes_) throw KeptTooMuch();
   kept_pieces_.push_back(std::move(*piece));
