@@ -95,7 +95,10 @@ class PieceFeed {
       return;
     }
     {
-      const std::lock_guard lock(mutex_);
+      // A few parts' pieces wait at most: memory stays that of a few parts, however fast the
+      // parts are read.
+      std::unique_lock lock(mutex_);
+      room_.wait(lock, [this] { return batches_.size() < kMostBatches; });
       batches_.push_back(std::move(pieces));
     }
     ready_.notify_one();
@@ -128,6 +131,7 @@ class PieceFeed {
         batch = std::move(batches_.front());
         batches_.pop_front();
       }
+      room_.notify_one();
       try {
         if (!failure_) {
           for (HolePiece& piece : batch) loops_.Add(std::move(piece));
@@ -138,9 +142,12 @@ class PieceFeed {
     }
   }
 
+  static constexpr std::size_t kMostBatches = 8;
+
   PieceLoops& loops_;
   std::mutex mutex_;
   std::condition_variable ready_;
+  std::condition_variable room_;
   std::deque<std::vector<HolePiece>> batches_;
   bool done_ = false;
   bool inline_ = false;
