@@ -51,12 +51,15 @@ constexpr OptionHelp kOptionHelp[] = {
          "      --world                write every circle the drawing shows in model space,\n"
          "                             in world coordinates: those of block references too\n")},
     {nullptr,
-     Translatable("      --shapes               also full arcs, round polylines and ellipses"),
+     Translatable("      --shapes               also arcs, polylines, ellipses, splines, pieces"),
      Translatable(
          "      --shapes               also holes drawn as a full ARC, a round closed\n"
-         "                             polyline of two vertices (LWPOLYLINE, POLYLINE) or a\n"
-         "                             round full ELLIPSE; those drawn with a width are\n"
-         "                             dots, left out and counted\n")},
+         "                             polyline (LWPOLYLINE, POLYLINE), a round full\n"
+         "                             ELLIPSE, a closed SPLINE on one circle, a regular\n"
+         "                             polygon of 8 sides or more, or pieces joined into a\n"
+         "                             loop on one circle (LINEs, ARCs, polyline segments,\n"
+         "                             SPLINEs); those drawn with a width are dots, left\n"
+         "                             out and counted\n")},
     {nullptr, Translatable("      --points               also POINT entities, as drill marks"),
      Translatable(
          "      --points               also POINT entities, as drill marks (r = d = 0)\n")},
