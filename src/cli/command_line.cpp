@@ -104,19 +104,36 @@ Error TakeDigits(std::string_view value, CommandLine& command) {
   return std::nullopt;
 }
 
-Error TakeTolerance(std::string_view value, CommandLine& command) {
-  double tolerance = -1;
+// A length of an option, 0 or more; none for a text that writes no such number.
+std::optional<double> LengthOf(std::string_view value) {
+  double length = -1;
   try {
-    tolerance = value.empty() ? -1 : CoordinateOf(value);
+    length = value.empty() ? -1 : CoordinateOf(value);
   } catch (const CoordinateOverflow&) {
   }
   // CoordinateOf reads a malformed text as 0: only a text that writes a number is one.
   const bool number = value.find_first_not_of("0123456789.eE+-") == std::string_view::npos;
-  if (!number || !(tolerance >= 0) || !std::isfinite(tolerance)) {
+  if (!number || !(length >= 0) || !std::isfinite(length)) return std::nullopt;
+  return length;
+}
+
+Error TakeTolerance(std::string_view value, CommandLine& command) {
+  const std::optional<double> tolerance = LengthOf(value);
+  if (!tolerance) {
     return Formatted(Translated("invalid tolerance '%s': it must be a number, 0 or more"),
                      EscapedText(value));
   }
-  Holes(command).tolerance = tolerance;
+  Holes(command).tolerance = *tolerance;
+  return std::nullopt;
+}
+
+// A length of `option` into `length`.
+Error TakeLength(std::string_view value, const char* option, std::optional<double>& length) {
+  length = LengthOf(value);
+  if (!length) {
+    return Formatted(Translated("invalid --%s '%s': it must be a number, 0 or more"), option,
+                     EscapedText(value));
+  }
   return std::nullopt;
 }
 
@@ -189,6 +206,9 @@ enum LongOnly : int {
   kAssumeUnitsOption,
   kDigitsOption,
   kToleranceOption,
+  kToolToleranceOption,
+  kMinDiameterOption,
+  kMaxDiameterOption,
   kKeepRepeatsOption,
   kPointsOption,
   kVisibleOnlyOption,
@@ -216,6 +236,9 @@ constexpr struct option kOptions[] = {
     {"assume-units", required_argument, nullptr, kAssumeUnitsOption},
     {"digits", required_argument, nullptr, kDigitsOption},
     {"tolerance", required_argument, nullptr, kToleranceOption},
+    {"tool-tolerance", required_argument, nullptr, kToolToleranceOption},
+    {"min-diameter", required_argument, nullptr, kMinDiameterOption},
+    {"max-diameter", required_argument, nullptr, kMaxDiameterOption},
     {"keep-repeats", no_argument, nullptr, kKeepRepeatsOption},
     {"points", no_argument, nullptr, kPointsOption},
     {"visible-only", no_argument, nullptr, kVisibleOnlyOption},
@@ -244,6 +267,10 @@ Error TakeOption(int option, const char* value, CommandLine& command) {
     case kAssumeUnitsOption: return TakeUnit(value, "assume-units", Holes(command).assumed_unit);
     case kDigitsOption: return TakeDigits(value, command);
     case kToleranceOption: return TakeTolerance(value, command);
+    case kToolToleranceOption:
+      return TakeLength(value, "tool-tolerance", Holes(command).tool_tolerance);
+    case kMinDiameterOption: return TakeLength(value, "min-diameter", Holes(command).min_diameter);
+    case kMaxDiameterOption: return TakeLength(value, "max-diameter", Holes(command).max_diameter);
     case kKeepRepeatsOption: Holes(command).keep_repeats = true; break;
     case kPointsOption: Holes(command).points = true; break;
     case kVisibleOnlyOption: Holes(command).visible_only = true; break;

@@ -79,12 +79,22 @@ constexpr OptionHelp kOptionHelp[] = {
          "      --keep-repeats         write every hole as it comes: without this, a hole\n"
          "                             drawn again at the place of one before is left\n"
          "                             out, and counted\n")},
-    {nullptr,
-     Translatable("      --tolerance=T          how near a repeat and one tool are (1e-6)"),
+    {nullptr, Translatable("      --tolerance=T          how near a repeat is (1e-4)"),
      Translatable(
          "      --tolerance=T          holes within T (in the unit written) at one centre\n"
-         "                             with one diameter are one hole, and diameters\n"
-         "                             within T one tool (default 1e-6)\n")},
+         "                             with one diameter are one hole (default 1e-4)\n")},
+    {nullptr, Translatable("      --tool-tolerance=T     how near the diameters of one tool are"),
+     Translatable(
+         "      --tool-tolerance=T     diameters within T (in the unit written) of the\n"
+         "                             smallest of a tool are that tool's (default: within\n"
+         "                             1/200 of it); the tool's diameter is its most common\n")},
+    {nullptr, Translatable("      --min-diameter=D       no holes under D"),
+     Translatable("      --min-diameter=D       no holes of a diameter under D (in the unit\n"
+                  "                             written): left out and counted\n")},
+    {nullptr, Translatable("      --max-diameter=D       no holes over D"),
+     Translatable("      --max-diameter=D       no holes of a diameter over D (in the unit\n"
+                  "                             written), such as round cut-outs: left out and\n"
+                  "                             counted\n")},
     {Translatable("Units and numbers:"),
      Translatable("      --units=UNIT           convert every length into UNIT"),
      Translatable("      --units=UNIT           convert every length from the drawing's unit\n"

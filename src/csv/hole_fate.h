@@ -25,6 +25,8 @@ enum class HoleFate : std::uint8_t {
   kWithWidth,     // round polylines drawn with a width: marks, not holes
   kRepeated,      // holes drawn again at the place of another of the same diameter
   kHidden,        // holes on layers that are off or frozen, where those are left out
+  kTooSmall,      // holes under the smallest diameter asked for
+  kTooLarge,      // round cut-outs over the largest diameter asked for
   kInBlocks,      // circles that block references would place, without --world
   // Not counted.
   kLayerLeftOut,  // holes on a layer that the list leaves out, as asked
@@ -90,6 +92,16 @@ inline constexpr HoleFateDescription kHoleFates[] = {
                         "%s holes left out: on layers that are off or frozen"),
      Translatable("holes on layers that are off or frozen, with --visible-only"),
      Translatable("not taken: on a layer that is off or frozen")},
+    {HoleFate::kTooSmall,
+     TranslatablePlural("%s hole left out: under the smallest diameter asked for",
+                        "%s holes left out: under the smallest diameter asked for"),
+     Translatable("holes under --min-diameter"),
+     Translatable("not taken: under the smallest diameter asked for")},
+    {HoleFate::kTooLarge,
+     TranslatablePlural("%s round cut-out left out: over the largest diameter asked for",
+                        "%s round cut-outs left out: over the largest diameter asked for"),
+     Translatable("round cut-outs over --max-diameter"),
+     Translatable("not taken: over the largest diameter asked for")},
     {HoleFate::kInBlocks,
      TranslatablePlural("%s circle in a block not written: give --world to place it",
                         "%s circles in blocks not written: give --world to place them"),

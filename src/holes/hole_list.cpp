@@ -104,8 +104,9 @@ HoleFate HoleListJob::Write(const FoundHole& hole) {
   HoleFate fate = HoleFate::kWritten;
   const std::optional<WrittenNumbers> numbers = RoundedNumbers(
       InUnit(hole.circle, length_ratio_), holes_.digits, hole.shape == kPointShape, fate);
-  if (!numbers) {
-    if (fate == HoleFate::kFlattened) NotTaken(hole.circle, HoleFate::kFlattened);
+  if (numbers) fate = SizeFate(holes_, *numbers, hole.shape == kPointShape);
+  if (fate != HoleFate::kWritten) {
+    if (fate != HoleFate::kOutOfRange) NotTaken(hole.circle, fate);
     return fate;
   }
   if (held_) {
@@ -153,7 +154,8 @@ void HoleListJob::WriteHeld(const std::vector<std::uint32_t>& kept) {
   if (numbered) {
     std::vector<double> diameters;
     for (const std::uint32_t hole : kept) diameters.push_back(held_->numbers()[hole].d);
-    tools = NumberTools(diameters, holes_.tolerance);
+    tools = holes_.tool_tolerance ? NumberTools(diameters, *holes_.tool_tolerance, 0)
+                                  : NumberTools(diameters, 0, kDefaultToolShare);
     report_.tools = tools.tools.size();
   }
   std::vector<std::uint32_t> order(kept.size());  // places in `kept`

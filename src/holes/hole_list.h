@@ -21,9 +21,14 @@
 
 namespace velunor {
 
-// The tolerance of a hole list that names none: it takes in the noise of binary arithmetic on
-// any drawing of parts, and no two holes a machine tells apart.
-inline constexpr double kDefaultTolerance = 1e-6;
+// The tolerance of a hole list that names none, in the unit written: it takes in the noise of
+// drawings (a hole drawn twice 1.2e-6 apart, coordinates written with six decimals), and no two
+// holes a machine tells apart (0.1 um, or 2.5 um in inches).
+inline constexpr double kDefaultTolerance = 1e-4;
+// The diameters of one tool where no --tool-tolerance is given: within this part of the smallest.
+// It takes in the noise of drawings (2.992 to 3.003 mm is one 3 mm tool, 0.37 %) and parts no two
+// stock drills (metric ones differ by 1.6 % at least, number drills by 2 %, fractional by 3 %).
+inline constexpr double kDefaultToolShare = 0.005;
 
 // What a hole list asks for beyond the window's circles: its rows (shapes, points, layers, hidden
 // ones), its columns, its unit, its numbers, and the drill job made of it (repeats, tools, the
@@ -39,6 +44,9 @@ struct HoleListOptions {
   std::optional<LengthUnit> assumed_unit;  // the unit of a drawing that states none
   std::optional<int> digits;               // every number rounded to this many decimals
   double tolerance = kDefaultTolerance;    // in the unit written: one place, one diameter
+  std::optional<double> tool_tolerance;    // in the unit written: diameters of one tool
+  std::optional<double> min_diameter;      // in the unit written: smaller holes left out
+  std::optional<double> max_diameter;      // in the unit written: larger holes left out
   bool keep_repeats = false;               // every hole written as it comes, repeats too
   bool hole_table = false;                 // a line for each tool instead of each hole
   bool drill_order = false;                // by tool, each tool's holes in a short path

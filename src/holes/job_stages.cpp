@@ -54,6 +54,13 @@ std::optional<WrittenNumbers> RoundedNumbers(const PlacedCircle& row, std::optio
   return numbers;
 }
 
+HoleFate SizeFate(const HoleListOptions& holes, const WrittenNumbers& numbers, bool point) {
+  if (point) return HoleFate::kWritten;
+  if (holes.min_diameter && numbers.d < *holes.min_diameter) return HoleFate::kTooSmall;
+  if (holes.max_diameter && numbers.d > *holes.max_diameter) return HoleFate::kTooLarge;
+  return HoleFate::kWritten;
+}
+
 DrillOrder DrillOrderOf(const std::vector<Point2>& points,
                         const std::vector<std::uint32_t>& tool_of) {
   // The holes of each tool, in file order; tools are numbered from 1.

@@ -41,6 +41,10 @@ PlacedCircle InUnit(const PlacedCircle& circle, const std::optional<Ratio>& rati
 std::optional<WrittenNumbers> RoundedNumbers(const PlacedCircle& circle, std::optional<int> digits,
                                              bool point, HoleFate& fate);
 
+// Size: kTooSmall and kTooLarge for a hole outside the diameters asked for; a drill mark
+// (`point`) has no size. kWritten otherwise.
+HoleFate SizeFate(const HoleListOptions& holes, const WrittenNumbers& numbers, bool point);
+
 // Order: the holes at `points` (each with its tool in `tool_of`, from 1) tool by tool, each tool's
 // holes in a short path from the origin or from the last hole of the tool before; where the
 // drawing's own order, tool by tool, is shorter, that one. With the travel of both.

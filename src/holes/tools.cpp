@@ -5,7 +5,7 @@
 
 namespace velunor {
 
-Tools NumberTools(const std::vector<double>& diameters, double tolerance) {
+Tools NumberTools(const std::vector<double>& diameters, double tolerance, double share) {
   std::vector<std::uint32_t> by_size(diameters.size());
   std::iota(by_size.begin(), by_size.end(), 0u);
   std::ranges::stable_sort(by_size, {}, [&](std::uint32_t hole) { return diameters[hole]; });
@@ -16,7 +16,7 @@ Tools NumberTools(const std::vector<double>& diameters, double tolerance) {
   std::uint64_t most = 0;  // holes of that diameter
   for (std::size_t i = 0; i < by_size.size();) {
     const double diameter = diameters[by_size[i]];
-    if (result.tools.empty() || diameter - first > tolerance) {
+    if (result.tools.empty() || diameter - first > std::max(tolerance, share * first)) {
       result.tools.push_back({});
       first = diameter;
       most = 0;

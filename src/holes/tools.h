@@ -17,11 +17,11 @@ struct Tools {
   std::vector<std::uint32_t> of;  // the tool of each hole, from 1
 };
 
-// Numbers the tools of holes of these diameters: diameters within `tolerance` of the smallest of a
-// tool are that tool's, and the next larger diameter starts the next one. A tool's diameter is the
-// one most of its holes have (the smaller of two as common), so that binary noise in a few of them
-// does not show.
-Tools NumberTools(const std::vector<double>& diameters, double tolerance);
+// Numbers the tools of holes of these diameters: diameters within `tolerance`, or within `share`
+// of it, of the smallest of a tool are that tool's, and the next larger diameter starts the next
+// one. A tool's diameter is the one most of its holes have (the smaller of two as common), so that
+// the noise of a few of them does not show.
+Tools NumberTools(const std::vector<double>& diameters, double tolerance, double share = 0);
 
 }  // namespace velunor
 

@@ -66,9 +66,10 @@ TEST(DrillJob, RoundsEveryNumberHalfToEvenAfterTheUnit) {
 }
 
 TEST(DrillJob, WritesOneRowPerHoleKeepingTheFirst) {
-  // Holes 2 and 3 repeat hole 1 (3 within the tolerance); 4 has another diameter, 5 another place.
+  // Holes 2 and 3 repeat hole 1 (3 drawn 1.2e-6 away, within the tolerance); 4 has another
+  // diameter, 5 another place.
   const std::string dxf = Entities(CircleOn("A", "1", "5", "1") + CircleOn("B", "2", "5", "1") +
-                                   CircleOn("A", "3", "5.0000001", "1") +
+                                   CircleOn("A", "3", "5.0000012", "1") +
                                    CircleOn("A", "4", "5", "2") + CircleOn("A", "5", "5.1", "1"));
   const struct {
     bool keep_repeats;
@@ -167,9 +168,18 @@ TEST(DrillJob, NumbersToolsByDiameterAndWritesTheHoleTable) {
   // The diameter of a tool is the one most of its holes have.
   EXPECT_EQ(table.csv, "\"T1\",0.8,3\r\n\"T2\",5,1\r\n\"T3\",10,1\r\n");
   EXPECT_EQ(table.report.tools, 3u);
-  holes.tolerance = 0;
+  holes.tool_tolerance = 0;
   EXPECT_EQ(ListHoles(dxf, holes).csv,
             "\"T1\",0.799999999999996,1\r\n\"T2\",0.8,2\r\n\"T3\",5,1\r\n\"T4\",10,1\r\n");
+  // The noise of a drawing is one tool, the next stock drill another; a tolerance of one's own
+  // takes in more.
+  const std::string noisy = Entities(CircleAt("0", "0", "1.496") + CircleAt("1", "0", "1.5") +
+                                     CircleAt("2", "0", "1.5015") + CircleAt("3", "0", "1.5") +
+                                     CircleAt("4", "0", "1.55"));
+  holes.tool_tolerance.reset();
+  EXPECT_EQ(ListHoles(noisy, holes).csv, "\"T1\",3,4\r\n\"T2\",3.1,1\r\n");
+  holes.tool_tolerance = 0.2;
+  EXPECT_EQ(ListHoles(noisy, holes).csv, "\"T1\",3,5\r\n");
   // The table's header, in the CSV's encoding, after a byte-order mark where asked for.
   testing::TempDir dir;
   testing::WriteFile(dir.File("d.dxf"), dxf);
@@ -182,6 +192,24 @@ TEST(DrillJob, NumbersToolsByDiameterAndWritesTheHoleTable) {
   EXPECT_EQ(sink.text.substr(0, sink.text.find("\r\n")),
             "\xEF\xBB\xBF\"\xE5\xB7\xA5\xE5\x85\xB7\",\"\xE7\x9B\xB4\xE5\xBE\x84\","
             "\"\xE5\x80\x8B\xE6\x95\xB0\"");
+}
+
+// Holes outside the diameters asked for are left out and counted by kind; a drill mark has no
+// size.
+TEST(DrillJob, LeavesOutHolesOutsideTheSizesAskedFor) {
+  const std::string dxf =
+      Entities(CircleAt("0", "0", "0.1") + CircleAt("1", "0", "1.5") + CircleAt("2", "0", "12.5") +
+               Dxf({{"  0", "POINT"}, {" 10", "3"}, {" 20", "0"}}));
+  HoleListOptions holes = Options({Column::kX, Column::kDiameter});
+  holes.points = true;
+  holes.min_diameter = 0.5;
+  holes.max_diameter = 20;
+  const Listed listed = ListHoles(dxf, holes);
+  EXPECT_EQ(listed.csv, "1,3\r\n3,0\r\n");
+  EXPECT_EQ(listed.result.omitted[HoleFate::kTooSmall], 1u);
+  EXPECT_EQ(listed.result.omitted[HoleFate::kTooLarge], 1u);
+  holes.max_diameter = 25;  // a size that is asked for is taken
+  EXPECT_EQ(ListHoles(dxf, holes).csv, "1,3\r\n2,25\r\n3,0\r\n");
 }
 
 // A list holds no more holes than it may: past them it fails, and names the way out.
