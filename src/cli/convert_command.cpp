@@ -137,11 +137,13 @@ std::string TravelText(double length, const std::optional<LengthUnit>& unit) {
   return unit ? std::string(text) + " " + std::string(unit->option) : std::string(text);
 }
 
-// The warning that stays under -q, as GNU tools keep their warnings: circles that block references
-// place, not written without --world.
+// The warnings that stay under -q, as GNU tools keep their warnings: circles that block
+// references place, not written without --world; holes drawn otherwise, without --shapes.
 void WarnOfCirclesNotPlaced(const std::string& source, const Conversion& result) {
-  if (const std::uint64_t count = result.omitted[HoleFate::kInBlocks]; count > 0) {
-    Say(source, Formatted(Translated(DescriptionOf(HoleFate::kInBlocks).report, count), count));
+  for (const HoleFate fate : {HoleFate::kInBlocks, HoleFate::kWithoutShapes}) {
+    if (const std::uint64_t count = result.omitted[fate]; count > 0) {
+      Say(source, Formatted(Translated(DescriptionOf(fate).report, count), count));
+    }
   }
 }
 

@@ -51,6 +51,19 @@ std::uint64_t CirclesInBlocks(const DxfTextReader& reader, const ReferenceCopies
   }
 }
 
+// Where nothing is written, and a hole list would find holes drawn otherwise with --shapes: how
+// many, read again, for the hint of the report (0 where the reading fails, as above).
+std::uint64_t HolesWithoutShapes(const DxfTextReader& reader, const ConversionRequest& request,
+                                 const Split& split) {
+  try {
+    DxfTextReader again;
+    if (!again.OpenAgain(reader)) return 0;
+    return CountHolesOfShapes(again, request.scan == CircleScan::kWorld, split);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
 }  // namespace
 
 Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string& name,
@@ -93,6 +106,10 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
     if (count && flat.findings.references) {
       result.omitted[HoleFate::kInBlocks] = CirclesInBlocks(reader, flat.references, split);
     }
+  }
+  const bool shapes = request.holes && request.holes->shapes;
+  if (request.counts_block_circles && result.circles == 0 && !shapes) {
+    result.omitted[HoleFate::kWithoutShapes] = HolesWithoutShapes(reader, request, split);
   }
   // The scans stop at the drawing's EOF, mostly before the reading has seen the file's end.
   reader.CheckUnchanged();

@@ -15,19 +15,20 @@ namespace velunor {
 // the translations follow from that row.
 enum class HoleFate : std::uint8_t {
   // Left out and counted, for the report (OmissionCounts), in the order it says them.
-  kEllipse,       // circles that their placement scales unequally
-  kFlattened,     // circles that a scale, a unit or rounding gives the radius 0
-  kOutOfRange,    // circles placed, or lengths converted, beyond the double range
-  kBeyondRange,   // entities with a value beyond the double range in the file
-  kMissingBlock,  // references to a block that the drawing does not define
-  kCycle,         // references that lead back into a block being placed
-  kInGraphics,    // circles in the graphics of dimensions and tables
-  kWithWidth,     // round polylines drawn with a width: marks, not holes
-  kRepeated,      // holes drawn again at the place of another of the same diameter
-  kHidden,        // holes on layers that are off or frozen, where those are left out
-  kTooSmall,      // holes under the smallest diameter asked for
-  kTooLarge,      // round cut-outs over the largest diameter asked for
-  kInBlocks,      // circles that block references would place, without --world
+  kEllipse,        // circles that their placement scales unequally
+  kFlattened,      // circles that a scale, a unit or rounding gives the radius 0
+  kOutOfRange,     // circles placed, or lengths converted, beyond the double range
+  kBeyondRange,    // entities with a value beyond the double range in the file
+  kMissingBlock,   // references to a block that the drawing does not define
+  kCycle,          // references that lead back into a block being placed
+  kInGraphics,     // circles in the graphics of dimensions and tables
+  kWithWidth,      // round polylines drawn with a width: marks, not holes
+  kRepeated,       // holes drawn again at the place of another of the same diameter
+  kHidden,         // holes on layers that are off or frozen, where those are left out
+  kTooSmall,       // holes under the smallest diameter asked for
+  kTooLarge,       // round cut-outs over the largest diameter asked for
+  kInBlocks,       // circles that block references would place, without --world
+  kWithoutShapes,  // holes drawn otherwise than as circles, without --shapes, where none is written
   // Not counted.
   kLayerLeftOut,  // holes on a layer that the list leaves out, as asked
   kKept,          // kept by a part of a split drawing, its fate told in its turn
@@ -108,6 +109,14 @@ inline constexpr HoleFateDescription kHoleFates[] = {
      Translatable("circles that block references place, without --world (for every\n"
                   "    conversion)"),
      Translatable("not taken: in a block (--world places it)")},
+    {HoleFate::kWithoutShapes,
+     TranslatablePlural("%s hole drawn otherwise than as a circle not written: give --shapes to "
+                        "take it",
+                        "%s holes drawn otherwise than as circles not written: give --shapes to "
+                        "take them"),
+     Translatable("holes drawn as arcs, polylines, ellipses, splines or pieces, without\n"
+                  "    --shapes, where no circle is written (for every conversion)"),
+     nullptr},
     {HoleFate::kLayerLeftOut, {}, nullptr, Translatable("not taken: on a layer that is left out")},
     {HoleFate::kKept, {}, nullptr, nullptr},
     {HoleFate::kWritten, {}, nullptr, nullptr},

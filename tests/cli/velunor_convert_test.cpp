@@ -351,6 +351,24 @@ TEST(VelunorConvert, ReportsTheDrillJobAndTheCirclesInBlocks) {
   EXPECT_EQ(RunConverter(dir, {"-q", "blocks.dxf"}).err, hint);
   EXPECT_EQ(RunConverter(dir, {"-q", "--shapes", "--order=drill", "blocks.dxf"}).err, hint);
   EXPECT_EQ(RunConverter(dir, {"-q", "--world", "blocks.dxf"}).err, "");
+
+  // Where no circle is written, the holes that --shapes would take are named, under -q too.
+  const std::string ellipse = testing::Dxf(
+      {{"  0", "ELLIPSE"}, {" 10", "0"}, {" 20", "0"}, {" 11", "2"}, {" 21", "0"}, {" 40", "1"}});
+  const std::string arcs =
+      testing::Dxf({{"  0", "ARC"}, {" 10", "9"}, {" 40", "1"}, {" 50", "0"}, {" 51", "180"}}) +
+      testing::Dxf({{"  0", "ARC"}, {" 10", "9"}, {" 40", "1"}, {" 50", "180"}, {" 51", "360"}});
+  WriteFile(dir.File("shapes.dxf"), testing::Entities(ellipse + arcs));
+  const char* shapes_hint =
+      "velunor-convert: shapes.dxf: 2 holes drawn otherwise than as circles not written: give "
+      "--shapes to take them\n";
+  EXPECT_EQ(RunConverter(dir, {"shapes.dxf"}).err,
+            "shapes.dxf -> shapes.csv: 0 circles\n" + std::string(shapes_hint));
+  EXPECT_EQ(RunConverter(dir, {"-q", "--world", "shapes.dxf"}).err, shapes_hint);
+  EXPECT_EQ(RunConverter(dir, {"-q", "--shapes", "shapes.dxf"}).err, "");
+  WriteFile(dir.File("shapes.dxf"),
+            testing::Entities(ellipse + arcs + testing::Circle("5", "5", "0", "1")));
+  EXPECT_EQ(RunConverter(dir, {"-q", "shapes.dxf"}).err, "");
 }
 
 // A preview beside the CSV: reported, never in the CSV's place, and only from a file.
