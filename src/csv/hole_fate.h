@@ -114,8 +114,8 @@ inline constexpr HoleFateDescription kHoleFates[] = {
                         "take it",
                         "%s holes drawn otherwise than as circles not written: give --shapes to "
                         "take them"),
-     Translatable("holes drawn as arcs, polylines, ellipses, splines or pieces, without\n"
-                  "    --shapes, where no circle is written (for every conversion)"),
+     Translatable("holes drawn as arcs, polylines, ellipses, splines or pieces where no\n"
+                  "    circle is written, without --shapes (for every conversion)"),
      nullptr},
     {HoleFate::kLayerLeftOut, {}, nullptr, Translatable("not taken: on a layer that is left out")},
     {HoleFate::kKept, {}, nullptr, nullptr},

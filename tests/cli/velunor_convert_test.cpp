@@ -40,7 +40,7 @@ const UsageCase kUsageCases[] = {
     {{"--help"}, 0, "left out:\n  - circles scaled unequally into ellipses\n"},
     {{"--help"}, 0, "  - round polylines drawn with a width\n  - holes drawn more than once"},
     {{"--help"}, 0, "(for every\n    conversion)\n  - holes drawn as arcs"},
-    {{"--help"}, 0, "is written (for every conversion)\nA drawing that"},
+    {{"--help"}, 0, "without --shapes (for every conversion)\nA drawing that"},
     {{"--help"}, 0, "more than 100000000 circles and block references\nfails"},
     {{"--version"}, 0, "velunor-convert (VELUNOR) "},
     {{"--frobnicate", "a.dxf"}, 2, "velunor-convert: unrecognized option '--frobnicate'\n"},
