@@ -137,6 +137,16 @@ Error TakeLength(std::string_view value, const char* option, std::optional<doubl
   return std::nullopt;
 }
 
+Error TakeConcentric(std::string_view value, CommandLine& command) {
+  const std::string which = UpperAsciiText(value);
+  if (which != "INNERMOST" && which != "ALL") {
+    return Formatted(Translated("invalid --concentric '%s': it must be innermost or all"),
+                     EscapedText(value));
+  }
+  Holes(command).innermost = which == "INNERMOST";
+  return std::nullopt;
+}
+
 Error TakeOrder(std::string_view value, CommandLine& command) {
   const std::string order = UpperAsciiText(value);
   if (order != "DRILL" && order != "FILE") {
@@ -209,6 +219,7 @@ enum LongOnly : int {
   kToolToleranceOption,
   kMinDiameterOption,
   kMaxDiameterOption,
+  kConcentricOption,
   kKeepRepeatsOption,
   kPointsOption,
   kVisibleOnlyOption,
@@ -239,6 +250,7 @@ constexpr struct option kOptions[] = {
     {"tool-tolerance", required_argument, nullptr, kToolToleranceOption},
     {"min-diameter", required_argument, nullptr, kMinDiameterOption},
     {"max-diameter", required_argument, nullptr, kMaxDiameterOption},
+    {"concentric", required_argument, nullptr, kConcentricOption},
     {"keep-repeats", no_argument, nullptr, kKeepRepeatsOption},
     {"points", no_argument, nullptr, kPointsOption},
     {"visible-only", no_argument, nullptr, kVisibleOnlyOption},
@@ -271,6 +283,7 @@ Error TakeOption(int option, const char* value, CommandLine& command) {
       return TakeLength(value, "tool-tolerance", Holes(command).tool_tolerance);
     case kMinDiameterOption: return TakeLength(value, "min-diameter", Holes(command).min_diameter);
     case kMaxDiameterOption: return TakeLength(value, "max-diameter", Holes(command).max_diameter);
+    case kConcentricOption: return TakeConcentric(value, command);
     case kKeepRepeatsOption: Holes(command).keep_repeats = true; break;
     case kPointsOption: Holes(command).points = true; break;
     case kVisibleOnlyOption: Holes(command).visible_only = true; break;

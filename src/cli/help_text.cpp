@@ -88,6 +88,12 @@ constexpr OptionHelp kOptionHelp[] = {
          "      --tool-tolerance=T     diameters within T (in the unit written) of the\n"
          "                             smallest of a tool are that tool's (default: within\n"
          "                             1/200 of it); the tool's diameter is its most common\n")},
+    {nullptr,
+     Translatable("      --concentric=WHICH     of holes with one centre, all or the innermost"),
+     Translatable("      --concentric=WHICH     innermost: of holes that share a centre, only the\n"
+                  "                             smallest (counterbore and countersink rings, a\n"
+                  "                             knob's outline are left out, and counted); all\n"
+                  "                             (default): every one\n")},
     {nullptr, Translatable("      --min-diameter=D       no holes under D"),
      Translatable("      --min-diameter=D       no holes of a diameter under D (in the unit\n"
                   "                             written): left out and counted\n")},

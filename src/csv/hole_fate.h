@@ -25,6 +25,7 @@ enum class HoleFate : std::uint8_t {
   kWithWidth,      // round polylines drawn with a width: marks, not holes
   kRepeated,       // holes drawn again at the place of another of the same diameter
   kHidden,         // holes on layers that are off or frozen, where those are left out
+  kConcentric,     // holes concentric with a smaller one, where the innermost alone are asked for
   kTooSmall,       // holes under the smallest diameter asked for
   kTooLarge,       // round cut-outs over the largest diameter asked for
   kInBlocks,       // circles that block references would place, without --world
@@ -93,6 +94,11 @@ inline constexpr HoleFateDescription kHoleFates[] = {
                         "%s holes left out: on layers that are off or frozen"),
      Translatable("holes on layers that are off or frozen, with --visible-only"),
      Translatable("not taken: on a layer that is off or frozen")},
+    {HoleFate::kConcentric,
+     TranslatablePlural("%s hole left out: concentric with a smaller one",
+                        "%s holes left out: concentric with a smaller one"),
+     Translatable("holes concentric with a smaller one, with --concentric=innermost"),
+     Translatable("not taken: concentric with a smaller one")},
     {HoleFate::kTooSmall,
      TranslatablePlural("%s hole left out: under the smallest diameter asked for",
                         "%s holes left out: under the smallest diameter asked for"),

@@ -31,6 +31,13 @@ struct HoleScanNeeds {
   bool rows = true;           // false: the scan only counts what it leaves out, and sends nothing
 };
 
+// What a list that holds its holes leaves out once it has them all: repeats, and holes
+// concentric with a smaller one where only the innermost are asked for.
+struct LeftOutAtTheEnd {
+  std::uint64_t repeats = 0;
+  std::uint64_t concentric = 0;
+};
+
 // Where a scan sends the holes it finds: a hole list keeps those it wants, converts their lengths
 // and writes them. The scan places and names the holes; the list decides which are written and how.
 class HoleSink {
@@ -47,8 +54,8 @@ class HoleSink {
     static_cast<void>(circle), static_cast<void>(why);
   }
   // Once, after the last hole: a list that holds its holes writes them now. Returns how many of
-  // the holes it took it has left out since, as repeats of others.
-  virtual std::uint64_t Finish() = 0;
+  // the holes it took it has left out since.
+  virtual LeftOutAtTheEnd Finish() = 0;
   // The writer whose lines the scan of a part of the drawing may make ahead, on the part's own
   // thread, with a writer Alike it, and which takes them in the part's turn; nullptr: the holes of
   // a part are kept, and sent in its turn.
@@ -70,7 +77,7 @@ class CircleRows final : public HoleSink {
     return HoleFate::kWritten;
   }
   void NotTaken(const PlacedCircle& circle, HoleFate why) override { out_.NotTaken(circle, why); }
-  std::uint64_t Finish() override { return 0; }
+  LeftOutAtTheEnd Finish() override { return {}; }
   // Where a record is told of each line, they are written in order, one at a time.
   const CsvWriter* LinesAhead() const override { return &out_ == &csv_ ? &csv_ : nullptr; }
 

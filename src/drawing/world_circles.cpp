@@ -16,7 +16,7 @@ class CountsOnly final : public HoleSink {
   void Start(const DrawingUnits&) override {}
   bool Wants(std::string_view) const override { return false; }
   HoleFate Write(const FoundHole&) override { return HoleFate::kKept; }
-  std::uint64_t Finish() override { return 0; }
+  LeftOutAtTheEnd Finish() override { return {}; }
 };
 
 // Counts the holes that --shapes would add: those drawn otherwise than as circles.
@@ -33,7 +33,7 @@ class ShapeHoles final : public HoleSink {
     holes_ += hole.shape != ShapeName(Shape::kCircle);
     return HoleFate::kKept;
   }
-  std::uint64_t Finish() override { return 0; }
+  LeftOutAtTheEnd Finish() override { return {}; }
   std::uint64_t holes() const { return holes_; }
 
  private:

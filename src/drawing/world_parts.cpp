@@ -33,7 +33,7 @@ class KeptHoles : public HoleSink {
   void NotTaken(const PlacedCircle& circle, HoleFate why) override {
     Keep({circle, {}, {}, {}, false, why});
   }
-  std::uint64_t Finish() override { return 0; }
+  LeftOutAtTheEnd Finish() override { return {}; }
 
   // Sends the holes kept to `list`, in order, counting what became of them.
   void SendTo(HoleSink& list, WorldConversion& counted) const {

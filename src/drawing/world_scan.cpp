@@ -96,9 +96,10 @@ WorldConversion WorldScan::Run() {
     more = drawing_.NextOfCodeZero();  // only a pair of code 0 starts a section or ends the text
   }
   StartSink();
-  const std::uint64_t repeats = sink_.Finish();
-  result_.circles -= repeats;
-  result_.omitted[HoleFate::kRepeated] += repeats;
+  const LeftOutAtTheEnd left_out = sink_.Finish();
+  result_.circles -= left_out.repeats + left_out.concentric;
+  result_.omitted[HoleFate::kRepeated] += left_out.repeats;
+  result_.omitted[HoleFate::kConcentric] += left_out.concentric;
   result_.omitted.Add(walk_.unwalked());
   result_.steps = walk_.steps();
   return result_;

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <utility>
 
+#include "holes/concentric_holes.h"
 #include "holes/drill_path.h"
 #include "holes/job_stages.h"
 #include "holes/plain_list_on_two_threads.h"
@@ -52,7 +53,7 @@ bool HoleListOptions::NumbersTools() const {
   return Has(columns, Column::kTool) || hole_table || drill_order;
 }
 
-bool HoleListOptions::HoldsHoles() const { return !keep_repeats || NumbersTools(); }
+bool HoleListOptions::HoldsHoles() const { return !keep_repeats || NumbersTools() || innermost; }
 
 const char* UnitNotKnown::Format(bool with_advice) {
   return with_advice ? Translatable("%s, so its lengths cannot be converted: %s")
@@ -119,16 +120,16 @@ HoleFate HoleListJob::Write(const FoundHole& hole) {
   return HoleFate::kWritten;
 }
 
-std::uint64_t HoleListJob::Finish() {
-  if (!held_) return 0;
+LeftOutAtTheEnd HoleListJob::Finish() {
+  if (!held_) return {};
   // A plain CSV list may be written on two threads; any other output (a recorded one too, told of
   // the rows in order) on this one.
   HoleCsvWriter* const plain_csv = output_->PlainCsv();
-  const bool plain = !holes_.NumbersTools() && !holes_.keep_repeats;
+  const bool plain = !holes_.NumbersTools() && !holes_.keep_repeats && !holes_.innermost;
   if (plain && threads_ > 1 && plain_csv != nullptr) {
     if (const auto written = WritePlainListOnTwoThreads(*held_, holes_.tolerance, *plain_csv)) {
       report_.hidden += written->hidden;
-      return written->repeats;
+      return {written->repeats, 0};
     }
   }
   const GrowingList<WrittenNumbers>& numbers = held_->numbers();
@@ -142,10 +143,33 @@ std::uint64_t HoleListJob::Finish() {
       continue;
     }
     kept.push_back(hole);
-    report_.hidden += held_->hidden(hole);
   }
+  const std::uint64_t repeats = numbers.size() - kept.size();
+  const std::uint64_t concentric = holes_.innermost ? LeaveOutConcentric(kept) : 0;
+  for (const std::uint32_t hole : kept) report_.hidden += held_->hidden(hole);
   WriteHeld(kept);
-  return numbers.size() - kept.size();
+  return {repeats, concentric};
+}
+
+std::uint64_t HoleListJob::LeaveOutConcentric(std::vector<std::uint32_t>& kept) {
+  std::vector<bool> marks(kept.size());
+  for (std::size_t at = 0; at < kept.size(); ++at) {
+    marks[at] = held_->Line(kept[at], 0).shape == kPointShape;
+  }
+  const std::vector<bool> concentric =
+      ConcentricWithASmaller(held_->numbers(), kept, marks, holes_.tolerance);
+  std::vector<std::uint32_t> innermost;
+  for (std::size_t at = 0; at < kept.size(); ++at) {
+    if (!concentric[at]) {
+      innermost.push_back(kept[at]);
+      continue;
+    }
+    const WrittenNumbers& n = held_->numbers()[kept[at]];
+    output_->NotTaken(n.x, n.y, n.d, HoleFate::kConcentric);
+  }
+  const std::uint64_t left_out = kept.size() - innermost.size();
+  kept = std::move(innermost);
+  return left_out;
 }
 
 void HoleListJob::WriteHeld(const std::vector<std::uint32_t>& kept) {

@@ -48,6 +48,7 @@ struct HoleListOptions {
   std::optional<double> min_diameter;      // in the unit written: smaller holes left out
   std::optional<double> max_diameter;      // in the unit written: larger holes left out
   bool keep_repeats = false;               // every hole written as it comes, repeats too
+  bool innermost = false;                  // of holes that share a centre, the smallest alone
   bool hole_table = false;                 // a line for each tool instead of each hole
   bool drill_order = false;                // by tool, each tool's holes in a short path
   CsvEncoding encoding = CsvEncoding::kShiftJis;
@@ -113,7 +114,7 @@ class HoleListJob : public HoleSink {
   void Start(const DrawingUnits& units) override;
   bool Wants(std::string_view layer) const override;
   HoleFate Write(const FoundHole& hole) override;
-  std::uint64_t Finish() override;
+  LeftOutAtTheEnd Finish() override;
   void NotTaken(const PlacedCircle& circle, HoleFate why) override;
   // From now on, `rows` is told of each hole written and each not taken (nullptr: none is), through
   // a tee beside the output; before Start.
@@ -122,6 +123,8 @@ class HoleListJob : public HoleSink {
   const DrillJobReport& report() const { return report_; }
 
  private:
+  // Leaves out of `kept` the holes concentric with a smaller one, told as not taken; how many.
+  std::uint64_t LeaveOutConcentric(std::vector<std::uint32_t>& kept);
   // Writes the held holes that are no repeats: as a hole table, in the drill order or as they came.
   void WriteHeld(const std::vector<std::uint32_t>& kept);
 

@@ -212,6 +212,26 @@ TEST(DrillJob, LeavesOutHolesOutsideTheSizesAskedFor) {
   EXPECT_EQ(ListHoles(dxf, holes).csv, "1,3\r\n2,25\r\n3,0\r\n");
 }
 
+// Of holes that share a centre, the innermost alone where asked: a counterbore's ring and a knob's
+// outline are left out and counted, a hole beside them and a drill mark at the centre stay.
+TEST(DrillJob, KeepsTheInnermostOfConcentricHolesWhereAsked) {
+  const std::string dxf =
+      Entities(CircleAt("0", "0", "3") + CircleAt("0", "0", "1.5") + CircleAt("0.00005", "0", "5") +
+               CircleAt("9", "0", "2") + Dxf({{"  0", "POINT"}, {" 10", "9"}, {" 20", "0"}}));
+  HoleListOptions holes = Options({Column::kX, Column::kDiameter});
+  holes.points = true;
+  const Listed all = ListHoles(dxf, holes);
+  EXPECT_EQ(all.csv, "0,6\r\n0,3\r\n5E-5,10\r\n9,4\r\n9,0\r\n");
+  holes.innermost = true;
+  for (const bool keep_repeats : {false, true}) {
+    holes.keep_repeats = keep_repeats;
+    const Listed innermost = ListHoles(dxf, holes);
+    EXPECT_EQ(innermost.csv, "0,3\r\n9,4\r\n9,0\r\n") << keep_repeats;
+    EXPECT_EQ(innermost.result.omitted[HoleFate::kConcentric], 2u);
+    EXPECT_EQ(innermost.result.circles, 3u);
+  }
+}
+
 // A list holds no more holes than it may: past them it fails, and names the way out.
 TEST(DrillJob, HoldsABoundedNumberOfHoles) {
   HeldHoles held(false, 2);

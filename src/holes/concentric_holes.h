@@ -1,0 +1,22 @@
+#ifndef VELUNOR_HOLES_CONCENTRIC_HOLES_H_
+#define VELUNOR_HOLES_CONCENTRIC_HOLES_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "holes/held_holes.h"
+
+namespace velunor {
+
+// Which of the holes at `kept` (places in `holes`) share their centre in x and y, within
+// `tolerance`, with a smaller one of them: the rings of a counterbore or a countersink, a knob's
+// outline around its hole. Drill marks (`marks`, true for a hole of no diameter drawn as a
+// point) are no part of a set. Each hole is looked up in a hash of its cell, two tolerances wide,
+// and those beside: the time is linear in the holes.
+std::vector<bool> ConcentricWithASmaller(const GrowingList<WrittenNumbers>& holes,
+                                         const std::vector<std::uint32_t>& kept,
+                                         const std::vector<bool>& marks, double tolerance);
+
+}  // namespace velunor
+
+#endif  // VELUNOR_HOLES_CONCENTRIC_HOLES_H_
