@@ -214,6 +214,7 @@ enum LongOnly : int {
   kShapesOption,
   kUnitsOption,
   kAssumeUnitsOption,
+  kDrawingUnitsOption,
   kDigitsOption,
   kToleranceOption,
   kToolToleranceOption,
@@ -245,6 +246,7 @@ constexpr struct option kOptions[] = {
     {"shapes", no_argument, nullptr, kShapesOption},
     {"units", required_argument, nullptr, kUnitsOption},
     {"assume-units", required_argument, nullptr, kAssumeUnitsOption},
+    {"drawing-units", required_argument, nullptr, kDrawingUnitsOption},
     {"digits", required_argument, nullptr, kDigitsOption},
     {"tolerance", required_argument, nullptr, kToleranceOption},
     {"tool-tolerance", required_argument, nullptr, kToolToleranceOption},
@@ -277,6 +279,7 @@ Error TakeOption(int option, const char* value, CommandLine& command) {
     case kShapesOption: Holes(command).shapes = true; break;
     case kUnitsOption: return TakeUnit(value, "units", Holes(command).unit);
     case kAssumeUnitsOption: return TakeUnit(value, "assume-units", Holes(command).assumed_unit);
+    case kDrawingUnitsOption: return TakeUnit(value, "drawing-units", Holes(command).drawing_unit);
     case kDigitsOption: return TakeDigits(value, command);
     case kToleranceOption: return TakeTolerance(value, command);
     case kToolToleranceOption:

@@ -105,10 +105,13 @@ Conversion ConvertSource(const std::string& source, const std::string& destinati
 // converted to.
 std::string UnitNote(int insunits, const HoleListOptions& holes) {
   const bool assumed = insunits == 0 && holes.assumed_unit;
-  const int source = assumed ? holes.assumed_unit->insunits : insunits;
+  const int source = holes.drawing_unit ? holes.drawing_unit->insunits
+                     : assumed          ? holes.assumed_unit->insunits
+                                        : insunits;
   const std::string drawing_unit =
-      assumed ? Formatted(Translated("%s (assumed)"), Translated(holes.assumed_unit->name))
-              : std::string(Translated(DescribeUnitCode(insunits)));
+      holes.drawing_unit ? Formatted(Translated("%s (given)"), Translated(holes.drawing_unit->name))
+      : assumed ? Formatted(Translated("%s (assumed)"), Translated(holes.assumed_unit->name))
+                : std::string(Translated(DescribeUnitCode(insunits)));
   if (holes.unit && holes.unit->insunits != source) {
     return Formatted(Translated(", %s converted to %s"), drawing_unit,
                      Translated(holes.unit->name));
@@ -137,14 +140,45 @@ std::string TravelText(double length, const std::optional<LengthUnit>& unit) {
   return unit ? std::string(text) + " " + std::string(unit->option) : std::string(text);
 }
 
+// A part's size in the unit written, "W x H unit".
+std::string SizeText(double width, double height, const LengthUnit& unit) {
+  char text[200];
+  std::snprintf(text, sizeof text, "%.3g x %.3g %s", width, height,
+                std::string(unit.option).c_str());
+  return text;
+}
+
+// Where the unit makes an implausible part, what another unit would make of it.
+void WarnOfDoubtfulUnit(const std::string& source, const Conversion& result) {
+  const DrillJobReport& job = result.drill_job;
+  const UnitDoubt doubt = DoubtOfUnit(job);
+  if (doubt == UnitDoubt::kNone) return;
+  const DrillJobReport::Extent& e = *job.extent;
+  const std::string size = SizeText(e.max_x - e.min_x, e.max_y - e.min_y, *job.unit);
+  if (doubt == UnitDoubt::kTooLarge) {
+    Say(source, Formatted(Translated("a part of %s: if its lengths are millimetres, give "
+                                     "--drawing-units=mm"),
+                          size));
+    return;
+  }
+  char largest[64];
+  std::snprintf(largest, sizeof largest, "%.3g %s", e.largest,
+                std::string(job.unit->option).c_str());
+  Say(source, Formatted(Translated("holes of at most %s on a part of %s: if its lengths are inches "
+                                   "or centimetres, give --drawing-units=in or cm"),
+                        largest, size));
+}
+
 // The warnings that stay under -q, as GNU tools keep their warnings: circles that block
-// references place, not written without --world; holes drawn otherwise, without --shapes.
+// references place, not written without --world; holes drawn otherwise, without --shapes; a unit
+// that makes an implausible part.
 void WarnOfCirclesNotPlaced(const std::string& source, const Conversion& result) {
   for (const HoleFate fate : {HoleFate::kInBlocks, HoleFate::kWithoutShapes}) {
     if (const std::uint64_t count = result.omitted[fate]; count > 0) {
       Say(source, Formatted(Translated(DescriptionOf(fate).report, count), count));
     }
   }
+  WarnOfDoubtfulUnit(source, result);
 }
 
 void ReportSuccess(const std::string& source, const std::string& destination,
@@ -174,6 +208,7 @@ void ReportSuccess(const std::string& source, const std::string& destination,
     const std::uint64_t count = result.omitted[kind.fate];
     if (count > 0) Say(source, Formatted(Translated(kind.report, count), count));
   }
+  WarnOfDoubtfulUnit(source, result);
   if (!result.found_entities) {
     Say(source, Translated("no ENTITIES section: is this a DXF drawing?"));
   }

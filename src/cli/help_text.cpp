@@ -109,6 +109,9 @@ constexpr OptionHelp kOptionHelp[] = {
                   "                             drawing that states no unit then fails\n")},
     {nullptr, Translatable("      --assume-units=UNIT    the unit of a drawing that states none"),
      Translatable("      --assume-units=UNIT    the unit of a drawing that states none\n")},
+    {nullptr, Translatable("      --drawing-units=UNIT   the drawing's unit, whatever it states"),
+     Translatable("      --drawing-units=UNIT   the unit of the drawing's lengths, whatever it\n"
+                  "                             states or --assume-units would give\n")},
     {nullptr, Translatable("      --digits=N             round every number to N decimals"),
      Translatable("      --digits=N             round every number to N decimals (0 to 15), half\n"
                   "                             to even, after the conversion of units\n")},

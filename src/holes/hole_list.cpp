@@ -31,12 +31,7 @@ const char* CauseOf(const DrawingUnits& units) {
 const char* AdviceFor(const DrawingUnits& units) {
   if (units.insunits != 0) return nullptr;  // a unit can be assumed only where none is stated
   switch (units.measurement) {
-    case 0:
-      return Translatable(
-          "its $MEASUREMENT says imperial: give --assume-units=in if its lengths are inches");
-    case 1:
-      return Translatable(
-          "its $MEASUREMENT says metric: give --assume-units=mm if its lengths are millimetres");
+    // Exporters leave $MEASUREMENT as it was set, whatever the lengths: it names no unit.
     default: return Translatable("give --assume-units=UNIT with the unit of its lengths");
   }
 }
@@ -110,6 +105,7 @@ HoleFate HoleListJob::Write(const FoundHole& hole) {
     if (fate != HoleFate::kOutOfRange) NotTaken(hole.circle, fate);
     return fate;
   }
+  TakeInExtent(*numbers, hole.shape == kPointShape);
   if (held_) {
     held_->Add(*numbers, hole);
   } else {
@@ -118,6 +114,14 @@ HoleFate HoleListJob::Write(const FoundHole& hole) {
     report_.hidden += hole.hidden;
   }
   return HoleFate::kWritten;
+}
+
+void HoleListJob::TakeInExtent(const WrittenNumbers& n, bool point) {
+  if (!report_.extent) report_.extent = DrillJobReport::Extent{n.x, n.x, n.y, n.y, 0};
+  DrillJobReport::Extent& e = *report_.extent;
+  e.min_x = std::min(e.min_x, n.x), e.max_x = std::max(e.max_x, n.x);
+  e.min_y = std::min(e.min_y, n.y), e.max_y = std::max(e.max_y, n.y);
+  if (!point) e.largest = std::max(e.largest, n.d);
 }
 
 LeftOutAtTheEnd HoleListJob::Finish() {

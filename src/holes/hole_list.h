@@ -42,6 +42,7 @@ struct HoleListOptions {
   bool visible_only = false;               // no hole on a layer that is off or frozen
   std::optional<LengthUnit> unit;          // every length converted into it from the drawing's unit
   std::optional<LengthUnit> assumed_unit;  // the unit of a drawing that states none
+  std::optional<LengthUnit> drawing_unit;  // the drawing's unit, whatever it states
   std::optional<int> digits;               // every number rounded to this many decimals
   double tolerance = kDefaultTolerance;    // in the unit written: one place, one diameter
   std::optional<double> tool_tolerance;    // in the unit written: diameters of one tool
@@ -96,7 +97,20 @@ struct DrillJobReport {
   // drawing's own order, tool by tool as well (each tool's holes in the order of the file).
   std::optional<double> travel;
   std::optional<double> travel_as_drawn;
+  // Where the holes taken lie, and the largest diameter of those that are no drill marks, as
+  // written: for the check that the unit makes a plausible part.
+  struct Extent {
+    double min_x, max_x, min_y, max_y, largest;
+  };
+  std::optional<Extent> extent;
 };
+
+// What a part's size says of the drawing's unit, where it makes an implausible part: holes of at
+// most 0.3 mm on a part under 12 mm (inches or centimetres read as millimetres), or a part over
+// 5 m (millimetres read as inches). Thresholds from the corpus: its smallest holes are 0.3 mm
+// (PCB vias), its smallest part 12 mm across, its largest 3 m.
+enum class UnitDoubt : std::uint8_t { kNone, kTooSmall, kTooLarge };
+UnitDoubt DoubtOfUnit(const DrillJobReport& report);
 
 // Writes the holes of a hole list: those on the layers it asks for, in its unit, rounded as it
 // asks, with the columns it asks for; as they come, or once all are there where it holds them
@@ -123,6 +137,8 @@ class HoleListJob : public HoleSink {
   const DrillJobReport& report() const { return report_; }
 
  private:
+  // Takes a hole taken into the extent of the part.
+  void TakeInExtent(const WrittenNumbers& numbers, bool point);
   // Leaves out of `kept` the holes concentric with a smaller one, told as not taken; how many.
   std::uint64_t LeaveOutConcentric(std::vector<std::uint32_t>& kept);
   // Writes the held holes that are no repeats: as a hole table, in the drill order or as they came.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "holes/hole_list.h"
+#include "holes/units.h"
 #include "numbers/decimal_rounding.h"
 
 namespace velunor {
@@ -18,6 +19,7 @@ bool Selects(const HoleListOptions& holes, std::string_view layer) {
 UnitsWritten UnitsOf(const HoleListOptions& holes, const DrawingUnits& drawing) {
   std::optional<LengthUnit> drawing_unit = UnitOfDrawing(drawing.insunits);
   if (drawing.insunits == 0 && holes.assumed_unit) drawing_unit = holes.assumed_unit;
+  if (holes.drawing_unit) drawing_unit = holes.drawing_unit;
   if (!holes.unit) return {drawing_unit, std::nullopt};
   if (!drawing_unit) throw UnitNotKnown(drawing);
   return {holes.unit, LengthRatio(*drawing_unit, *holes.unit)};
@@ -52,6 +54,16 @@ std::optional<WrittenNumbers> RoundedNumbers(const PlacedCircle& row, std::optio
     return std::nullopt;
   }
   return numbers;
+}
+
+UnitDoubt DoubtOfUnit(const DrillJobReport& report) {
+  if (!report.unit || !report.extent) return UnitDoubt::kNone;
+  const double mm = ScaledByRatio(1, LengthRatio(*report.unit, *UnitNamed("mm")));
+  const DrillJobReport::Extent& e = *report.extent;
+  const double across = std::max(e.max_x - e.min_x, e.max_y - e.min_y) * mm;
+  if (across > 5000) return UnitDoubt::kTooLarge;
+  if (e.largest > 0 && e.largest * mm <= 0.3 && across < 12) return UnitDoubt::kTooSmall;
+  return UnitDoubt::kNone;
 }
 
 HoleFate SizeFate(const HoleListOptions& holes, const WrittenNumbers& numbers, bool point) {

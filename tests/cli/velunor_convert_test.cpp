@@ -80,6 +80,7 @@ const UsageCase kUsageCases[] = {
     {{"--concentric=outer", "a.dxf"},
      2,
      "invalid --concentric 'outer': it must be innermost or all"},
+    {{"--drawing-units=furlong", "a.dxf"}, 2, "invalid unit 'furlong' for --drawing-units"},
     {{"--order=fast", "a.dxf"}, 2, "invalid order 'fast': choose from file, drill"},
     {{"--hole-table", "--columns=x,y,layer", "a.dxf"},
      2,
@@ -205,8 +206,8 @@ TEST(VelunorConvert, WritesAHoleListInTheUnitAskedFor) {
             "velunor-convert: bare.dxf: the drawing states no unit ($INSUNITS is not set), so its "
             "lengths cannot be converted: give --assume-units=UNIT with the unit of its lengths\n"
             "velunor-convert: imperial.dxf: the drawing states no unit ($INSUNITS is not set), so "
-            "its lengths cannot be converted: its $MEASUREMENT says imperial: give "
-            "--assume-units=in if its lengths are inches\n");
+            "its lengths cannot be converted: give --assume-units=UNIT with the unit of its "
+            "lengths\n");
   EXPECT_EQ(ReadFile(dir.File("inch.csv")), "\"\x92\xBC\x8C\x61\"\r\n152.4\r\n");
   EXPECT_EQ(ReadFile(dir.File("none.csv")), "old\r\n");
   EXPECT_EQ(RunConverter(dir, {"--shapes", "-o", "-", "none.dxf"}).err,
@@ -220,6 +221,27 @@ TEST(VelunorConvert, WritesAHoleListInTheUnitAskedFor) {
   EXPECT_EQ(ReadFile(dir.File("imperial.csv")), ReadFile(dir.File("inch.csv")));
   EXPECT_EQ(RunConverter(dir, {"--assume-units=cm", "-o", "-", "none.dxf"}).err,
             "none.dxf -> -: 1 circle, centimetres (assumed)\n");
+  // A unit given overrules what the drawing states and what would be assumed.
+  for (const char* drawing : {"inch.dxf", "none.dxf"}) {
+    EXPECT_EQ(RunConverter(dir, {"--drawing-units=mm", "--assume-units=in", "--units=mm", "-o", "-",
+                                 drawing})
+                  .err,
+              std::string(drawing) + " -> -: 1 circle, millimetres (given)\n");
+  }
+  // A unit that makes an implausible part is doubted, under -q too: a board in inches that says
+  // millimetres, a plate in millimetres that says inches.
+  const auto plate = [](const char* insunits, const char* r, const char* far) {
+    return testing::Header("AC1015", "ANSI_1252", insunits) +
+           testing::Entities(testing::Circle("0", "0", "0", r) + testing::Circle(far, "2", "0", r));
+  };
+  WriteFile(dir.File("board.dxf"), plate("4", "0.0787", "4.3"));
+  WriteFile(dir.File("plate.dxf"), plate("1", "0.2", "3400"));
+  EXPECT_EQ(RunConverter(dir, {"-q", "--shapes", "board.dxf", "plate.dxf"}).err,
+            "velunor-convert: board.dxf: holes of at most 0.157 mm on a part of 4.3 x 2 mm: if "
+            "its lengths are inches or centimetres, give --drawing-units=in or cm\n"
+            "velunor-convert: plate.dxf: a part of 3.4e+03 x 2 in: if its lengths are millimetres, "
+            "give --drawing-units=mm\n");
+  EXPECT_EQ(RunConverter(dir, {"-q", "--shapes", "--drawing-units=in", "board.dxf"}).err, "");
 }
 
 // The rule of the scans, an option at a time: the window's rows (or with --world those placed)
@@ -275,6 +297,7 @@ TEST(VelunorConvert, OnlyOptionsThatChooseRowsLeaveTheWindowsScan) {
       {{"--min-diameter=0"}, kCsv, listed},
       {{"--max-diameter=100"}, kCsv, listed},
       {{"--concentric=innermost"}, kCsv, listed},
+      {{"--drawing-units=mm"}, kCsv, "plan.dxf -> -: 1 circle, millimetres (given)\n"},
       {{"--columns=x,layer"}, "\"X\",\"\x89\xE6\x91\x77\"\r\n2.5,\"0\"\r\n", listed},
       {{"--hole-table"},
        "\"\x8D\x48\x8B\xEF\",\"\x92\xBC\x8C\x61\",\"\x8C\xC2\x90\x94\"\r\n\"T1\",6,1\r\n",
