@@ -80,6 +80,7 @@ void HoleListJob::Start(const DrawingUnits& units) {
   const UnitsWritten written = UnitsOf(holes_, units);
   length_ratio_ = written.ratio;
   report_.unit = written.unit;
+  report_.drawing_unit = written.drawing_unit;
   if (holes_.HoldsHoles()) held_.emplace(Has(holes_.columns, Column::kHandle));
   output_->Begin();
 }

@@ -90,9 +90,10 @@ class UnitNotKnown : public MessageError {
 
 // What a hole list says of the drill job it wrote, for the report.
 struct DrillJobReport {
-  std::optional<LengthUnit> unit;  // of the numbers written, where known
-  std::uint64_t hidden = 0;        // holes written that lie on layers off or frozen
-  std::uint64_t tools = 0;         // where numbered
+  std::optional<LengthUnit> unit;          // of the numbers written, where known
+  std::optional<LengthUnit> drawing_unit;  // of the drawing's lengths, where known
+  std::uint64_t hidden = 0;                // holes written that lie on layers off or frozen
+  std::uint64_t tools = 0;                 // where numbered
   // With the drill order: the travel from the origin through every hole, and that of the
   // drawing's own order, tool by tool as well (each tool's holes in the order of the file).
   std::optional<double> travel;
@@ -106,9 +107,11 @@ struct DrillJobReport {
 };
 
 // What a part's size says of the drawing's unit, where it makes an implausible part: holes of at
-// most 0.3 mm on a part under 12 mm (inches or centimetres read as millimetres), or a part over
-// 5 m (millimetres read as inches). Thresholds from the corpus: its smallest holes are 0.3 mm
-// (PCB vias), its smallest part 12 mm across, its largest 3 m.
+// most 0.3 mm on a part under 12 mm, where the drawing's unit is a millimetre or less (inches or
+// centimetres read as millimetres: the smallest holes a shop drills are 0.3 mm PCB vias, and a
+// board of them is wider than 12 mm); or a part over 5 m, where the drawing's unit is the inch or
+// the foot (millimetres read as inches). Plans of buildings, 20 m and more in millimetres or
+// metres, are not doubted.
 enum class UnitDoubt : std::uint8_t { kNone, kTooSmall, kTooLarge };
 UnitDoubt DoubtOfUnit(const DrillJobReport& report);
 

@@ -20,9 +20,9 @@ UnitsWritten UnitsOf(const HoleListOptions& holes, const DrawingUnits& drawing) 
   std::optional<LengthUnit> drawing_unit = UnitOfDrawing(drawing.insunits);
   if (drawing.insunits == 0 && holes.assumed_unit) drawing_unit = holes.assumed_unit;
   if (holes.drawing_unit) drawing_unit = holes.drawing_unit;
-  if (!holes.unit) return {drawing_unit, std::nullopt};
+  if (!holes.unit) return {drawing_unit, std::nullopt, drawing_unit};
   if (!drawing_unit) throw UnitNotKnown(drawing);
-  return {holes.unit, LengthRatio(*drawing_unit, *holes.unit)};
+  return {holes.unit, LengthRatio(*drawing_unit, *holes.unit), drawing_unit};
 }
 
 PlacedCircle InUnit(const PlacedCircle& circle, const std::optional<Ratio>& ratio) {
@@ -57,12 +57,17 @@ std::optional<WrittenNumbers> RoundedNumbers(const PlacedCircle& row, std::optio
 }
 
 UnitDoubt DoubtOfUnit(const DrillJobReport& report) {
-  if (!report.unit || !report.extent) return UnitDoubt::kNone;
-  const double mm = ScaledByRatio(1, LengthRatio(*report.unit, *UnitNamed("mm")));
+  if (!report.unit || !report.drawing_unit || !report.extent) return UnitDoubt::kNone;
+  const LengthUnit mm = *UnitNamed("mm");
+  const double written = ScaledByRatio(1, LengthRatio(*report.unit, mm));
+  const double drawn = ScaledByRatio(1, LengthRatio(*report.drawing_unit, mm));
   const DrillJobReport::Extent& e = *report.extent;
-  const double across = std::max(e.max_x - e.min_x, e.max_y - e.min_y) * mm;
-  if (across > 5000) return UnitDoubt::kTooLarge;
-  if (e.largest > 0 && e.largest * mm <= 0.3 && across < 12) return UnitDoubt::kTooSmall;
+  const double across = std::max(e.max_x - e.min_x, e.max_y - e.min_y) * written;
+  const bool imperial = report.drawing_unit->insunits == 1 || report.drawing_unit->insunits == 2;
+  if (across > 5000 && imperial) return UnitDoubt::kTooLarge;
+  if (e.largest > 0 && e.largest * written <= 0.3 && across < 12 && drawn <= 1) {
+    return UnitDoubt::kTooSmall;
+  }
   return UnitDoubt::kNone;
 }
 

@@ -29,6 +29,7 @@ bool Selects(const HoleListOptions& holes, std::string_view layer);
 struct UnitsWritten {
   std::optional<LengthUnit> unit;  // where known
   std::optional<Ratio> ratio;
+  std::optional<LengthUnit> drawing_unit;  // stated, assumed or given, where known
 };
 UnitsWritten UnitsOf(const HoleListOptions& holes, const DrawingUnits& drawing);
 
