@@ -5,16 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "drawing/circle_fit.h"
 #include "entity/entity_reader.h"
 #include "reader/dxf_text_reader.h"
 
 namespace velunor {
 
 // A point of the outline, in world x and y.
-struct OutlinePoint {
-  double x = 0;
-  double y = 0;
-};
+using OutlinePoint = PlanePoint;
 
 // A text of the drawing, where it stands and how high, as UTF-8.
 struct OutlineText {
