@@ -10,6 +10,7 @@
 #include "conversion/preview_file.h"
 #include "conversion/split_scan.h"
 #include "csv/hole_csv_writer.h"
+#include "holes/job_stages.h"
 #include "platform/decimal_separator.h"
 #include "platform/file_sink.h"
 #include "platform/replacing_file.h"
@@ -51,14 +52,42 @@ std::uint64_t CirclesInBlocks(const DxfTextReader& reader, const ReferenceCopies
   }
 }
 
-// Where nothing is written, and a hole list would find holes drawn otherwise with --shapes: how
-// many, read again, for the hint of the report (0 where the reading fails, as above).
+// Counts the holes that --shapes would add to a conversion: those drawn otherwise than as
+// circles, on the layers its hole list asks for.
+class ShapeHoles final : public HoleSink {
+ public:
+  explicit ShapeHoles(const std::optional<HoleListOptions>& holes) : holes_(holes) {}
+
+  HoleScanNeeds Needs() const override {
+    HoleScanNeeds needs;
+    needs.shapes = true;
+    needs.text = holes_ && (!holes_->layers.empty() || !holes_->exclude_layers.empty());
+    return needs;
+  }
+  void Start(const DrawingUnits&) override {}
+  bool Wants(std::string_view layer) const override { return !holes_ || Selects(*holes_, layer); }
+  HoleFate Write(const FoundHole& hole) override {
+    found_ += hole.shape != ShapeName(Shape::kCircle);
+    return HoleFate::kKept;
+  }
+  LeftOutAtTheEnd Finish() override { return {}; }
+  std::uint64_t found() const { return found_; }
+
+ private:
+  const std::optional<HoleListOptions>& holes_;
+  std::uint64_t found_ = 0;
+};
+
+// Where nothing is written, and --shapes would find holes drawn otherwise: how many, read again,
+// for the hint of the report (0 where the reading fails, as above).
 std::uint64_t HolesWithoutShapes(const DxfTextReader& reader, const ConversionRequest& request,
                                  const Split& split) {
   try {
     DxfTextReader again;
     if (!again.OpenAgain(reader)) return 0;
-    return CountHolesOfShapes(again, request.scan == CircleScan::kWorld, split);
+    ShapeHoles holes(request.holes);
+    WriteHoleListAsCsv(again, holes, request.scan == CircleScan::kWorld, kMostPlacements, split);
+    return holes.found();
   } catch (const std::exception&) {
     return 0;
   }

@@ -19,27 +19,6 @@ class CountsOnly final : public HoleSink {
   LeftOutAtTheEnd Finish() override { return {}; }
 };
 
-// Counts the holes that --shapes would add: those drawn otherwise than as circles.
-class ShapeHoles final : public HoleSink {
- public:
-  HoleScanNeeds Needs() const override {
-    HoleScanNeeds needs;
-    needs.shapes = true;
-    return needs;
-  }
-  void Start(const DrawingUnits&) override {}
-  bool Wants(std::string_view) const override { return true; }
-  HoleFate Write(const FoundHole& hole) override {
-    holes_ += hole.shape != ShapeName(Shape::kCircle);
-    return HoleFate::kKept;
-  }
-  LeftOutAtTheEnd Finish() override { return {}; }
-  std::uint64_t holes() const { return holes_; }
-
- private:
-  std::uint64_t holes_ = 0;
-};
-
 }  // namespace
 
 WorldConversion WriteWorldCirclesAsCsv(DxfTextReader& reader, ByteSink& sink, char separator,
@@ -60,14 +39,6 @@ WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, HoleSink& holes, bool 
                                    std::uint64_t most_steps, const Split& split) {
   const Placing placing = world ? Placing::kInTheWorld : Placing::kAsWritten;
   return WorldScan(reader, holes, placing, most_steps, split).Run();
-}
-
-std::uint64_t CountHolesOfShapes(DxfTextReader& reader, bool world, const Split& split) {
-  ShapeHoles holes;
-  WorldScan(reader, holes, world ? Placing::kInTheWorld : Placing::kAsWritten, kMostPlacements,
-            split)
-      .Run();
-  return holes.holes();
 }
 
 std::uint64_t CountCirclesInBlocks(DxfTextReader& reader, const Split& split) {

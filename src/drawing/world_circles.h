@@ -58,10 +58,6 @@ WorldConversion WriteHoleListAsCsv(DxfTextReader& reader, HoleSink& holes, bool 
                                    std::uint64_t most_steps = kMostPlacements,
                                    const Split& split = {});
 
-// The holes that --shapes would take beyond the circles: drawn as arcs, polylines, ellipses,
-// splines or pieces, placed in the world with `world`, else as written; writes nothing.
-std::uint64_t CountHolesOfShapes(DxfTextReader& reader, bool world, const Split& split = {});
-
 // The circles that the block references of ENTITIES (not in paper space) would place, through
 // every level, as a scan without `world` counts them (HoleFate::kInBlocks); writes nothing.
 std::uint64_t CountCirclesInBlocks(DxfTextReader& reader, const Split& split = {});

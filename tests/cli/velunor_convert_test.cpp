@@ -395,6 +395,8 @@ TEST(VelunorConvert, ReportsTheDrillJobAndTheCirclesInBlocks) {
             "shapes.dxf -> shapes.csv: 0 circles\n" + std::string(shapes_hint));
   EXPECT_EQ(RunConverter(dir, {"-q", "--world", "shapes.dxf"}).err, shapes_hint);
   EXPECT_EQ(RunConverter(dir, {"-q", "--shapes", "shapes.dxf"}).err, "");
+  EXPECT_EQ(RunConverter(dir, {"-q", "--layers=holes", "shapes.dxf"}).err, "")
+      << "none on the layers asked for";
   WriteFile(dir.File("shapes.dxf"),
             testing::Entities(ellipse + arcs + testing::Circle("5", "5", "0", "1")));
   EXPECT_EQ(RunConverter(dir, {"-q", "shapes.dxf"}).err, "");
