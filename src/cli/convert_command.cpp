@@ -208,6 +208,9 @@ void ReportSuccess(const std::string& source, const std::string& destination,
     const std::uint64_t count = result.omitted[kind.fate];
     if (count > 0) Say(source, Formatted(Translated(kind.report, count), count));
   }
+  if (const std::uint64_t concentric = job.concentric; concentric > 0) {
+    Say(source, Formatted(Translated(kConcentricNote, concentric), concentric));
+  }
   WarnOfDoubtfulUnit(source, result);
   if (!result.found_entities) {
     Say(source, Translated("no ENTITIES section: is this a DXF drawing?"));

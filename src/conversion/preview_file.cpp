@@ -50,6 +50,9 @@ std::vector<std::string> LegendOf(const std::string& name, const ConversionReque
     const std::uint64_t count = result.omitted[kind.fate];
     if (count > 0) legend.push_back(say(Message(kind.report, count)));
   }
+  if (const std::uint64_t concentric = result.drill_job.concentric; concentric > 0) {
+    legend.push_back(say(Message(kConcentricNote, concentric)));
+  }
   if (any_left_out) {
     legend.push_back(say(Message(Translatable("dashed red: not taken (its tooltip says why)"))));
   }

@@ -2,75 +2,133 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
+#include <cstring>
 
 namespace velunor {
 namespace {
 
+// A hole looks at no more smaller holes of a cell than this: a hostile drawing of millions of
+// rings in one cell takes no longer than one of a few.
 constexpr std::size_t kMostLooks = 256;
 
 struct Cell {
-  std::int64_t x, y;
+  std::int64_t x = 0, y = 0;
   bool operator==(const Cell&) const = default;
-};
-struct CellHash {
-  std::size_t operator()(const Cell& c) const {
-    return static_cast<std::size_t>(static_cast<std::uint64_t>(c.x) * 0x9E3779B97F4A7C15u ^
-                                    static_cast<std::uint64_t>(c.y) * 0xC2B2AE3D27D4EB4Fu);
-  }
+  auto operator<=>(const Cell&) const = default;
 };
 
-// The cell of a coordinate; with no tolerance, the coordinate itself (bit for bit).
-std::int64_t CellOf(double value, double width) {
-  if (width == 0) {
-    std::int64_t bits = 0;
-    static_assert(sizeof bits == sizeof value);
-    __builtin_memcpy(&bits, &value, sizeof bits);
-    return value == 0 ? 0 : bits;
+// Cells eight tolerances wide: a centre lies within one tolerance of a side of its cell in a
+// quarter of the cases, and only then is the cell beside looked at. With no tolerance, a centre is
+// a cell of its own, bit for bit.
+class Grid {
+ public:
+  explicit Grid(double tolerance) : tolerance_(tolerance), width_(8 * tolerance) {}
+
+  Cell CellOf(double x, double y) const { return {Index(x), Index(y)}; }
+  // The cells beside `cell` in x (or y) that a centre at `value` is near: -1, +1 or 0 for none.
+  int Near(double value, std::int64_t index) const {
+    if (width_ == 0) return 0;
+    const double low = static_cast<double>(index) * width_;
+    if (value - low <= tolerance_) return -1;
+    if (low + width_ - value <= tolerance_) return 1;
+    return 0;
   }
-  const double cell = std::floor(value / width);
-  return std::fabs(cell) < 9e18 ? static_cast<std::int64_t>(cell) : 0;
-}
+
+ private:
+  std::int64_t Index(double value) const {
+    if (width_ == 0) {
+      std::int64_t bits = 0;
+      std::memcpy(&bits, &value, sizeof bits);
+      return value == 0 ? 0 : bits;
+    }
+    const double index = std::floor(value / width_);
+    return std::fabs(index) < 9e18 ? static_cast<std::int64_t>(index) : 0;
+  }
+
+  double tolerance_;
+  double width_;
+};
+
+struct Entry {
+  Cell cell;
+  double d;
+  std::uint32_t at;  // in kept
+};
+
+// The entries' runs of one cell, found by their cell: open addressing over the sorted entries.
+class Runs {
+ public:
+  explicit Runs(const std::vector<Entry>& entries) : entries_(entries) {
+    std::size_t size = 16;
+    while (size < 2 * entries.size()) size *= 2;
+    slots_.assign(size, kEmpty);
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
+      if (i > 0 && entries[i].cell == entries[i - 1].cell) continue;
+      std::size_t at = Home(entries[i].cell);
+      while (slots_[at] != kEmpty) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = i;
+    }
+  }
+
+  // The first entry of the cell, or entries.size().
+  std::uint32_t Begin(const Cell& cell) const {
+    for (std::size_t at = Home(cell);; at = (at + 1) & (slots_.size() - 1)) {
+      if (slots_[at] == kEmpty) return static_cast<std::uint32_t>(entries_.size());
+      if (entries_[slots_[at]].cell == cell) return slots_[at];
+    }
+  }
+
+ private:
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+  std::size_t Home(const Cell& c) const {
+    const std::uint64_t h =
+        static_cast<std::uint64_t>(c.x) * 0x9E3779B97F4A7C15u ^
+        (static_cast<std::uint64_t>(c.y) + 0x632BE59BD9B4E019u) * 0xC2B2AE3D27D4EB4Fu;
+    return static_cast<std::size_t>(h ^ (h >> 31)) & (slots_.size() - 1);
+  }
+
+  const std::vector<Entry>& entries_;
+  std::vector<std::uint32_t> slots_;
+};
 
 }  // namespace
 
 std::vector<bool> ConcentricWithASmaller(const GrowingList<WrittenNumbers>& holes,
                                          const std::vector<std::uint32_t>& kept,
                                          const std::vector<bool>& marks, double tolerance) {
-  const double width = 2 * tolerance;
-  std::unordered_map<Cell, std::vector<std::uint32_t>, CellHash> cells;
+  const Grid grid(tolerance);
+  std::vector<Entry> entries;
+  entries.reserve(kept.size());
   for (std::uint32_t at = 0; at < kept.size(); ++at) {
     if (marks[at]) continue;
     const WrittenNumbers& n = holes[kept[at]];
-    cells[{CellOf(n.x, width), CellOf(n.y, width)}].push_back(at);
+    entries.push_back({grid.CellOf(n.x, n.y), n.d, at});
   }
-  // Each cell's holes by ascending diameter: a hole looks only at the smaller ones.
-  for (auto& [cell, members] : cells) {
-    std::ranges::sort(members, {}, [&](std::uint32_t at) { return holes[kept[at]].d; });
-  }
+  // By cell, and each cell's holes by ascending diameter: a hole looks only at the smaller ones.
+  std::ranges::sort(entries, [](const Entry& a, const Entry& b) {
+    return a.cell != b.cell ? a.cell < b.cell : a.d < b.d;
+  });
+  const Runs runs(entries);
   std::vector<bool> concentric(kept.size(), false);
-  const int reach = width == 0 ? 0 : 1;
-  for (std::uint32_t at = 0; at < kept.size(); ++at) {
-    if (marks[at]) continue;
-    const WrittenNumbers& n = holes[kept[at]];
-    const Cell own{CellOf(n.x, width), CellOf(n.y, width)};
-    for (int dx = -reach; dx <= reach && !concentric[at]; ++dx) {
-      for (int dy = -reach; dy <= reach && !concentric[at]; ++dy) {
-        const auto found = cells.find({own.x + dx, own.y + dy});
-        if (found == cells.end()) continue;
-        // At most kMostLooks smaller holes of a cell are looked at: a hostile drawing of
-        // millions of rings in one cell takes no longer than one of a few.
-        std::size_t looks = 0;
-        for (const std::uint32_t other : found->second) {
-          const WrittenNumbers& o = holes[kept[other]];
-          if (!(o.d < n.d - tolerance) || ++looks > kMostLooks) break;
-          if (std::fabs(o.x - n.x) <= tolerance && std::fabs(o.y - n.y) <= tolerance) {
-            concentric[at] = true;
-            break;
-          }
-        }
-      }
+  const auto smaller_in = [&](const Cell& cell, const WrittenNumbers& n) {
+    std::size_t looks = 0;
+    for (std::uint32_t i = runs.Begin(cell); i < entries.size() && entries[i].cell == cell; ++i) {
+      if (!(entries[i].d < n.d - tolerance) || ++looks > kMostLooks) return false;
+      const WrittenNumbers& o = holes[kept[entries[i].at]];
+      if (std::fabs(o.x - n.x) <= tolerance && std::fabs(o.y - n.y) <= tolerance) return true;
     }
+    return false;
+  };
+  for (const Entry& entry : entries) {
+    const WrittenNumbers& n = holes[kept[entry.at]];
+    const int near_x = grid.Near(n.x, entry.cell.x), near_y = grid.Near(n.y, entry.cell.y);
+    bool found = smaller_in(entry.cell, n);
+    if (!found && near_x != 0) found = smaller_in({entry.cell.x + near_x, entry.cell.y}, n);
+    if (!found && near_y != 0) found = smaller_in({entry.cell.x, entry.cell.y + near_y}, n);
+    if (!found && near_x != 0 && near_y != 0) {
+      found = smaller_in({entry.cell.x + near_x, entry.cell.y + near_y}, n);
+    }
+    concentric[entry.at] = found;
   }
   return concentric;
 }

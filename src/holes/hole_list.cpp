@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include "holes/concentric_holes.h"
@@ -131,9 +133,38 @@ LeftOutAtTheEnd HoleListJob::Finish() {
   // the rows in order) on this one.
   HoleCsvWriter* const plain_csv = output_->PlainCsv();
   const bool plain = !holes_.NumbersTools() && !holes_.keep_repeats && !holes_.innermost;
+  // Where all are kept, the concentric holes are counted on a thread of their own while the list
+  // is written (here, where no thread can start); among all the holes held, as a repeat has its
+  // hole's diameter, and of them the holes written count.
+  std::vector<bool> concentric;
+  std::exception_ptr failure;
+  std::jthread counting;
+  if (!holes_.innermost) {
+    const auto count = [this, &concentric, &failure] {
+      try {
+        std::vector<std::uint32_t> all(held_->size());
+        std::iota(all.begin(), all.end(), 0u);
+        concentric = Concentric(all);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    };
+    try {
+      counting = std::jthread(count);
+    } catch (const std::system_error&) {
+      count();
+    }
+  }
+  const auto counted = [&](const std::vector<std::uint32_t>& kept) {
+    if (counting.joinable()) counting.join();
+    if (failure) std::rethrow_exception(failure);
+    for (const std::uint32_t hole : kept)
+      report_.concentric += !concentric.empty() && concentric[hole];
+  };
   if (plain && threads_ > 1 && plain_csv != nullptr) {
     if (const auto written = WritePlainListOnTwoThreads(*held_, holes_.tolerance, *plain_csv)) {
       report_.hidden += written->hidden;
+      counted(written->kept);
       return {written->repeats, 0};
     }
   }
@@ -150,19 +181,23 @@ LeftOutAtTheEnd HoleListJob::Finish() {
     kept.push_back(hole);
   }
   const std::uint64_t repeats = numbers.size() - kept.size();
-  const std::uint64_t concentric = holes_.innermost ? LeaveOutConcentric(kept) : 0;
+  const std::uint64_t left_out = holes_.innermost ? LeaveOutConcentric(kept) : 0;
   for (const std::uint32_t hole : kept) report_.hidden += held_->hidden(hole);
   WriteHeld(kept);
-  return {repeats, concentric};
+  if (!holes_.innermost) counted(kept);
+  return {repeats, left_out};
 }
 
-std::uint64_t HoleListJob::LeaveOutConcentric(std::vector<std::uint32_t>& kept) {
+std::vector<bool> HoleListJob::Concentric(const std::vector<std::uint32_t>& kept) const {
   std::vector<bool> marks(kept.size());
   for (std::size_t at = 0; at < kept.size(); ++at) {
     marks[at] = held_->Line(kept[at], 0).shape == kPointShape;
   }
-  const std::vector<bool> concentric =
-      ConcentricWithASmaller(held_->numbers(), kept, marks, holes_.tolerance);
+  return ConcentricWithASmaller(held_->numbers(), kept, marks, holes_.tolerance);
+}
+
+std::uint64_t HoleListJob::LeaveOutConcentric(std::vector<std::uint32_t>& kept) {
+  const std::vector<bool> concentric = Concentric(kept);
   std::vector<std::uint32_t> innermost;
   for (std::size_t at = 0; at < kept.size(); ++at) {
     if (!concentric[at]) {

@@ -94,6 +94,7 @@ struct DrillJobReport {
   std::optional<LengthUnit> drawing_unit;  // of the drawing's lengths, where known
   std::uint64_t hidden = 0;                // holes written that lie on layers off or frozen
   std::uint64_t tools = 0;                 // where numbered
+  std::uint64_t concentric = 0;            // holes written concentric with a smaller one
   // With the drill order: the travel from the origin through every hole, and that of the
   // drawing's own order, tool by tool as well (each tool's holes in the order of the file).
   std::optional<double> travel;
@@ -105,6 +106,11 @@ struct DrillJobReport {
   };
   std::optional<Extent> extent;
 };
+
+// The report's words of the holes written that are concentric with a smaller one.
+inline constexpr PluralText kConcentricNote = TranslatablePlural(
+    "%s hole concentric with a smaller one (--concentric=innermost keeps the smallest)",
+    "%s holes concentric with a smaller one (--concentric=innermost keeps the smallest)");
 
 // What a part's size says of the drawing's unit, where it makes an implausible part: holes of at
 // most 0.3 mm on a part under 12 mm, where the drawing's unit is a millimetre or less (inches or
@@ -142,6 +148,8 @@ class HoleListJob : public HoleSink {
  private:
   // Takes a hole taken into the extent of the part.
   void TakeInExtent(const WrittenNumbers& numbers, bool point);
+  // Which of `kept` are concentric with a smaller one.
+  std::vector<bool> Concentric(const std::vector<std::uint32_t>& kept) const;
   // Leaves out of `kept` the holes concentric with a smaller one, told as not taken; how many.
   std::uint64_t LeaveOutConcentric(std::vector<std::uint32_t>& kept);
   // Writes the held holes that are no repeats: as a hole table, in the drill order or as they came.
