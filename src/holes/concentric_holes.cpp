@@ -7,14 +7,13 @@
 namespace velunor {
 namespace {
 
-// A hole looks at no more smaller holes of a cell than this: a hostile drawing of millions of
-// rings in one cell takes no longer than one of a few.
+// A hole looks at no more holes of a cell than this: a hostile drawing of millions of rings in
+// one cell takes no longer than one of a few.
 constexpr std::size_t kMostLooks = 256;
 
 struct Cell {
   std::int64_t x = 0, y = 0;
   bool operator==(const Cell&) const = default;
-  auto operator<=>(const Cell&) const = default;
 };
 
 // Cells eight tolerances wide: a centre lies within one tolerance of a side of its cell in a
@@ -49,13 +48,21 @@ class Grid {
   double width_;
 };
 
+// A hole by the hash of its cell, so that the sort compares one number: cells of one hash lie
+// together, and each is told apart by its own cell again.
 struct Entry {
-  Cell cell;
-  double d;
+  std::uint64_t key;
   std::uint32_t at;  // in kept
 };
 
-// The entries' runs of one cell, found by their cell: open addressing over the sorted entries.
+std::uint64_t KeyOf(const Cell& c) {
+  const std::uint64_t h =
+      static_cast<std::uint64_t>(c.x) * 0x9E3779B97F4A7C15u ^
+      (static_cast<std::uint64_t>(c.y) + 0x632BE59BD9B4E019u) * 0xC2B2AE3D27D4EB4Fu;
+  return h ^ (h >> 29);
+}
+
+// The entries' runs of one key, found by their key: open addressing over the sorted entries.
 class Runs {
  public:
   explicit Runs(const std::vector<Entry>& entries) : entries_(entries) {
@@ -63,28 +70,25 @@ class Runs {
     while (size < 2 * entries.size()) size *= 2;
     slots_.assign(size, kEmpty);
     for (std::uint32_t i = 0; i < entries.size(); ++i) {
-      if (i > 0 && entries[i].cell == entries[i - 1].cell) continue;
-      std::size_t at = Home(entries[i].cell);
+      if (i > 0 && entries[i].key == entries[i - 1].key) continue;
+      std::size_t at = Home(entries[i].key);
       while (slots_[at] != kEmpty) at = (at + 1) & (slots_.size() - 1);
       slots_[at] = i;
     }
   }
 
-  // The first entry of the cell, or entries.size().
-  std::uint32_t Begin(const Cell& cell) const {
-    for (std::size_t at = Home(cell);; at = (at + 1) & (slots_.size() - 1)) {
+  // The first entry of the key, or entries.size().
+  std::uint32_t Begin(std::uint64_t key) const {
+    for (std::size_t at = Home(key);; at = (at + 1) & (slots_.size() - 1)) {
       if (slots_[at] == kEmpty) return static_cast<std::uint32_t>(entries_.size());
-      if (entries_[slots_[at]].cell == cell) return slots_[at];
+      if (entries_[slots_[at]].key == key) return slots_[at];
     }
   }
 
  private:
   static constexpr std::uint32_t kEmpty = UINT32_MAX;
-  std::size_t Home(const Cell& c) const {
-    const std::uint64_t h =
-        static_cast<std::uint64_t>(c.x) * 0x9E3779B97F4A7C15u ^
-        (static_cast<std::uint64_t>(c.y) + 0x632BE59BD9B4E019u) * 0xC2B2AE3D27D4EB4Fu;
-    return static_cast<std::size_t>(h ^ (h >> 31)) & (slots_.size() - 1);
+  std::size_t Home(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0xD6E8FEB86659FD93u) >> 7) & (slots_.size() - 1);
   }
 
   const std::vector<Entry>& entries_;
@@ -102,31 +106,34 @@ std::vector<bool> ConcentricWithASmaller(const GrowingList<WrittenNumbers>& hole
   for (std::uint32_t at = 0; at < kept.size(); ++at) {
     if (marks[at]) continue;
     const WrittenNumbers& n = holes[kept[at]];
-    entries.push_back({grid.CellOf(n.x, n.y), n.d, at});
+    entries.push_back({KeyOf(grid.CellOf(n.x, n.y)), at});
   }
-  // By cell, and each cell's holes by ascending diameter: a hole looks only at the smaller ones.
-  std::ranges::sort(entries, [](const Entry& a, const Entry& b) {
-    return a.cell != b.cell ? a.cell < b.cell : a.d < b.d;
-  });
+  std::ranges::sort(entries, {}, &Entry::key);
   const Runs runs(entries);
   std::vector<bool> concentric(kept.size(), false);
+  // Whether the cell holds a hole smaller than `n` at its centre; at most kMostLooks are looked at.
   const auto smaller_in = [&](const Cell& cell, const WrittenNumbers& n) {
+    const std::uint64_t key = KeyOf(cell);
     std::size_t looks = 0;
-    for (std::uint32_t i = runs.Begin(cell); i < entries.size() && entries[i].cell == cell; ++i) {
-      if (!(entries[i].d < n.d - tolerance) || ++looks > kMostLooks) return false;
+    for (std::uint32_t i = runs.Begin(key); i < entries.size() && entries[i].key == key; ++i) {
+      if (++looks > kMostLooks) return false;
       const WrittenNumbers& o = holes[kept[entries[i].at]];
-      if (std::fabs(o.x - n.x) <= tolerance && std::fabs(o.y - n.y) <= tolerance) return true;
+      if (o.d < n.d - tolerance && std::fabs(o.x - n.x) <= tolerance &&
+          std::fabs(o.y - n.y) <= tolerance) {
+        return true;
+      }
     }
     return false;
   };
   for (const Entry& entry : entries) {
     const WrittenNumbers& n = holes[kept[entry.at]];
-    const int near_x = grid.Near(n.x, entry.cell.x), near_y = grid.Near(n.y, entry.cell.y);
-    bool found = smaller_in(entry.cell, n);
-    if (!found && near_x != 0) found = smaller_in({entry.cell.x + near_x, entry.cell.y}, n);
-    if (!found && near_y != 0) found = smaller_in({entry.cell.x, entry.cell.y + near_y}, n);
+    const Cell cell = grid.CellOf(n.x, n.y);
+    const int near_x = grid.Near(n.x, cell.x), near_y = grid.Near(n.y, cell.y);
+    bool found = smaller_in(cell, n);
+    if (!found && near_x != 0) found = smaller_in({cell.x + near_x, cell.y}, n);
+    if (!found && near_y != 0) found = smaller_in({cell.x, cell.y + near_y}, n);
     if (!found && near_x != 0 && near_y != 0) {
-      found = smaller_in({entry.cell.x + near_x, entry.cell.y + near_y}, n);
+      found = smaller_in({cell.x + near_x, cell.y + near_y}, n);
     }
     concentric[entry.at] = found;
   }

@@ -133,13 +133,21 @@ LeftOutAtTheEnd HoleListJob::Finish() {
   // the rows in order) on this one.
   HoleCsvWriter* const plain_csv = output_->PlainCsv();
   const bool plain = !holes_.NumbersTools() && !holes_.keep_repeats && !holes_.innermost;
-  // Where all are kept, the concentric holes are counted on a thread of their own while the list
-  // is written (here, where no thread can start); among all the holes held, as a repeat has its
-  // hole's diameter, and of them the holes written count.
+  if (plain && threads_ > 1 && plain_csv != nullptr) {
+    if (const auto written = WritePlainListOnTwoThreads(*held_, holes_.tolerance, *plain_csv)) {
+      report_.hidden += written->hidden;
+      return {written->repeats, 0};
+    }
+  }
+  // In a drill job that keeps them all, the concentric holes are counted on a thread of their own
+  // while the tools and the path are made (here, where no thread can start); among all the holes
+  // held, as a repeat has its hole's diameter, and of them the holes written count. A plain list,
+  // whose rows show every hole, is not held up for it.
   std::vector<bool> concentric;
   std::exception_ptr failure;
   std::jthread counting;
-  if (!holes_.innermost) {
+  const bool counts = !holes_.innermost && holes_.NumbersTools();
+  if (counts) {
     const auto count = [this, &concentric, &failure] {
       try {
         std::vector<std::uint32_t> all(held_->size());
@@ -161,13 +169,6 @@ LeftOutAtTheEnd HoleListJob::Finish() {
     for (const std::uint32_t hole : kept)
       report_.concentric += !concentric.empty() && concentric[hole];
   };
-  if (plain && threads_ > 1 && plain_csv != nullptr) {
-    if (const auto written = WritePlainListOnTwoThreads(*held_, holes_.tolerance, *plain_csv)) {
-      report_.hidden += written->hidden;
-      counted(written->kept);
-      return {written->repeats, 0};
-    }
-  }
   const GrowingList<WrittenNumbers>& numbers = held_->numbers();
   const std::vector<bool> repeated = holes_.keep_repeats ? std::vector<bool>(numbers.size())
                                                          : FindRepeats(numbers, holes_.tolerance);
@@ -184,15 +185,14 @@ LeftOutAtTheEnd HoleListJob::Finish() {
   const std::uint64_t left_out = holes_.innermost ? LeaveOutConcentric(kept) : 0;
   for (const std::uint32_t hole : kept) report_.hidden += held_->hidden(hole);
   WriteHeld(kept);
-  if (!holes_.innermost) counted(kept);
+  if (counts) counted(kept);
   return {repeats, left_out};
 }
 
 std::vector<bool> HoleListJob::Concentric(const std::vector<std::uint32_t>& kept) const {
+  // A hole of no diameter that is written is a drill mark: any other is flattened, and left out.
   std::vector<bool> marks(kept.size());
-  for (std::size_t at = 0; at < kept.size(); ++at) {
-    marks[at] = held_->Line(kept[at], 0).shape == kPointShape;
-  }
+  for (std::size_t at = 0; at < kept.size(); ++at) marks[at] = held_->numbers()[kept[at]].d == 0;
   return ConcentricWithASmaller(held_->numbers(), kept, marks, holes_.tolerance);
 }
 

@@ -56,10 +56,6 @@ class TwoThreads {
     if (failure_) std::rethrow_exception(failure_);
     written.repeats += second_.repeats;
     written.hidden += second_.hidden;
-    written.kept.reserve(repeated_.size() - written.repeats);
-    for (std::uint32_t hole = 0; hole < repeated_.size(); ++hole) {
-      if (!repeated_[hole]) written.kept.push_back(hole);
-    }
     return written;
   }
 

@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "csv/hole_csv_writer.h"
 #include "holes/held_holes.h"
@@ -12,9 +11,8 @@ namespace velunor {
 
 // What writing a plain list came to.
 struct PlainListWritten {
-  std::uint64_t repeats = 0;        // holes left out as repeats
-  std::uint64_t hidden = 0;         // holes written that lie on layers off or frozen
-  std::vector<std::uint32_t> kept;  // the holes written: no repeats, in file order
+  std::uint64_t repeats = 0;  // holes left out as repeats
+  std::uint64_t hidden = 0;   // holes written that lie on layers off or frozen
 };
 
 // Writes the held holes that repeat none before them (within `tolerance`), in file order and

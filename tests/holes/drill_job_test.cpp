@@ -220,11 +220,11 @@ TEST(DrillJob, KeepsTheInnermostOfConcentricHolesWhereAsked) {
                CircleAt("9", "0", "2") + Dxf({{"  0", "POINT"}, {" 10", "9"}, {" 20", "0"}}));
   HoleListOptions holes = Options({Column::kX, Column::kDiameter});
   holes.points = true;
-  for (const unsigned threads : {1u, 2u}) {  // counted alike, on one thread and on two
-    const Listed all = ListHoles(dxf, holes, true, threads);
-    EXPECT_EQ(all.csv, "0,6\r\n0,3\r\n5E-5,10\r\n9,4\r\n9,0\r\n");
-    EXPECT_EQ(all.report.concentric, 2u) << threads;
-  }
+  EXPECT_EQ(ListHoles(dxf, holes).csv, "0,6\r\n0,3\r\n5E-5,10\r\n9,4\r\n9,0\r\n");
+  // A drill job counts them.
+  HoleListOptions job = holes;
+  job.hole_table = true;
+  EXPECT_EQ(ListHoles(dxf, job).report.concentric, 2u);
   holes.innermost = true;
   for (const bool keep_repeats : {false, true}) {
     holes.keep_repeats = keep_repeats;
