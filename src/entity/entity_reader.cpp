@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "entity/group_taking.h"
 #include "numbers/coordinate.h"
 #include "reader/group_code.h"
 #include "text/ascii_case.h"
@@ -14,25 +15,10 @@
 namespace velunor {
 namespace {
 
-// What one group did to a record: whether its number was within the double range, and whether a
-// number beyond it ends the entity.
-struct Taken {
-  bool in_range = true;
-  bool ends_entity = false;
-  bool enough = false;  // the record needs no more of the entity: the rest is passed over
-  bool cut = false;     // the record keeps no more of a list
-};
-
-[[gnu::always_inline]] inline bool ReadNumber(std::string_view value, double& field) {
-  if (value.empty()) return true;
-  try {
-    field = CoordinateOf(value);
-    return true;
-  } catch (const CoordinateOverflow&) {
-    std::feclearexcept(FE_ALL_EXCEPT);
-    return false;
-  }
-}
+using groups::ReadFlags;
+using groups::ReadNumber;
+using groups::TakeGroup;
+using groups::Taken;
 
 // A count of columns or rows: a whole number of at least 1. Counts beyond what any drawing may
 // place are kept as they are, to be refused, never cut down or wrapped.
@@ -184,11 +170,6 @@ std::optional<Taken> TakePathGroup(PolylineEntity& polyline, std::int32_t code,
   return taken;
 }
 
-double ReadFlags(std::string_view value) {
-  double flags = 0;
-  return ReadNumber(value, flags) && flags >= 0 && flags < 65536 ? flags : 0;
-}
-
 Taken TakeGroup(PolylineEntity& polyline, std::int32_t code, std::string_view value) {
   if (polyline.keeps_path) {
     if (const std::optional<Taken> taken = TakePathGroup(polyline, code, value)) return *taken;
@@ -246,80 +227,6 @@ Taken TakeGroup(EllipseEntity& ellipse, std::int32_t code, std::string_view valu
     case 210: return {ReadNumber(value, ellipse.extrusion.x)};
     case 220: return {ReadNumber(value, ellipse.extrusion.y)};
     case 230: return {ReadNumber(value, ellipse.extrusion.z)};
-    default: return {};
-  }
-}
-
-Taken TakeGroup(LineEntity& line, std::int32_t code, std::string_view value) {
-  switch (code) {
-    case 10: return {ReadNumber(value, line.start.x)};
-    case 20: return {ReadNumber(value, line.start.y)};
-    case 30: return {ReadNumber(value, line.start.z)};
-    case 11: return {ReadNumber(value, line.end.x)};
-    case 21: return {ReadNumber(value, line.end.y)};
-    case 31: return {ReadNumber(value, line.end.z)};
-    default: return {};
-  }
-}
-
-// A number added to a list of a spline; past the list's most, the list is cut.
-Taken TakeListed(std::vector<double>& list, std::string_view value) {
-  if (list.size() >= SplineEntity::kMostValues) return {true, false, false, true};
-  list.push_back(0);
-  return {ReadNumber(value, list.back())};
-}
-// A coordinate of a point of a list: x starts a point, y and z set the last one.
-Taken TakeListedPoint(std::vector<Vector3>& list, int axis, std::string_view value) {
-  if (axis == 0) {
-    if (list.size() >= SplineEntity::kMostValues) return {true, false, false, true};
-    list.emplace_back();
-  }
-  if (list.empty()) return {};
-  double* fields[] = {&list.back().x, &list.back().y, &list.back().z};
-  return {ReadNumber(value, *fields[axis])};
-}
-
-Taken TakeGroup(SplineEntity& spline, std::int32_t code, std::string_view value) {
-  switch (code) {
-    case 70: spline.flags = static_cast<std::int32_t>(ReadFlags(value)); return {};
-    case 71: {
-      double degree = 3;
-      const bool in_range = ReadNumber(value, degree);
-      spline.degree = degree >= 0 && degree < 1e6 ? static_cast<std::int32_t>(degree) : -1;
-      return {in_range};
-    }
-    case 40: return TakeListed(spline.knots, value);
-    case 41: return TakeListed(spline.weights, value);
-    case 10:
-    case 20:
-    case 30: return TakeListedPoint(spline.controls, code / 10 - 1, value);
-    case 11:
-    case 21:
-    case 31: return TakeListedPoint(spline.fits, code / 10 - 1, value);
-    default: return {};
-  }
-}
-
-// A part of a text, added where there is room.
-Taken TakeTextPart(std::string& part, const TextEntity& text, std::string_view value, bool add) {
-  const std::size_t kept = text.chunks.size() + (add ? text.last.size() : 0);
-  if (kept + value.size() > TextEntity::kMostBytes) return {true, false, false, true};
-  add ? part.append(value) : part.assign(value);
-  return {};
-}
-
-Taken TakeGroup(TextEntity& text, std::int32_t code, std::string_view value) {
-  switch (code) {
-    case 10: return {ReadNumber(value, text.at.x)};
-    case 20: return {ReadNumber(value, text.at.y)};
-    case 30: return {ReadNumber(value, text.at.z)};
-    case 40: return {ReadNumber(value, text.height)};
-    case 50: return {ReadNumber(value, text.degrees)};
-    case 210: return {ReadNumber(value, text.extrusion.x)};
-    case 220: return {ReadNumber(value, text.extrusion.y)};
-    case 230: return {ReadNumber(value, text.extrusion.z)};
-    case 1: return TakeTextPart(text.last, text, value, false);
-    case 3: return TakeTextPart(text.chunks, text, value, true);
     default: return {};
   }
 }
