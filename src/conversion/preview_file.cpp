@@ -102,6 +102,11 @@ void PictureRecorder::Written(double x, double y, double d, std::string_view lay
   holes_.push_back({rows_, x, y, d, *kept, tool});
 }
 
+void PictureRecorder::Concentric() {
+  // The hole written last, where it is marked at all.
+  if (!holes_.empty() && holes_.back().row == rows_) holes_.back().concentric = true;
+}
+
 void PictureRecorder::NotTaken(double x, double y, double d, HoleFate why) {
   if (holes_.size() + left_out_.size() >= kMostMarkedHoles) {
     ++unmarked_;

@@ -23,6 +23,7 @@ inline constexpr std::uint64_t kMostMarkedHoles = 10'000'000;
 class PictureRecorder : public WrittenRows {
  public:
   void Written(double x, double y, double d, std::string_view layer, std::uint32_t tool) override;
+  void Concentric() override;
   void NotTaken(double x, double y, double d, HoleFate why) override;
 
   std::vector<PreviewHole>& holes() { return holes_; }

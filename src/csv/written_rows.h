@@ -16,6 +16,8 @@ class WrittenRows {
   virtual ~WrittenRows() = default;
   virtual void Written(double x, double y, double d, std::string_view layer,
                        std::uint32_t tool) = 0;
+  // The row told last is a hole concentric with a smaller one.
+  virtual void Concentric() {}
   // `why`: the fate of a shape not taken, one that a picture marks.
   virtual void NotTaken(double x, double y, double d, HoleFate why) = 0;
 };

@@ -76,6 +76,7 @@ HoleListJob::HoleListJob(ByteSink& sink, char separator, const HoleListOptions& 
 
 void HoleListJob::Observe(WrittenRows* rows) {
   if (rows != nullptr) output_ = RecordedAlso(std::move(output_), *rows);
+  recorded_ = rows != nullptr;
 }
 
 void HoleListJob::Start(const DrawingUnits& units) {
@@ -142,11 +143,12 @@ LeftOutAtTheEnd HoleListJob::Finish() {
   // In a drill job that keeps them all, the concentric holes are counted on a thread of their own
   // while the tools and the path are made (here, where no thread can start); among all the holes
   // held, as a repeat has its hole's diameter, and of them the holes written count. A plain list,
-  // whose rows show every hole, is not held up for it.
+  // whose rows show every hole, is not held up for it. A picture shows which they are: it is told
+  // of each row in turn, on this thread, which then finds them before the rows are written.
   std::vector<bool> concentric;
   std::exception_ptr failure;
   std::jthread counting;
-  const bool counts = !holes_.innermost && holes_.NumbersTools();
+  const bool counts = !holes_.innermost && holes_.NumbersTools() && !recorded_;
   if (counts) {
     const auto count = [this, &concentric, &failure] {
       try {
@@ -184,7 +186,14 @@ LeftOutAtTheEnd HoleListJob::Finish() {
   const std::uint64_t repeats = numbers.size() - kept.size();
   const std::uint64_t left_out = holes_.innermost ? LeaveOutConcentric(kept) : 0;
   for (const std::uint32_t hole : kept) report_.hidden += held_->hidden(hole);
-  WriteHeld(kept);
+  std::vector<bool> shown;  // of `kept`, concentric, for a picture
+  if (recorded_ && !holes_.innermost) {
+    shown = Concentric(kept);
+    if (holes_.NumbersTools()) {
+      report_.concentric = static_cast<std::uint64_t>(std::ranges::count(shown, true));
+    }
+  }
+  WriteHeld(kept, shown);
   if (counts) counted(kept);
   return {repeats, left_out};
 }
@@ -212,7 +221,8 @@ std::uint64_t HoleListJob::LeaveOutConcentric(std::vector<std::uint32_t>& kept) 
   return left_out;
 }
 
-void HoleListJob::WriteHeld(const std::vector<std::uint32_t>& kept) {
+void HoleListJob::WriteHeld(const std::vector<std::uint32_t>& kept,
+                            const std::vector<bool>& concentric) {
   const bool numbered = holes_.NumbersTools();
   Tools tools;
   if (numbered) {
@@ -242,7 +252,9 @@ void HoleListJob::WriteHeld(const std::vector<std::uint32_t>& kept) {
     return;
   }
   for (const std::uint32_t at : order) {
-    output_->Hole(held_->Line(kept[at], numbered ? tools.of[at] : 0));
+    HoleLine line = held_->Line(kept[at], numbered ? tools.of[at] : 0);
+    line.concentric = !concentric.empty() && concentric[at];
+    output_->Hole(line);
   }
 }
 

@@ -152,13 +152,16 @@ class HoleListJob : public HoleSink {
   std::vector<bool> Concentric(const std::vector<std::uint32_t>& kept) const;
   // Leaves out of `kept` the holes concentric with a smaller one, told as not taken; how many.
   std::uint64_t LeaveOutConcentric(std::vector<std::uint32_t>& kept);
-  // Writes the held holes that are no repeats: as a hole table, in the drill order or as they came.
-  void WriteHeld(const std::vector<std::uint32_t>& kept);
+  // Writes the held holes that are no repeats: as a hole table, in the drill order or as they came;
+  // `concentric` (of `kept`, or empty) says which are concentric with a smaller one, for a picture.
+  void WriteHeld(const std::vector<std::uint32_t>& kept, const std::vector<bool>& concentric);
 
   const HoleListOptions& holes_;
   unsigned threads_;
-  std::unique_ptr<HoleOutput> output_;  // the CSV list or the hole table, perhaps recorded too
-  std::optional<Ratio> length_ratio_;   // from the drawing's unit to the one wanted
+  std::unique_ptr<HoleOutput> output_;
+  bool recorded_ = false;  // a picture is told of the rows: it shows the concentric holes  // the
+                           // CSV list or the hole table, perhaps recorded too
+  std::optional<Ratio> length_ratio_;  // from the drawing's unit to the one wanted
   std::optional<HeldHoles> held_;
   DrillJobReport report_;
 };

@@ -54,6 +54,7 @@ class Recorded : public HoleOutput {
   void Hole(const HoleLine& hole) override {
     output_->Hole(hole);
     rows_.Written(hole.x, hole.y, hole.d, hole.layer, hole.tool);
+    if (hole.concentric) rows_.Concentric();
   }
   void Tool(std::uint32_t tool, double diameter, std::uint64_t count) override {
     output_->Tool(tool, diameter, count);

@@ -139,14 +139,18 @@ void WriteHoles(const PreviewPicture& picture, const PageMap& page, ByteSink& si
     const double x = page.X(h.x), y = page.Y(h.y);
     // A circle written with a negative radius, as the window writes it, is as large as its length.
     const double r = std::max(kSmallestHole, page.Length(std::fabs(h.d) / 2));
-    sink.Write("<circle class=\"hole\" cx=\"" + Number(x) + "\" cy=\"" + Number(y) + "\" r=\"" +
-               Number(r) + "\" fill=\"" + ToolColour(h.tool) + "\"><title>" +
-               XmlText(std::to_string(h.row) + ": x " + AsWritten(h.x, picture.separator) + ", y " +
-                       AsWritten(h.y, picture.separator) + ", d " +
-                       AsWritten(h.d, picture.separator) +
-                       (h.layer.empty() ? "" : ", " + TooltipText(h.layer))) +
-               "</title></circle>\n<text class=\"row\" x=\"" + Number(x + r + 1) + "\" y=\"" +
-               Number(y - r - 1) + "\">" + std::to_string(h.row) + "</text>\n");
+    // A hole concentric with a smaller one is a ring of its tool's colour: the smaller one shows.
+    const std::string colour(ToolColour(h.tool));
+    const std::string paint =
+        h.concentric ? "fill=\"none\" stroke=\"" + colour + "\"" : "fill=\"" + colour + "\"";
+    sink.Write(
+        std::string("<circle class=\"") + (h.concentric ? "hole concentric" : "hole") + "\" cx=\"" +
+        Number(x) + "\" cy=\"" + Number(y) + "\" r=\"" + Number(r) + "\" " + paint + "><title>" +
+        XmlText(std::to_string(h.row) + ": x " + AsWritten(h.x, picture.separator) + ", y " +
+                AsWritten(h.y, picture.separator) + ", d " + AsWritten(h.d, picture.separator) +
+                (h.layer.empty() ? "" : ", " + TooltipText(h.layer))) +
+        "</title></circle>\n<text class=\"row\" x=\"" + Number(x + r + 1) + "\" y=\"" +
+        Number(y - r - 1) + "\">" + std::to_string(h.row) + "</text>\n");
   }
 }
 
@@ -228,6 +232,7 @@ void WritePreviewSvg(const PreviewPicture& picture, ByteSink& sink) {
       "stroke-linejoin: round; vector-effect: non-scaling-stroke }\n"
       ".drawing-text { fill: #808080; font-family: sans-serif }\n"
       ".hole { stroke: #000000; stroke-width: 0.5 }\n"
+      ".hole.concentric { stroke-width: 1.5 }\n"
       ".left-out { fill: none; stroke: #C00000; stroke-width: 1; stroke-dasharray: 3 2 }\n"
       ".path { fill: none; stroke: #202020; stroke-width: 0.6; stroke-dasharray: 6 3 }\n"
       ".row { font-family: sans-serif; font-size: 8px; fill: #000000 }\n"

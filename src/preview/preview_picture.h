@@ -18,6 +18,7 @@ struct PreviewHole {
   double x = 0, y = 0, d = 0;
   std::string_view layer;  // kept by whoever made the hole, once for all its holes
   std::uint32_t tool = 0;
+  bool concentric = false;  // with a smaller hole: drawn hollow, so that the smaller one shows
 };
 
 // A circle or hole shape of the drawing that the CSV does not hold, and why, in the user's words.

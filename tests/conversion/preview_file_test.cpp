@@ -123,6 +123,26 @@ TEST(Preview, MarksTheHolesWrittenAndThoseNotTaken) {
   }
 }
 
+// A hole concentric with a smaller one is drawn as a ring, so that the smaller one shows; a drill
+// job's legend counts them.
+TEST(Preview, DrawsAHoleAroundASmallerOneAsARing) {
+  testing::TempDir dir;
+  testing::WriteFile(dir.File("plate.dxf"),
+                     testing::Entities(CircleOn("0", "0", "3") + CircleOn("0", "0", "1.5") +
+                                       CircleOn("0", "20", "1.5")));
+  for (const bool drill_job : {false, true}) {
+    ConversionRequest request = PreviewRequest(dir);
+    request.holes.emplace();
+    request.holes->shapes = true;  // a hole list
+    request.holes->drill_order = drill_job;
+    Convert(request);
+    const std::string svg = testing::ReadFile(dir.File("plate.svg"));
+    EXPECT_EQ(Count(svg, "<circle class=\"hole concentric\""), 1u) << drill_job;
+    EXPECT_EQ(Count(svg, "<circle class=\"hole\""), 2u) << drill_job;
+    EXPECT_EQ(Count(svg, "1 hole concentric with a smaller one"), drill_job ? 1u : 0u);
+  }
+}
+
 // The window's rows keep a radius as written, a negative one too; the picture draws its hole as
 // large as its length.
 TEST(Preview, DrawsAHoleOfNegativeRadiusAtItsSize) {
