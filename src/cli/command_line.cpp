@@ -137,6 +137,18 @@ Error TakeLength(std::string_view value, const char* option, std::optional<doubl
   return std::nullopt;
 }
 
+// A drill file instead of a CSV: its holes in drill order by tool.
+Error TakeFormat(std::string_view value, CommandLine& command) {
+  const std::string format = UpperAsciiText(value);
+  if (format != "CSV" && format != "EXCELLON") {
+    return Formatted(Translated("invalid --format '%s': it must be csv or excellon"),
+                     EscapedText(value));
+  }
+  Holes(command).excellon = format == "EXCELLON";
+  if (Holes(command).excellon) Holes(command).drill_order = true;
+  return std::nullopt;
+}
+
 Error TakeConcentric(std::string_view value, CommandLine& command) {
   const std::string which = UpperAsciiText(value);
   if (which != "INNERMOST" && which != "ALL") {
@@ -221,6 +233,7 @@ enum LongOnly : int {
   kMinDiameterOption,
   kMaxDiameterOption,
   kConcentricOption,
+  kFormatOption,
   kKeepRepeatsOption,
   kPointsOption,
   kVisibleOnlyOption,
@@ -253,6 +266,7 @@ constexpr struct option kOptions[] = {
     {"min-diameter", required_argument, nullptr, kMinDiameterOption},
     {"max-diameter", required_argument, nullptr, kMaxDiameterOption},
     {"concentric", required_argument, nullptr, kConcentricOption},
+    {"format", required_argument, nullptr, kFormatOption},
     {"keep-repeats", no_argument, nullptr, kKeepRepeatsOption},
     {"points", no_argument, nullptr, kPointsOption},
     {"visible-only", no_argument, nullptr, kVisibleOnlyOption},
@@ -287,6 +301,7 @@ Error TakeOption(int option, const char* value, CommandLine& command) {
     case kMinDiameterOption: return TakeLength(value, "min-diameter", Holes(command).min_diameter);
     case kMaxDiameterOption: return TakeLength(value, "max-diameter", Holes(command).max_diameter);
     case kConcentricOption: return TakeConcentric(value, command);
+    case kFormatOption: return TakeFormat(value, command);
     case kKeepRepeatsOption: Holes(command).keep_repeats = true; break;
     case kPointsOption: Holes(command).points = true; break;
     case kVisibleOnlyOption: Holes(command).visible_only = true; break;
@@ -303,10 +318,24 @@ Error TakeOption(int option, const char* value, CommandLine& command) {
   return std::nullopt;
 }
 
+// A drill file holds the holes of a drill job in millimetres or inches, no columns and no table.
+Error RefusedForADrillFile(const CommandLine& command, const HoleListOptions& holes) {
+  if (command.columns_given || holes.hole_table) {
+    return std::string(
+        Translated("--format=excellon writes a drill file: give no --columns and no --hole-table"));
+  }
+  if (!holes.unit || (holes.unit->insunits != 1 && holes.unit->insunits != 4)) {
+    return std::string(Translated(
+        "--format=excellon writes millimetres or inches: give --units=mm or --units=in"));
+  }
+  return std::nullopt;
+}
+
 // Options that mean nothing together: a hole table has one line per tool, with columns and an
 // order of its own.
 Error RefusedCombination(const CommandLine& command) {
   const std::optional<HoleListOptions>& holes = command.request.holes;
+  if (holes && holes->excellon) return RefusedForADrillFile(command, *holes);
   if (!holes || !holes->hole_table) return std::nullopt;
   if (command.columns_given) {
     return std::string(

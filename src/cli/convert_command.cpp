@@ -89,7 +89,9 @@ void ReportFailure(const std::exception_ptr& failure, const std::string& source,
 
 std::string DestinationOf(const std::string& source, const CommandLine& command) {
   if (command.output) return *command.output;
-  return source == kStandardStream ? kStandardStream : PathWithoutExtension(source) + ".csv";
+  const bool drill_file = command.request.holes && command.request.holes->excellon;
+  return source == kStandardStream ? kStandardStream
+                                   : PathWithoutExtension(source) + (drill_file ? ".drl" : ".csv");
 }
 
 // The conversion of `source` as the command asks for it.

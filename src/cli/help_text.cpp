@@ -88,6 +88,10 @@ constexpr OptionHelp kOptionHelp[] = {
          "      --tool-tolerance=T     diameters within T (in the unit written) of the\n"
          "                             smallest of a tool are that tool's (default: within\n"
          "                             1/200 of it); the tool's diameter is its most common\n")},
+    {nullptr, Translatable("      --format=FORMAT        csv, or excellon: a drill file"),
+     Translatable("      --format=FORMAT        csv (default), or excellon: the drill job as an\n"
+                  "                             Excellon drill file (SOURCE.drl), its holes in\n"
+                  "                             drill order by tool; needs --units=mm or in\n")},
     {nullptr,
      Translatable("      --concentric=WHICH     of holes with one centre, all or the innermost"),
      Translatable("      --concentric=WHICH     innermost: of holes that share a centre, only the\n"

@@ -47,7 +47,7 @@ HoleScanNeeds HoleListOptions::Needs() const {
 }
 
 bool HoleListOptions::NumbersTools() const {
-  return Has(columns, Column::kTool) || hole_table || drill_order;
+  return Has(columns, Column::kTool) || hole_table || drill_order || excellon;
 }
 
 bool HoleListOptions::HoldsHoles() const { return !keep_repeats || NumbersTools() || innermost; }
@@ -194,6 +194,7 @@ LeftOutAtTheEnd HoleListJob::Finish() {
     }
   }
   WriteHeld(kept, shown);
+  output_->End();
   if (counts) counted(kept);
   return {repeats, left_out};
 }
@@ -245,12 +246,10 @@ void HoleListJob::WriteHeld(const std::vector<std::uint32_t>& kept,
     report_.travel = drill.travel;
     report_.travel_as_drawn = drill.travel_as_drawn;
   }
-  if (!output_->TakesHoles()) {
-    for (std::uint32_t tool = 0; tool < tools.tools.size(); ++tool) {
-      output_->Tool(tool + 1, tools.tools[tool].diameter, tools.tools[tool].holes);
-    }
-    return;
+  for (std::uint32_t tool = 0; tool < tools.tools.size(); ++tool) {
+    output_->Tool(tool + 1, tools.tools[tool].diameter, tools.tools[tool].holes);
   }
+  if (!output_->TakesHoles()) return;
   for (const std::uint32_t at : order) {
     HoleLine line = held_->Line(kept[at], numbered ? tools.of[at] : 0);
     line.concentric = !concentric.empty() && concentric[at];

@@ -51,6 +51,7 @@ struct HoleListOptions {
   bool keep_repeats = false;               // every hole written as it comes, repeats too
   bool innermost = false;                  // of holes that share a centre, the smallest alone
   bool hole_table = false;                 // a line for each tool instead of each hole
+  bool excellon = false;                   // an Excellon drill file instead of a CSV
   bool drill_order = false;                // by tool, each tool's holes in a short path
   CsvEncoding encoding = CsvEncoding::kShiftJis;
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "holes/excellon_file.h"
 #include "holes/hole_list.h"
 
 namespace velunor {
@@ -63,6 +64,7 @@ class Recorded : public HoleOutput {
     output_->NotTaken(x, y, d, why);
     rows_.NotTaken(x, y, d, why);
   }
+  void End() override { output_->End(); }
 
  private:
   std::unique_ptr<HoleOutput> output_;
@@ -74,6 +76,7 @@ class Recorded : public HoleOutput {
 std::unique_ptr<HoleOutput> HoleOutputFor(const HoleListOptions& holes, ByteSink& sink,
                                           char separator) {
   if (holes.hole_table) return std::make_unique<HoleTable>(sink, separator, holes);
+  if (holes.excellon) return ExcellonFile(sink, holes);
   return std::make_unique<CsvHoleList>(sink, separator, holes);
 }
 

@@ -26,16 +26,20 @@ class HoleOutput {
   virtual bool TakesHoles() const = 0;
   // A hole, with its tool (0: none), in the order it is written.
   virtual void Hole(const HoleLine& hole) = 0;
-  // A tool, its diameter and its count of holes, by ascending diameter.
+  // A tool, its diameter and its count of holes, by ascending diameter; where tools are numbered,
+  // all of them before the first hole.
   virtual void Tool(std::uint32_t tool, double diameter, std::uint64_t count) = 0;
   // A round shape of the drawing that the list does not take, and why.
   virtual void NotTaken(double x, double y, double d, HoleFate why) = 0;
+  // Once, after everything else.
+  virtual void End() {}
   // The CSV writer behind a plain CSV list, which may write its holes on two threads; nullptr for
   // any other output.
   virtual HoleCsvWriter* PlainCsv() { return nullptr; }
 };
 
-// The output that `holes` asks for, written to `sink`: the hole table, or the CSV list.
+// The output that `holes` asks for, written to `sink`: the hole table, an Excellon drill file, or
+// the CSV list.
 std::unique_ptr<HoleOutput> HoleOutputFor(const HoleListOptions& holes, ByteSink& sink,
                                           char separator);
 

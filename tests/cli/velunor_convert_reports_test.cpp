@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -140,5 +141,19 @@ TEST(VelunorConvert, ReportsTheDrillJobAndTheCirclesInBlocks) {
             testing::Entities(ellipse + arcs + testing::Circle("5", "5", "0", "1")));
   EXPECT_EQ(RunConverter(dir, {"-q", "shapes.dxf"}).err, "");
 }
+// A drill file goes beside its SOURCE as SOURCE.drl, reported as a CSV is.
+TEST(VelunorConvert, WritesADrillFileBesideItsSource) {
+  TempDir dir;
+  WriteFile(dir.File("plate.dxf"), testing::Header("AC1015", "ANSI_1252", "4") +
+                                       testing::Entities(testing::Circle("10", "0", "0", "1") +
+                                                         testing::Circle("1", "0", "0", "2")));
+  const Outcome run = RunConverter(dir, {"-q", "--format=excellon", "--units=mm", "plate.dxf"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadFile(dir.File("plate.drl")),
+            "M48\r\nMETRIC\r\nT1C2.0\r\nT2C4.0\r\n%\r\nG90\r\nG05\r\nT1\r\nX10.0Y0.0\r\nT2\r\n"
+            "X1.0Y0.0\r\nM30\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.File("plate.csv")));
+}
+
 }  // namespace
 }  // namespace velunor

@@ -235,6 +235,35 @@ TEST(DrillJob, KeepsTheInnermostOfConcentricHolesWhereAsked) {
   }
 }
 
+// An Excellon drill file: the tools before the holes, the holes tool by tool in drill order, every
+// number with its point and the format's decimals at most, none with an exponent, in inches too.
+TEST(DrillJob, WritesAnExcellonDrillFile) {
+  const std::string dxf = Header("AC1015", "ANSI_1252", "4") +
+                          Entities(CircleAt("10", "0", "1.6") + CircleAt("-0.00005", "0", "0.8") +
+                                   CircleAt("20", "0", "0.8") + CircleAt("2.00049", "0", "1.6"));
+  HoleListOptions holes;
+  holes.excellon = true;
+  holes.drill_order = true;
+  holes.unit = UnitNamed("mm");
+  testing::TempDir dir;
+  testing::WriteFile(dir.File("d.dxf"), dxf);
+  const auto drill_file = [&] {
+    DxfTextReader reader;
+    reader.Open(dir.File("d.dxf"));
+    testing::StringSink sink;
+    HoleListJob list(sink, ',', holes);
+    WriteHoleListAsCsv(reader, list, true);
+    return sink.text;
+  };
+  EXPECT_EQ(drill_file(),
+            "M48\r\nMETRIC\r\nT1C1.6\r\nT2C3.2\r\n%\r\nG90\r\nG05\r\nT1\r\nX0.0Y0.0\r\n"
+            "X20.0Y0.0\r\nT2\r\nX10.0Y0.0\r\nX2.0Y0.0\r\nM30\r\n");
+  holes.unit = UnitNamed("in");
+  EXPECT_EQ(drill_file(),
+            "M48\r\nINCH\r\nT1C0.063\r\nT2C0.126\r\n%\r\nG90\r\nG05\r\nT1\r\nX0.0Y0.0\r\n"
+            "X0.7874Y0.0\r\nT2\r\nX0.3937Y0.0\r\nX0.0788Y0.0\r\nM30\r\n");
+}
+
 // A list holds no more holes than it may: past them it fails, and names the way out.
 TEST(DrillJob, HoldsABoundedNumberOfHoles) {
   HeldHoles held(false, 2);
