@@ -73,23 +73,25 @@ class KeptHoles : public HoleSink {
 };
 
 // The pieces of holes of the parts, joined in file order on a thread of their own while the parts
-// are read: the part whose turn it is hands its pieces over and goes on. Where no thread can be
-// started, they are joined as they are handed over.
+// are read: the part whose turn it is hands its pieces over and goes on. The thread starts with
+// the first pieces (a drawing without any starts none); where it cannot, they are joined as they
+// are handed over.
 class PieceFeed {
  public:
-  explicit PieceFeed(PieceLoops& loops) : loops_(loops) {
-    try {
-      joiner_ = std::thread([this] { Join(); });
-    } catch (const std::system_error&) {
-      inline_ = true;
-    }
-  }
+  explicit PieceFeed(PieceLoops& loops) : loops_(loops) {}
   PieceFeed(const PieceFeed&) = delete;
   PieceFeed& operator=(const PieceFeed&) = delete;
   ~PieceFeed() { Stop(); }
 
   void Hand(std::vector<HolePiece> pieces) {
     if (pieces.empty()) return;
+    if (!inline_ && !joiner_.joinable()) {
+      try {
+        joiner_ = std::thread([this] { Join(); });
+      } catch (const std::system_error&) {
+        inline_ = true;
+      }
+    }
     if (inline_) {
       for (HolePiece& piece : pieces) loops_.Add(std::move(piece));
       return;
