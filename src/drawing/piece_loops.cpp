@@ -180,7 +180,6 @@ void PieceLoops::Merge(std::uint32_t into, int at, Chain& from, int from_end) {
   chain.tolerance = std::max(chain.tolerance, from.tolerance);
   if (chain.straight_sides == 0) chain.side = from.side;
   chain.straight_sides += from.straight_sides;
-  chain.curved += from.curved;
   chain.kinds |= from.kinds;
   if (from.first < chain.first) std::swap(chain.layer, from.layer);
   chain.first = std::min(chain.first, from.first);
@@ -218,7 +217,6 @@ void PieceLoops::Add(HolePiece piece) {
   added.circle = piece.circle;
   added.tolerance = piece.circle_tolerance;
   added.straight_sides = piece.straight_sides;
-  added.curved = piece.circle ? 1 : 0;
   added.side = piece.side;
   added.kinds = static_cast<std::uint8_t>(1u << static_cast<unsigned>(piece.kind));
   added.layer = std::move(piece.layer);
@@ -284,7 +282,7 @@ void PieceLoops::Close(std::uint32_t index) {
   if (!chain.alive) return;
   chain.points.push_back(chain.ends[0]);  // the last joint
   const bool straight = chain.straight_sides > 0;
-  if (straight && chain.curved > 0) return;  // straight sides and arcs: a slot, a rounded shape
+  if (straight && chain.circle) return;  // straight sides and arcs: a slot, a rounded shape
   if (straight && chain.straight_sides < kFewestPolygonSides) return;
   // The circle through the ends of the pieces, which exporters put on it (a spline that
   // approximates a circle strays between its ends, always outwards); where they are too few, that

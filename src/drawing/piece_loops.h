@@ -43,11 +43,10 @@ class PieceLoops {
   struct Chain {
     PlanePoint ends[2];
     double z = 0;
-    std::vector<PlanePoint> points;  // between its ends: the joints and a polyline's vertices
-    std::optional<PlaneCircle> circle;
+    std::vector<PlanePoint> points;     // between its ends: the joints and a polyline's vertices
+    std::optional<PlaneCircle> circle;  // of its curved pieces: arcs, bulged segments, splines
     double tolerance = kOnCircle;
     std::uint32_t straight_sides = 0;
-    std::uint32_t curved = 0;  // pieces that are arcs, bulged segments or splines
     double side = 0;
     std::uint8_t kinds = 0;  // a bit for each HolePiece::Kind
     std::string layer;

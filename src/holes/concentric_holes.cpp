@@ -98,13 +98,12 @@ class Runs {
 }  // namespace
 
 std::vector<bool> ConcentricWithASmaller(const GrowingList<WrittenNumbers>& holes,
-                                         const std::vector<std::uint32_t>& kept,
-                                         const std::vector<bool>& marks, double tolerance) {
+                                         const std::vector<std::uint32_t>& kept, double tolerance) {
   const Grid grid(tolerance);
   std::vector<Entry> entries;
   entries.reserve(kept.size());
   for (std::uint32_t at = 0; at < kept.size(); ++at) {
-    if (marks[at]) continue;
+    if (holes[kept[at]].d == 0) continue;  // a drill mark: any other is flattened, and left out
     const WrittenNumbers& n = holes[kept[at]];
     entries.push_back({KeyOf(grid.CellOf(n.x, n.y)), at});
   }

@@ -10,12 +10,11 @@ namespace velunor {
 
 // Which of the holes at `kept` (places in `holes`) share their centre in x and y, within
 // `tolerance`, with a smaller one of them: the rings of a counterbore or a countersink, a knob's
-// outline around its hole. Drill marks (`marks`, true for a hole of no diameter drawn as a
-// point) are no part of a set. The holes are sorted by their cells, eight tolerances wide, and
+// outline around its hole. Drill marks (the holes of no diameter: any other is flattened, and
+// never held) are no part of a set. The holes are sorted by their cells, eight tolerances wide, and
 // each looks in its own cell and, near a side, in the one beside: the time is that of the sort.
 std::vector<bool> ConcentricWithASmaller(const GrowingList<WrittenNumbers>& holes,
-                                         const std::vector<std::uint32_t>& kept,
-                                         const std::vector<bool>& marks, double tolerance);
+                                         const std::vector<std::uint32_t>& kept, double tolerance);
 
 }  // namespace velunor
 

@@ -200,10 +200,7 @@ LeftOutAtTheEnd HoleListJob::Finish() {
 }
 
 std::vector<bool> HoleListJob::Concentric(const std::vector<std::uint32_t>& kept) const {
-  // A hole of no diameter that is written is a drill mark: any other is flattened, and left out.
-  std::vector<bool> marks(kept.size());
-  for (std::size_t at = 0; at < kept.size(); ++at) marks[at] = held_->numbers()[kept[at]].d == 0;
-  return ConcentricWithASmaller(held_->numbers(), kept, marks, holes_.tolerance);
+  return ConcentricWithASmaller(held_->numbers(), kept, holes_.tolerance);
 }
 
 std::uint64_t HoleListJob::LeaveOutConcentric(std::vector<std::uint32_t>& kept) {
