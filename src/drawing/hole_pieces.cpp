@@ -80,38 +80,28 @@ std::optional<HolePiece> PolylinePiece(const PolylineEntity& polyline) {
   if ((polyline.flags & (kClosed | kNotPlanar)) != 0 || !KeepsXYPlane(polyline.extrusion)) {
     return std::nullopt;  // a closed polyline is a loop of its own
   }
+  const std::optional<PathSegments> segments = SegmentsOf(path, false);
+  if (!segments || (!segments->arcs && !(segments->side > 0))) return std::nullopt;
   const Placement axes = ObjectToWorld(polyline.extrusion);
+  const auto in_world = [&](double x, double y) {
+    const Vector3 p = axes.Apply({x, y, polyline.elevation});
+    return PlanePoint{p.x, p.y};
+  };
   HolePiece piece;
   piece.kind = HolePiece::Kind::kSegments;
   piece.z = axes.Apply({0, 0, polyline.elevation}).z;
-  const bool straight = path[0].bulge == 0;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const Vector3 p = axes.Apply({path[i].x, path[i].y, polyline.elevation});
-    if (i == 0) {
-      piece.start = {p.x, p.y};
-    } else if (i + 1 == path.size()) {
-      piece.end = {p.x, p.y};
-      break;
-    } else {
-      piece.between.push_back({p.x, p.y});
-    }
-    if ((path[i].bulge == 0) != straight) return std::nullopt;
-    if (straight) {
-      const double side = std::hypot(path[i + 1].x - path[i].x, path[i + 1].y - path[i].y);
-      if (piece.straight_sides > 0 && !(std::fabs(side - piece.side) <= kSidesAlike * piece.side)) {
-        return std::nullopt;
-      }
-      if (piece.straight_sides == 0) piece.side = side;
-      ++piece.straight_sides;
-      continue;
-    }
-    const PlaneCircle own = BulgeCircle(path[i], path[i + 1]);
-    const Vector3 c = axes.Apply({own.centre.x, own.centre.y, polyline.elevation});
-    const PlaneCircle circle{{c.x, c.y}, own.radius};
-    if (piece.circle && !SameCircle(*piece.circle, circle, kOnCircle)) return std::nullopt;
-    if (!piece.circle) piece.circle = circle;
+  piece.start = in_world(path.front().x, path.front().y);
+  piece.end = in_world(path.back().x, path.back().y);
+  for (std::size_t i = 1; i + 1 < path.size(); ++i) {
+    piece.between.push_back(in_world(path[i].x, path[i].y));
   }
-  if (straight && !(piece.side > 0)) return std::nullopt;
+  if (segments->arcs) {
+    piece.circle = PlaneCircle{in_world(segments->arcs->centre.x, segments->arcs->centre.y),
+                               segments->arcs->radius};
+  } else {
+    piece.straight_sides = static_cast<std::uint32_t>(segments->count);
+    piece.side = segments->side;
+  }
   return piece;
 }
 

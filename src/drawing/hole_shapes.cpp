@@ -51,34 +51,42 @@ std::optional<PlaneCircle> CircleOfClosedPath(const PolylineEntity& polyline, bo
   const bool repeats_first =
       path.size() > 2 && path.back().x == path.front().x && path.back().y == path.front().y;
   if (repeats_first) path.pop_back();
-  if (polyline.not_round || ((polyline.flags & 1) == 0 && !repeats_first) || path.size() < 2) {
-    return std::nullopt;
-  }
-  straight = path[0].bulge == 0;
+  if (polyline.not_round || ((polyline.flags & 1) == 0 && !repeats_first)) return std::nullopt;
+  const std::optional<PathSegments> segments = SegmentsOf(path, true);
+  if (!segments) return std::nullopt;
+  straight = !segments->arcs;
+  if (!straight) return segments->arcs;
+  if (segments->count < kFewestPolygonSides) return std::nullopt;
   std::vector<PlanePoint> vertices;
-  std::optional<PlaneCircle> arcs;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    const PolylineVertex& next = path[(i + 1) % path.size()];
-    vertices.push_back({path[i].x, path[i].y});
-    if ((path[i].bulge == 0) != straight) return std::nullopt;
-    if (straight) {
-      const double side = std::hypot(next.x - path[i].x, next.y - path[i].y);
-      const double first = std::hypot(path[1].x - path[0].x, path[1].y - path[0].y);
-      if (!(std::fabs(side - first) <= kSidesAlike * first)) return std::nullopt;
-      continue;
-    }
-    const PlaneCircle circle = BulgeCircle(path[i], next);
-    if (arcs && !SameCircle(*arcs, circle, kOnCircle)) return std::nullopt;
-    if (!arcs) arcs = circle;
-  }
-  if (!straight) return arcs;
-  if (path.size() < kFewestPolygonSides) return std::nullopt;
+  for (const PolylineVertex& v : path) vertices.push_back({v.x, v.y});
   const std::optional<PlaneCircle> circle = FitCircle(vertices);
   if (!circle || !AllOnCircle(vertices, *circle, kOnCircle)) return std::nullopt;
   return circle;
 }
 
 }  // namespace
+
+std::optional<PathSegments> SegmentsOf(const std::vector<PolylineVertex>& path, bool closed) {
+  if (path.size() < 2) return std::nullopt;
+  PathSegments segments;
+  segments.count = closed ? path.size() : path.size() - 1;
+  const bool straight = path[0].bulge == 0;
+  for (std::size_t i = 0; i < segments.count; ++i) {
+    const PolylineVertex& a = path[i];
+    const PolylineVertex& b = path[(i + 1) % path.size()];
+    if ((a.bulge == 0) != straight) return std::nullopt;
+    if (straight) {
+      const double side = std::hypot(b.x - a.x, b.y - a.y);
+      if (i == 0) segments.side = side;
+      if (!(std::fabs(side - segments.side) <= kSidesAlike * segments.side)) return std::nullopt;
+      continue;
+    }
+    const PlaneCircle circle = BulgeCircle(a, b);
+    if (segments.arcs && !SameCircle(*segments.arcs, circle, kOnCircle)) return std::nullopt;
+    if (!segments.arcs) segments.arcs = circle;
+  }
+  return segments;
+}
 
 PlaneCircle BulgeCircle(const PolylineVertex& a, const PolylineVertex& b) {
   const double dx = b.x - a.x, dy = b.y - a.y, chord = std::hypot(dx, dy);

@@ -1,6 +1,9 @@
 #ifndef VELUNOR_DRAWING_HOLE_SHAPES_H_
 #define VELUNOR_DRAWING_HOLE_SHAPES_H_
 
+#include <optional>
+#include <vector>
+
 #include "drawing/circle_fit.h"
 #include "entity/entity_records.h"
 
@@ -38,6 +41,16 @@ ShapeHole HoleOfClosedPath(const PolylineEntity& polyline);
 
 // A polygon of fewer sides is drawn as such, not as a circle.
 inline constexpr std::size_t kFewestPolygonSides = 8;
+
+// What the segments of a polyline's path are, in its object coordinates: all straight and alike
+// (within kSidesAlike of the first's length, `side`), or all arcs of one circle (`arcs`); none
+// where they mix or differ. With `closed`, the last vertex joins the first.
+struct PathSegments {
+  std::size_t count = 0;
+  double side = 0;
+  std::optional<PlaneCircle> arcs;
+};
+std::optional<PathSegments> SegmentsOf(const std::vector<PolylineVertex>& path, bool closed);
 
 // The circle of the arc from `a` to `b` that the bulge of `a` (not 0) draws, in their plane.
 PlaneCircle BulgeCircle(const PolylineVertex& a, const PolylineVertex& b);
