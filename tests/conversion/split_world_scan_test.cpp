@@ -7,8 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -219,19 +220,22 @@ TEST(SplitScan, PlacesAndListsWhatOneThreadDoes) {
 }
 
 // Every part is read through the descriptor of the whole: a thread takes no descriptor of its
-// own, so a process with few descriptors left converts on several threads as on one.
-std::atomic<int> most_descriptors_open{0};
-int CountOpenDescriptors() {
-  int count = 0;
-  for (int fd = 0; fd < 1024; ++fd) count += ::fcntl(fd, F_GETFD) != -1;
-  return count;
-}
-ssize_t PreadCountingDescriptors(int fd, void* bytes, std::size_t count, off_t at) {
-  const int open = CountOpenDescriptors();
-  for (int most = most_descriptors_open; open > most;) {
-    if (most_descriptors_open.compare_exchange_weak(most, open)) break;
+// own, so a process with few descriptors left converts on several threads as on one. What is
+// counted is the descriptors read through, not those open, which the main thread's loading of a
+// text converter may briefly raise while the parts are read.
+std::mutex descriptors_read_lock;
+std::set<int> descriptors_read;
+ssize_t PreadNotingTheDescriptor(int fd, void* bytes, std::size_t count, off_t at) {
+  {
+    std::lock_guard lock(descriptors_read_lock);
+    descriptors_read.insert(fd);
   }
   return ::pread(fd, bytes, count, at);
+}
+std::size_t DescriptorsReadBy(const std::function<bool()>& convert) {
+  descriptors_read.clear();
+  EXPECT_TRUE(convert());
+  return descriptors_read.size();
 }
 
 TEST(SplitScan, ReadsEveryPartThroughOneDescriptor) {
@@ -239,18 +243,17 @@ TEST(SplitScan, ReadsEveryPartThroughOneDescriptor) {
   testing::WriteFile(dir.File("d.dxf"), ManyCircles(3000, "\r\n"));
   testing::WriteFile(dir.File("p.dxf"), PlacedDrawing(60));
   const SystemCalls saved = System();
-  System().pread = PreadCountingDescriptors;
-  most_descriptors_open = 0;
-  const int before = CountOpenDescriptors() + 1;  // the drawing's own
-  EXPECT_TRUE(Convert(dir.File("d.dxf"), 4096, 4096, SIZE_MAX, {}, 4).error.empty());
+  System().pread = PreadNotingTheDescriptor;
+  EXPECT_EQ(DescriptorsReadBy([&] {
+              return Convert(dir.File("d.dxf"), 4096, 4096, SIZE_MAX, {}, 4).error.empty();
+            }),
+            1u);
   ConversionRequest request;
   request.source = dir.File("p.dxf");
   request.destination = dir.File("p.csv");
   request.scan = CircleScan::kWorld;
-  const int with_destination = before + 1;
-  EXPECT_TRUE(ConvertSplit(request, 4, 512).error.empty());
+  EXPECT_EQ(DescriptorsReadBy([&] { return ConvertSplit(request, 4, 512).error.empty(); }), 1u);
   System() = saved;
-  EXPECT_LE(most_descriptors_open, with_destination);
 }
 
 // The limit of steps fails where one thread's would, though the parts count their steps apart; a
