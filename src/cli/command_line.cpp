@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "cli/machine_options.h"
+#include "cli/option_sources.h"
+#include "cli/option_values.h"
 #include "cli/translated.h"
 #include "numbers/coordinate.h"
 #include "numbers/decimal_rounding.h"
@@ -16,8 +19,6 @@
 
 namespace velunor {
 namespace {
-
-using Error = std::optional<std::string>;
 
 // A separator that cannot be mistaken for a part of a number or break a CSV field: one
 // printable ASCII byte, not a digit, a sign, an exponent letter or a double quote.
@@ -104,19 +105,6 @@ Error TakeDigits(std::string_view value, CommandLine& command) {
   return std::nullopt;
 }
 
-// A length of an option, 0 or more; none for a text that writes no such number.
-std::optional<double> LengthOf(std::string_view value) {
-  double length = -1;
-  try {
-    length = value.empty() ? -1 : CoordinateOf(value);
-  } catch (const CoordinateOverflow&) {
-  }
-  // CoordinateOf reads a malformed text as 0: only a text that writes a number is one.
-  const bool number = value.find_first_not_of("0123456789.eE+-") == std::string_view::npos;
-  if (!number || !(length >= 0) || !std::isfinite(length)) return std::nullopt;
-  return length;
-}
-
 Error TakeTolerance(std::string_view value, CommandLine& command) {
   const std::optional<double> tolerance = LengthOf(value);
   if (!tolerance) {
@@ -124,28 +112,6 @@ Error TakeTolerance(std::string_view value, CommandLine& command) {
                      EscapedText(value));
   }
   Holes(command).tolerance = *tolerance;
-  return std::nullopt;
-}
-
-// A length of `option` into `length`.
-Error TakeLength(std::string_view value, const char* option, std::optional<double>& length) {
-  length = LengthOf(value);
-  if (!length) {
-    return Formatted(Translated("invalid --%s '%s': it must be a number, 0 or more"), option,
-                     EscapedText(value));
-  }
-  return std::nullopt;
-}
-
-// A drill file instead of a CSV: its holes in drill order by tool.
-Error TakeFormat(std::string_view value, CommandLine& command) {
-  const std::string format = UpperAsciiText(value);
-  if (format != "CSV" && format != "EXCELLON") {
-    return Formatted(Translated("invalid --format '%s': it must be csv or excellon"),
-                     EscapedText(value));
-  }
-  Holes(command).excellon = format == "EXCELLON";
-  if (Holes(command).excellon) Holes(command).drill_order = true;
   return std::nullopt;
 }
 
@@ -233,7 +199,6 @@ enum LongOnly : int {
   kMinDiameterOption,
   kMaxDiameterOption,
   kConcentricOption,
-  kFormatOption,
   kKeepRepeatsOption,
   kPointsOption,
   kVisibleOnlyOption,
@@ -243,7 +208,10 @@ enum LongOnly : int {
   kEncodingOption,
   kJobsOption,
   kHelpOption,
-  kVersionOption
+  kVersionOption,
+  kJobOption,
+  kOptionsFileOption,
+  kShowOptionsOption,
 };
 
 constexpr char kShortOptions[] = "o:qh";
@@ -266,7 +234,6 @@ constexpr struct option kOptions[] = {
     {"min-diameter", required_argument, nullptr, kMinDiameterOption},
     {"max-diameter", required_argument, nullptr, kMaxDiameterOption},
     {"concentric", required_argument, nullptr, kConcentricOption},
-    {"format", required_argument, nullptr, kFormatOption},
     {"keep-repeats", no_argument, nullptr, kKeepRepeatsOption},
     {"points", no_argument, nullptr, kPointsOption},
     {"visible-only", no_argument, nullptr, kVisibleOnlyOption},
@@ -277,8 +244,23 @@ constexpr struct option kOptions[] = {
     {"jobs", required_argument, nullptr, kJobsOption},
     {"help", no_argument, nullptr, kHelpOption},
     {"version", no_argument, nullptr, kVersionOption},
-    {nullptr, 0, nullptr, 0},
+    {"job", required_argument, nullptr, kJobOption},
+    {"options-file", required_argument, nullptr, kOptionsFileOption},
+    {"show-options", no_argument, nullptr, kShowOptionsOption},
 };
+
+// getopt_long's table: these options, those of a machine's file, and the row of zeros that ends
+// it.
+const std::vector<struct option>& OptionTable() {
+  static const std::vector<struct option> table = [] {
+    std::vector<struct option> all(std::begin(kOptions), std::end(kOptions));
+    const std::vector<struct option>& machine = MachineOptionTable();
+    all.insert(all.end(), machine.begin(), machine.end());
+    all.push_back({nullptr, 0, nullptr, 0});
+    return all;
+  }();
+  return table;
+}
 
 Error TakeOption(int option, const char* value, CommandLine& command) {
   switch (option) {
@@ -301,7 +283,6 @@ Error TakeOption(int option, const char* value, CommandLine& command) {
     case kMinDiameterOption: return TakeLength(value, "min-diameter", Holes(command).min_diameter);
     case kMaxDiameterOption: return TakeLength(value, "max-diameter", Holes(command).max_diameter);
     case kConcentricOption: return TakeConcentric(value, command);
-    case kFormatOption: return TakeFormat(value, command);
     case kKeepRepeatsOption: Holes(command).keep_repeats = true; break;
     case kPointsOption: Holes(command).points = true; break;
     case kVisibleOnlyOption: Holes(command).visible_only = true; break;
@@ -313,29 +294,22 @@ Error TakeOption(int option, const char* value, CommandLine& command) {
     case 'h': command.action = CommandLine::Action::kShortHelp; break;
     case kHelpOption: command.action = CommandLine::Action::kHelp; break;
     case kVersionOption: command.action = CommandLine::Action::kVersion; break;
-    default: return std::string();  // getopt_long has said what is wrong
-  }
-  return std::nullopt;
-}
-
-// A drill file holds the holes of a drill job in millimetres or inches, no columns and no table.
-Error RefusedForADrillFile(const CommandLine& command, const HoleListOptions& holes) {
-  if (command.columns_given || holes.hole_table) {
-    return std::string(
-        Translated("--format=excellon writes a drill file: give no --columns and no --hole-table"));
-  }
-  if (!holes.unit || (holes.unit->insunits != 1 && holes.unit->insunits != 4)) {
-    return std::string(Translated(
-        "--format=excellon writes millimetres or inches: give --units=mm or --units=in"));
+    case kShowOptionsOption: command.action = CommandLine::Action::kShowOptions; break;
+    default:
+      if (option >= kFirstMachineOption) return TakeMachineOption(option, value, command);
+      return std::string();  // getopt_long has said what is wrong
   }
   return std::nullopt;
 }
 
 // Options that mean nothing together: a hole table has one line per tool, with columns and an
 // order of its own.
-Error RefusedCombination(const CommandLine& command) {
+Error RefusedCombination(CommandLine& command) {
+  if (auto error = FinishMachineOptions(command)) return error;
   const std::optional<HoleListOptions>& holes = command.request.holes;
-  if (holes && holes->excellon) return RefusedForADrillFile(command, *holes);
+  if (command.drill_job && (!holes || !holes->unit)) {
+    return std::string(Translated("--job=drill writes lengths a machine takes: give --units"));
+  }
   if (!holes || !holes->hole_table) return std::nullopt;
   if (command.columns_given) {
     return std::string(
@@ -353,7 +327,7 @@ Error RefusedCombination(const CommandLine& command) {
 
 std::vector<std::string> OptionNames() {
   std::vector<std::string> names;
-  for (const struct option& option : kOptions) {
+  for (const struct option& option : OptionTable()) {
     if (option.name != nullptr) names.push_back(std::string("--") + option.name);
   }
   for (const char* letters = kShortOptions; *letters != '\0'; ++letters) {
@@ -362,23 +336,112 @@ std::vector<std::string> OptionNames() {
   return names;
 }
 
-std::optional<std::string> ParseCommandLine(const std::vector<std::string>& arguments,
-                                            CommandLine& command) {
+namespace {
+
+// An option as given, with where it came from ("--job=drill", "FILE:3"; empty: the command line).
+struct GivenOption {
+  int code;
+  std::string value;
+  std::string where;
+};
+
+// getopt_long over `words` (the program's name first): their options in order, and where
+// `sources` is given the words that are none. With `where`, the words are a line of an options
+// file or a job: getopt_long says nothing, and the error names the line.
+Error ReadOptions(std::vector<std::string> words, std::vector<GivenOption>& options,
+                  std::vector<std::string>* sources, const std::string& where) {
   // getopt_long reorders the vector it is given, and names the program by its first element.
-  std::vector<std::string> words{"velunor-convert"};
-  words.insert(words.end(), arguments.begin(), arguments.end());
+  const std::string last = words.back();
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   const int argc = static_cast<int>(words.size());
   optind = 0;  // a fresh start, also for a second call
-  for (int option;
-       (option = ::getopt_long(argc, argv.data(), kShortOptions, kOptions, nullptr)) != -1;) {
-    if (auto error = TakeOption(option, optarg, command)) return error;
+  opterr = where.empty() ? 1 : 0;
+  const std::string short_options =
+      where.empty() ? std::string(kShortOptions) : std::string(":") + kShortOptions;
+  for (int code; (code = ::getopt_long(argc, argv.data(), short_options.c_str(),
+                                       OptionTable().data(), nullptr)) != -1;) {
+    if (where.empty() && (code == '?' || code == ':')) return std::string();
+    if (code == '?' || code == ':') {
+      return Formatted(code == ':' ? Translated("%s: '%s' needs a value: write it as --NAME=VALUE")
+                                   : Translated("%s: '%s' is not an option"),
+                       where, EscapedText(last));
+    }
+    options.push_back({code, optarg != nullptr ? optarg : "", where});
   }
-  command.sources.assign(argv.begin() + optind, argv.begin() + argc);
-  if (command.action != CommandLine::Action::kConvert) return std::nullopt;
-  if (command.sources.empty()) return std::string(Translated("no SOURCE given"));
+  if (sources != nullptr) {
+    sources->assign(argv.begin() + optind, argv.begin() + argc);
+  } else if (optind < argc) {
+    return Formatted(Translated("%s: '%s' is not an option"), where, EscapedText(last));
+  }
+  return std::nullopt;
+}
+
+// The options of `given` with each --job and --options-file replaced by the options it stands
+// for, to kDeepestOptionsFiles files deep.
+Error Expanded(const std::vector<GivenOption>& given, int depth, std::vector<GivenOption>& options,
+               CommandLine& command) {
+  for (const GivenOption& option : given) {
+    if (option.code != kJobOption && option.code != kOptionsFileOption) {
+      options.push_back(option);
+      continue;
+    }
+    if (depth >= kDeepestOptionsFiles) {
+      return Formatted(Translated("options files name one another more than %s deep"),
+                       kDeepestOptionsFiles);
+    }
+    std::vector<OptionLine> lines;
+    if (option.code == kJobOption) command.drill_job = true;
+    Error error = option.code == kJobOption ? OptionsOfJob(option.value, lines)
+                                            : OptionsOfFile(option.value, lines);
+    std::vector<GivenOption> inner;
+    for (const OptionLine& line : lines) {
+      if (!error) error = ReadOptions({"velunor-convert", line.text}, inner, nullptr, line.where);
+    }
+    if (!error) error = Expanded(inner, depth + 1, options, command);
+    if (error) return error;
+  }
+  return std::nullopt;
+}
+
+// An option as a line of an options file: "--name=value", or "--name".
+std::string LineOf(const GivenOption& option) {
+  for (const struct option& row : OptionTable()) {
+    if (row.name != nullptr && row.val == option.code) {
+      const std::string name = std::string("--") + row.name;
+      return row.has_arg == no_argument ? name : name + "=" + option.value;
+    }
+  }
+  return option.code == 'q' ? "--quiet" : "-h";
+}
+
+}  // namespace
+
+std::optional<std::string> ParseCommandLine(const std::vector<std::string>& arguments,
+                                            CommandLine& command) {
+  std::vector<std::string> words{"velunor-convert"};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<GivenOption> given, options;
+  if (auto error = ReadOptions(words, given, &command.sources, "")) return error;
+  if (auto error = Expanded(given, 0, options, command)) return error;
+  for (const GivenOption& option : options) {
+    // A job's columns are those of its CSV: a machine's file, which has none, takes the job too.
+    const bool columns_before = command.columns_given;
+    if (auto error = TakeOption(option.code, option.value.c_str(), command)) {
+      if (option.where.empty() || error->empty()) return error;
+      return option.where + ": " + *error;
+    }
+    if (option.where == "--job=drill") command.columns_given = columns_before;
+    command.shown_options.push_back(LineOf(option));
+  }
+  const CommandLine::Action action = command.action;
+  if (action != CommandLine::Action::kConvert && action != CommandLine::Action::kShowOptions) {
+    return std::nullopt;
+  }
+  if (action == CommandLine::Action::kConvert && command.sources.empty()) {
+    return std::string(Translated("no SOURCE given"));
+  }
   if (command.output && command.sources.size() > 1) {
     return std::string(Translated("-o takes one SOURCE only"));
   }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -89,9 +90,12 @@ void ReportFailure(const std::exception_ptr& failure, const std::string& source,
 
 std::string DestinationOf(const std::string& source, const CommandLine& command) {
   if (command.output) return *command.output;
-  const bool drill_file = command.request.holes && command.request.holes->excellon;
-  return source == kStandardStream ? kStandardStream
-                                   : PathWithoutExtension(source) + (drill_file ? ".drl" : ".csv");
+  const HoleFormat format =
+      command.request.holes ? command.request.holes->format : HoleFormat::kCsv;
+  const char* extension = format == HoleFormat::kGcode      ? ".ngc"
+                          : format == HoleFormat::kExcellon ? ".drl"
+                                                            : ".csv";
+  return source == kStandardStream ? kStandardStream : PathWithoutExtension(source) + extension;
 }
 
 // The conversion of `source` as the command asks for it.
@@ -150,6 +154,50 @@ std::string SizeText(double width, double height, const LengthUnit& unit) {
   return text;
 }
 
+// Where the coordinates start, where it is not the drawing's 0,0: the point, and the extents it
+// was found in.
+void ReportOrigin(const std::string& source, const DrillJobReport& job) {
+  const HoleOrigin& origin = job.origin;
+  if (origin.kind == OriginKind::kDrawing) return;
+  const std::string unit = job.unit ? " " + std::string(job.unit->option) : "";
+  char at[200];
+  std::snprintf(at, sizeof at, "%.10g, %.10g%s", origin.x, origin.y, unit.c_str());
+  if (!job.drawn_extent) {
+    Say(source, Formatted(Translated("origin at %s of the drawing"), at));
+    return;
+  }
+  const Extent2& e = *job.drawn_extent;
+  char extents[400];
+  std::snprintf(extents, sizeof extents, "%.6g x %.6g%s", e.max_x - e.min_x, e.max_y - e.min_y,
+                unit.c_str());
+  const char* where = origin.kind == OriginKind::kCenter
+                          ? Translated("origin at %s: the center of the extents, %s")
+                          : Translated("origin at %s: the lower-left corner of the extents, %s");
+  Say(source, Formatted(where, at, extents));
+}
+
+// The time that a program's moves take, as hours, minutes and seconds.
+void ReportTime(const std::string& source, double minutes, const HoleListOptions& holes) {
+  const auto seconds = static_cast<std::uint64_t>(std::llround(minutes * 60));
+  char time[64];
+  if (seconds >= 3600) {
+    std::snprintf(time, sizeof time, "%llu h %02llu min",
+                  static_cast<unsigned long long>(seconds / 3600),
+                  static_cast<unsigned long long>(seconds / 60 % 60));
+  } else {
+    std::snprintf(time, sizeof time, "%llu min %02llu s",
+                  static_cast<unsigned long long>(seconds / 60),
+                  static_cast<unsigned long long>(seconds % 60));
+  }
+  char rates[200];
+  const std::string unit = holes.unit ? std::string(holes.unit->option) : "";
+  std::snprintf(rates, sizeof rates, "%.6g, rapid %.6g %s/min", holes.machining->feed,
+                holes.machining->rapid, unit.c_str());
+  Say(source, Formatted(Translated("the program takes about %s (feed %s; tool changes not "
+                                   "counted)"),
+                        time, rates));
+}
+
 // Where the unit makes an implausible part, what another unit would make of it.
 void WarnOfDoubtfulUnit(const std::string& source, const Conversion& result) {
   const DrillJobReport& job = result.drill_job;
@@ -202,9 +250,15 @@ void ReportSuccess(const std::string& source, const std::string& destination,
                      .c_str());
   }
   const DrillJobReport& job = result.drill_job;
+  ReportOrigin(source, job);
   if (job.travel && job.travel_as_drawn && result.circles > 0) {
     Say(source, Formatted(Translated("travel %s (as drawn: %s)"), TravelText(*job.travel, job.unit),
                           TravelText(*job.travel_as_drawn, job.unit)));
+  }
+  if (job.minutes && holes && holes->machining) ReportTime(source, *job.minutes, *holes);
+  if (!job.unfitted.empty() && !(holes && holes->skip_unfitted)) {
+    Say(source,
+        Formatted(Translated("no stock drill fits the holes of %s"), DiametersText(job.unfitted)));
   }
   for (const HoleFateDescription& kind : kReportedFates) {
     const std::uint64_t count = result.omitted[kind.fate];
@@ -339,6 +393,11 @@ int RunConvertCommand(const std::vector<std::string>& arguments) {
   if (command.action == CommandLine::Action::kHelp) return WriteInformation(HelpText()) ? 0 : 1;
   if (command.action == CommandLine::Action::kShortHelp) {
     return WriteInformation(ShortHelpText()) ? 0 : 1;
+  }
+  if (command.action == CommandLine::Action::kShowOptions) {
+    std::string lines;
+    for (const std::string& option : command.shown_options) lines += option + "\n";
+    return WriteInformation(lines) ? 0 : 1;
   }
   if (command.action == CommandLine::Action::kVersion) {
     return WriteInformation(std::string(kProgram) + " (VELUNOR) " + VELUNOR_VERSION + "\n" +

@@ -88,10 +88,6 @@ constexpr OptionHelp kOptionHelp[] = {
          "      --tool-tolerance=T     diameters within T (in the unit written) of the\n"
          "                             smallest of a tool are that tool's (default: within\n"
          "                             1/200 of it); the tool's diameter is its most common\n")},
-    {nullptr, Translatable("      --format=FORMAT        csv, or excellon: a drill file"),
-     Translatable("      --format=FORMAT        csv (default), or excellon: the drill job as an\n"
-                  "                             Excellon drill file (SOURCE.drl), its holes in\n"
-                  "                             drill order by tool; needs --units=mm or in\n")},
     {nullptr,
      Translatable("      --concentric=WHICH     of holes with one centre, all or the innermost"),
      Translatable("      --concentric=WHICH     innermost: of holes that share a centre, only the\n"
@@ -137,19 +133,100 @@ constexpr OptionHelp kOptionHelp[] = {
     {nullptr, Translatable("      --hole-table           one line per tool instead of the holes"),
      Translatable("      --hole-table           instead of the holes, one line per tool: tool,\n"
                   "                             diameter, count (column tool: T1, T2, ... by\n"
-                  "                             ascending diameter)\n")},
+                  "                             ascending diameter); with --drills, the stock\n"
+                  "                             drill beside the diameter\n")},
     {nullptr, Translatable("      --order=drill          tool by tool, each in a short path"),
      Translatable(
          "      --order=drill          the holes tool by tool, each tool's in a short\n"
          "                             path from the origin or the last hole of the tool\n"
          "                             before; the report gives the travel, and that of\n"
          "                             the drawing's own order (--order=file: as drawn)\n")},
+    {Translatable("A machine's file:"),
+     Translatable("      --format=FORMAT        csv, gcode (a drilling program) or excellon"),
+     Translatable("      --format=FORMAT        csv (default); gcode: the drill job as a drilling\n"
+                  "                             program (SOURCE.ngc); excellon: as an Excellon\n"
+                  "                             drill file (SOURCE.drl). Both take the holes in\n"
+                  "                             drill order by tool, need --units=mm or in, and\n"
+                  "                             take no --columns and no --hole-table\n")},
+    {nullptr, Translatable("      --gcode=CONTROLLER     linuxcnc, fanuc or grbl (--format=gcode)"),
+     Translatable("      --gcode=CONTROLLER     the program's controller: linuxcnc (default;\n"
+                  "                             canned cycles G81, G82, G83), fanuc (R and Q on\n"
+                  "                             every cycle block, dwells in ms), grbl (no canned\n"
+                  "                             cycles: each written out as its moves)\n")},
+    {nullptr, Translatable("      --depth=D              how deep to drill, needed: Z = -D"),
+     Translatable("      --depth=D              how deep each hole is drilled into the part,\n"
+                  "                             whose surface is Z = 0 (needed)\n")},
+    {nullptr, Translatable("      --feed=F               the drilling feed per minute, needed"),
+     Translatable("      --feed=F               the feed of the drilling moves, in the unit per\n"
+                  "                             minute (needed)\n")},
+    {nullptr, Translatable("      --retract=R            the R plane (2 mm, 0.1 in)"),
+     Translatable("      --retract=R            the R plane, where drilling starts (default 2 mm\n"
+                  "                             or 0.1 in)\n")},
+    {nullptr, Translatable("      --clearance=Z          the safe height (10 mm, 0.5 in)"),
+     Translatable("      --clearance=Z          the safe height of moves between holes and of\n"
+                  "                             tool changes (default 10 mm or 0.5 in), at or\n"
+                  "                             above the R plane\n")},
+    {nullptr, Translatable("      --peck=Q               drill in pecks of Q (G83)"),
+     Translatable("      --peck=Q               drill in pecks of Q, back up to the R plane after\n"
+                  "                             each (G83); at most the depth\n")},
+    {nullptr, Translatable("      --dwell=S              wait S seconds at the bottom (G82)"),
+     Translatable(
+         "      --dwell=S              wait S seconds at the bottom of each hole (G82)\n")},
+    {nullptr, Translatable("      --spindle=RPM          start the spindle at RPM with each tool"),
+     Translatable(
+         "      --spindle=RPM          start the spindle at RPM after each tool change\n"
+         "                             (default: the program leaves it to the machine)\n")},
+    {nullptr, Translatable("      --tool-change=HOW      m6, pause or none"),
+     Translatable("      --tool-change=HOW      m6 (T M6; default, but for grbl), pause (M0 with\n"
+                  "                             a comment naming the drill; default for grbl) or\n"
+                  "                             none (a comment only)\n")},
+    {nullptr, Translatable("      --retract-mode=MODE    g98 or g99: between holes"),
+     Translatable("      --retract-mode=MODE    between the holes of a tool, back to the\n"
+                  "                             clearance height (g98, default) or to the R\n"
+                  "                             plane (g99)\n")},
+    {nullptr, Translatable("      --rapid=RATE           the rapid rate of the time estimate"),
+     Translatable("      --rapid=RATE           the rapid rate, per minute, that the report's\n"
+                  "                             estimate of the program's time takes (default\n"
+                  "                             5000 mm or 200 in)\n")},
+    {nullptr, Translatable("      --origin=WHERE         drawing, lower-left, center or X,Y"),
+     Translatable("      --origin=WHERE         where every coordinate written starts: the\n"
+                  "                             drawing's 0,0 (default), the lower-left corner\n"
+                  "                             or the center of the extents of what the drawing\n"
+                  "                             shows in model space (as placed, without layers\n"
+                  "                             off or frozen, without texts), or the point X,Y\n"
+                  "                             of the drawing, in the unit written\n")},
+    {nullptr, Translatable("      --drills=LIST          the stock drills, or @FILE of them"),
+     Translatable(
+         "      --drills=LIST          the stock drills, as diameters in the unit\n"
+         "                             written (1,1.5,2.5), or @FILE with one a line\n"
+         "                             ('#' comments): each tool takes the nearest one\n")},
+    {nullptr, Translatable("      --drill-tolerance=T    how far from a stock drill (0.1 mm)"),
+     Translatable("      --drill-tolerance=T    a tool takes a stock drill within T of its\n"
+                  "                             diameter (default 0.1 mm in the unit written);\n"
+                  "                             of two as near, the smaller\n")},
+    {nullptr, Translatable("      --unfitted=WHAT        refuse or skip holes no stock drill fits"),
+     Translatable("      --unfitted=WHAT        holes that no stock drill fits: reported, and\n"
+                  "                             refused by gcode and excellon (refuse, default),\n"
+                  "                             or left out and counted (skip)\n")},
     {Translatable("Running:"), Translatable("      --jobs=N               use N processors"),
      Translatable("      --jobs=N               use N processors (default: those this process\n"
                   "                             may use): N SOURCEs at a time, a large drawing\n"
                   "                             split between N threads;\n"
                   "                             reports and exit status stay those of one after\n"
                   "                             the other, in SOURCE order\n")},
+    {nullptr, Translatable("      --job=drill            the options of a shop's drill job"),
+     Translatable("      --job=drill            stands for --world --shapes --order=drill\n"
+                  "                             --columns=tool,x,y,d,layer --decimal-separator=.\n"
+                  "                             --concentric=innermost; needs --units; a later\n"
+                  "                             option overrides it\n")},
+    {nullptr, Translatable("      --options-file=FILE    read options from FILE, one a line"),
+     Translatable("      --options-file=FILE    read options from FILE, one a line as on the\n"
+                  "                             command line (--depth=3), '#' comments; in the\n"
+                  "                             place of this option among the others\n")},
+    {nullptr, Translatable("      --show-options         print the options all this amounts to"),
+     Translatable("      --show-options         print the options that the command line amounts\n"
+                  "                             to, --job and options files expanded, one a line\n"
+                  "                             (an options file), and exit\n")},
     {nullptr, Translatable("  -q, --quiet                do not report each conversion"),
      Translatable("  -q, --quiet                do not report each conversion\n")},
     {Translatable("Information:"),
@@ -193,7 +270,9 @@ std::string HelpText() {
              "          velunor-convert --world --shapes --layers='*hole*' --units=mm \\\n"
              "                          --columns=x,y,d,layer plan.dxf\n"
              "          velunor-convert --world --shapes --assume-units=mm --digits=3 \\\n"
-             "                          --order=drill --columns=tool,x,y,d plan.dxf\n") +
+             "                          --order=drill --columns=tool,x,y,d plan.dxf\n"
+             "          velunor-convert --job=drill --units=mm --format=gcode --depth=5 \\\n"
+             "                          --feed=120 --origin=lower-left part.dxf\n") +
          "\n" +
          Translated(
              "Exit status:\n"

@@ -15,7 +15,9 @@ bool ChoosesRows(const HoleListOptions& holes) {
          holes.visible_only || holes.unit.has_value() || holes.assumed_unit.has_value() ||
          holes.drawing_unit.has_value() || holes.min_diameter.has_value() ||
          holes.max_diameter.has_value() || holes.innermost || holes.hole_table ||
-         holes.drill_order || holes.excellon || std::any_of(holes.columns.begin(), holes.columns.end(), text);
+         holes.drill_order || holes.format != HoleFormat::kCsv || !holes.drills.empty() ||
+         holes.origin.kind != OriginKind::kDrawing ||
+         std::any_of(holes.columns.begin(), holes.columns.end(), text);
 }
 
 RowScan RowScanOf(const ConversionRequest& request) {

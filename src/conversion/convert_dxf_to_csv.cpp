@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "conversion/drawn_extent.h"
 #include "conversion/preview_file.h"
 #include "conversion/split_scan.h"
 #include "csv/hole_csv_writer.h"
@@ -16,6 +17,7 @@
 #include "platform/replacing_file.h"
 #include "scan/circle_extraction.h"
 #include "text/message.h"
+#include "text/path_parts.h"
 
 namespace velunor {
 namespace {
@@ -116,7 +118,11 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
   split.threads = rows == nullptr ? request.Threads() : 1;
   Conversion result;
   if (scan == RowScan::kHoleList) {
-    HoleListJob holes(sink, separator, *request.holes, split.threads);
+    HoleListJob holes(sink, separator, *request.holes, split.threads, NamePart(reader.name()));
+    const OriginKind origin = request.holes->origin.kind;
+    if (origin == OriginKind::kLowerLeft || origin == OriginKind::kCenter) {
+      holes.SetDrawnExtent(DrawnExtentOf(reader));
+    }
     holes.Observe(rows);
     const WorldConversion list = WriteHoleListAsCsv(reader, holes, world, kMostPlacements, split);
     result = {list.circles, list.omitted, list.found_entities, list.insunits, holes.report()};

@@ -28,6 +28,23 @@ Outline OutlineAgain(const DxfTextReader& reader, const ConversionRequest& reque
   return ReadOutline(again, {}, &kinds);
 }
 
+// The outline in the frame of the holes written: in their unit, from their origin.
+void InFrameOfHoles(Outline& outline, const DrillJobReport& job) {
+  const double scale = job.scale;
+  const double x0 = job.origin.x, y0 = job.origin.y;
+  if (scale == 1 && x0 == 0 && y0 == 0) return;
+  const auto place = [&](OutlinePoint& p) { p = {p.x * scale - x0, p.y * scale - y0}; };
+  for (OutlinePoint& point : outline.points) place(point);
+  for (OutlineText& text : outline.texts) {
+    place(text.at);
+    text.height *= scale;
+  }
+  for (CircleInBlock& circle : outline.circles_in_blocks) {
+    place(circle.centre);
+    circle.d *= scale;
+  }
+}
+
 // The legend's lines: the file, the holes, the unit, what was left out, and how to read it.
 // `unmarked`: the holes and shapes that the picture does not mark, past its limits.
 std::vector<std::string> LegendOf(const std::string& name, const ConversionRequest& request,
@@ -124,6 +141,7 @@ void WritePreview(const DxfTextReader& reader, const ConversionRequest& request,
                   const std::string& name) {
   PreviewPicture picture;
   picture.outline = OutlineAgain(reader, request, result);
+  InFrameOfHoles(picture.outline, result.drill_job);
   picture.holes = std::move(recorder.holes());
   for (const auto& [hole, why] : recorder.left_out()) {
     picture.left_out.push_back(

@@ -24,7 +24,8 @@ constexpr ColumnName kColumnNames[] = {
     {"handle", "\xE3\x83\x8F\xE3\x83\xB3\xE3\x83\x89\xE3\x83\xAB"},  // ハンドル
     {"tool", "\xE5\xB7\xA5\xE5\x85\xB7"},                            // 工具
 };
-constexpr std::string_view kCountHeader = "\xE5\x80\x8B\xE6\x95\xB0";  // 個数
+constexpr std::string_view kCountHeader = "\xE5\x80\x8B\xE6\x95\xB0";              // 個数
+constexpr std::string_view kDrillHeader = "\xE3\x83\x89\xE3\x83\xAA\xE3\x83\xAB";  // ドリル
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 std::string_view HeaderOf(Column column) {
@@ -119,16 +120,23 @@ void HoleCsvWriter::Write(const HoleLine& hole) {
   sink_.Write(line_);
 }
 
-void HoleCsvWriter::WriteToolHeader() {
-  sink_.Write(
-      NamesLine({HeaderOf(Column::kTool), HeaderOf(Column::kDiameter), kCountHeader}, encoder_));
+void HoleCsvWriter::WriteToolHeader(bool drills) {
+  std::vector<std::string_view> names{HeaderOf(Column::kTool), HeaderOf(Column::kDiameter)};
+  if (drills) names.push_back(kDrillHeader);
+  names.push_back(kCountHeader);
+  sink_.Write(NamesLine(names, encoder_));
 }
 
-void HoleCsvWriter::WriteTool(std::uint32_t tool, double diameter, std::uint64_t count) {
+void HoleCsvWriter::WriteTool(std::uint32_t tool, double diameter,
+                              const std::optional<double>* drill, std::uint64_t count) {
   line_.clear();
   AppendTool(tool);
   line_ += ',';
   AppendNumber(diameter);
+  if (drill != nullptr) {
+    line_ += ',';
+    if (drill->has_value()) AppendNumber(**drill);
+  }
   line_ += ',' + std::to_string(count) + "\r\n";
   sink_.Write(line_);
 }

@@ -65,10 +65,12 @@ class HoleCsvWriter {
   // this one makes, to be written here in their turn by WriteLinesMadeAlike.
   std::unique_ptr<HoleCsvWriter> Alike(ByteSink& sink) const;
   void WriteLinesMadeAlike(std::string_view lines) { sink_.Write(lines); }
-  // The hole table instead of the list: its header ("工具", "直径", "個数"), then a line for each
-  // tool.
-  void WriteToolHeader();
-  void WriteTool(std::uint32_t tool, double diameter, std::uint64_t count);
+  // The hole table instead of the list: its header ("工具", "直径", "個数"; with `drills`, "ドリル"
+  // after "直径"), then a line for each tool; with `drill` (nullptr: no such column) the stock
+  // drill that drills it, empty where none fits.
+  void WriteToolHeader(bool drills = false);
+  void WriteTool(std::uint32_t tool, double diameter, const std::optional<double>* drill,
+                 std::uint64_t count);
 
  private:
   void AppendText(std::string_view utf8);

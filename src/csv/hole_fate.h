@@ -28,6 +28,7 @@ enum class HoleFate : std::uint8_t {
   kConcentric,     // holes concentric with a smaller one, where the innermost alone are asked for
   kTooSmall,       // holes under the smallest diameter asked for
   kTooLarge,       // round cut-outs over the largest diameter asked for
+  kUnfitted,       // holes that no stock drill fits, where they are skipped
   kInBlocks,       // circles that block references would place, without --world
   kWithoutShapes,  // holes drawn otherwise than as circles, without --shapes, where none is written
   // Not counted.
@@ -109,6 +110,11 @@ inline constexpr HoleFateDescription kHoleFates[] = {
                         "%s round cut-outs left out: over the largest diameter asked for"),
      Translatable("round cut-outs over --max-diameter"),
      Translatable("not taken: over the largest diameter asked for")},
+    {HoleFate::kUnfitted,
+     TranslatablePlural("%s hole left out: no stock drill fits it",
+                        "%s holes left out: no stock drill fits them"),
+     Translatable("holes that no stock drill fits, with --unfitted=skip"),
+     Translatable("not taken: no stock drill fits it")},
     {HoleFate::kInBlocks,
      TranslatablePlural("%s circle in a block not written: give --world to place it",
                         "%s circles in blocks not written: give --world to place them"),

@@ -31,11 +31,13 @@ struct HoleScanNeeds {
   bool rows = true;           // false: the scan only counts what it leaves out, and sends nothing
 };
 
-// What a list that holds its holes leaves out once it has them all: repeats, and holes
-// concentric with a smaller one where only the innermost are asked for.
+// What a list that holds its holes leaves out once it has them all: repeats, holes concentric with
+// a smaller one where only the innermost are asked for, and holes that no stock drill fits where
+// they are to be skipped.
 struct LeftOutAtTheEnd {
   std::uint64_t repeats = 0;
   std::uint64_t concentric = 0;
+  std::uint64_t unfitted = 0;
 };
 
 // Where a scan sends the holes it finds: a hole list keeps those it wants, converts their lengths

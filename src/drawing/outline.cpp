@@ -1,5 +1,6 @@
 #include "drawing/outline.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -60,7 +61,12 @@ class OutlineScan {
   bool Done() const { return Full() && !MarksWanted(); }
 
  private:
-  bool Full() const { return outline_.segments >= limits_.most_segments; }
+  bool Full() const { return !limits_.whole_extent && outline_.segments >= limits_.most_segments; }
+  // Something is left out of the drawing's box: it says so.
+  void CutExtent() {
+    outline_.cut = true;
+    outline_.extent_cut = true;
+  }
   // Whether references may still place marks: blocks hold holes, and there is room for them.
   bool MarksWanted() const {
     return marks_ && holes_in_blocks_ &&
@@ -114,7 +120,7 @@ class OutlineScan {
       holes_in_blocks_ |= std::holds_alternative<CircleEntity>(*item);
     }
     if (status.beyond_range || std::holds_alternative<InsertEntity>(entity)) return;
-    outline_.cut |= status.cut;
+    if (status.cut) CutExtent();
     Drawn drawn = DrawnBy(entity);
     if (drawn.empty() || !Keeps(drawn)) return;
     blocks_.Add(DrawnItem{static_cast<std::uint32_t>(kept_.size())}, {}, &entities_.text());
@@ -129,8 +135,11 @@ class OutlineScan {
     for (const Stroke& stroke : drawn.strokes)
       segments += stroke.size() > 1 ? stroke.size() - 1 : 0;
     const std::uint64_t texts = drawn.text ? 1 : 0;
-    if (kept_segments_ + segments > limits_.most_segments ||
-        kept_texts_ + texts > limits_.most_texts) {
+    if (kept_segments_ + segments > limits_.most_segments) {
+      CutExtent();
+      return false;
+    }
+    if (kept_texts_ + texts > limits_.most_texts) {
       outline_.cut = true;
       return false;
     }
@@ -158,7 +167,7 @@ class OutlineScan {
     const std::optional<EntityStatus> status = entities_.ReadEntity();
     if (!status) return false;
     if (status->paper_space || status->beyond_range) return true;
-    outline_.cut |= status->cut;
+    if (status->cut) CutExtent();
     Entity& entity = entities_.entity();
     if (const auto* insert = std::get_if<InsertEntity>(&entity)) {
       PlaceReference(*insert);
@@ -177,7 +186,7 @@ class OutlineScan {
     } catch (const TooManyPlacements&) {
       // The rest of the references are not drawn: the walk stopped midway.
       walk_ended_ = true;
-      outline_.cut = true;
+      CutExtent();
     }
   }
 
@@ -197,7 +206,8 @@ class OutlineScan {
   void Emit(const Stroke& stroke, const Placement* placement) {
     if (stroke.size() < 2) return;
     const std::uint64_t segments = stroke.size() - 1;
-    if (outline_.segments + segments > limits_.most_segments) {
+    const bool room = outline_.segments + segments <= limits_.most_segments;
+    if (!room && !limits_.whole_extent) {
       outline_.cut = true;
       return;
     }
@@ -205,12 +215,27 @@ class OutlineScan {
       const Vector3 p = placement != nullptr ? placement->Apply(point) : point;
       if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
     }
+    if (limits_.whole_extent) TakeInExtent(stroke, placement);
+    if (!room) {
+      outline_.cut = true;
+      return;
+    }
     for (const Vector3& point : stroke) {
       const Vector3 p = placement != nullptr ? placement->Apply(point) : point;
       outline_.points.push_back({p.x, p.y});
     }
     outline_.ends.push_back(static_cast<std::uint32_t>(outline_.points.size()));
     outline_.segments += segments;
+  }
+
+  void TakeInExtent(const Stroke& stroke, const Placement* placement) {
+    for (const Vector3& point : stroke) {
+      const Vector3 p = placement != nullptr ? placement->Apply(point) : point;
+      if (!outline_.extent) outline_.extent = Outline::Box{p.x, p.x, p.y, p.y};
+      Outline::Box& box = *outline_.extent;
+      box.min_x = std::min(box.min_x, p.x), box.max_x = std::max(box.max_x, p.x);
+      box.min_y = std::min(box.min_y, p.y), box.max_y = std::max(box.max_y, p.y);
+    }
   }
 
   void EmitText(const Drawn::Text& text, const Placement* placement) {

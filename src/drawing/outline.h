@@ -2,6 +2,7 @@
 #define VELUNOR_DRAWING_OUTLINE_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,15 @@ struct Outline {
   std::vector<CircleInBlock> circles_in_blocks;
   std::uint64_t segments = 0;  // drawn
   bool cut = false;            // the drawing had more than the limit: the rest is not drawn
+  // Where asked for (OutlineLimits::whole_extent): the box of every stroke of the drawing, past
+  // the limit of segments too; none where nothing is drawn. `extent_cut` where something was left
+  // out of it all the same (blocks or entities past what they may keep, references past the
+  // limit of steps).
+  struct Box {
+    double min_x, max_x, min_y, max_y;
+  };
+  std::optional<Box> extent;
+  bool extent_cut = false;
 };
 
 // How much an outline may hold, whatever the drawing.
@@ -50,6 +60,7 @@ struct OutlineLimits {
   std::uint64_t most_texts = 10'000;
   std::uint64_t most_steps = 100'000'000;            // entities placed through block references
   std::uint64_t most_circles_in_blocks = 1'000'000;  // kept in blocks, and placed
+  bool whole_extent = false;  // Outline::extent: every entity read, whatever the picture holds
 };
 
 // Reads the outline of the drawing open in `reader`: LINE, CIRCLE, ARC, LWPOLYLINE and POLYLINE

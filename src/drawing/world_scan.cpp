@@ -97,9 +97,10 @@ WorldConversion WorldScan::Run() {
   }
   StartSink();
   const LeftOutAtTheEnd left_out = sink_.Finish();
-  result_.circles -= left_out.repeats + left_out.concentric;
+  result_.circles -= left_out.repeats + left_out.concentric + left_out.unfitted;
   result_.omitted[HoleFate::kRepeated] += left_out.repeats;
   result_.omitted[HoleFate::kConcentric] += left_out.concentric;
+  result_.omitted[HoleFate::kUnfitted] += left_out.unfitted;
   result_.omitted.Add(walk_.unwalked());
   result_.steps = walk_.steps();
   return result_;

@@ -1,28 +1,16 @@
 #include "holes/excellon_file.h"
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "holes/hole_list.h"
-#include "numbers/decimal_rounding.h"
+#include "holes/machine_number.h"
 
 namespace velunor {
 namespace {
 
-// A number with `decimals` decimals at most, its trailing zeros left out but for one after the
-// point: "12.5", "-3.0", "0.001". Locale-free, never with an exponent.
 std::string Fixed(double value, int decimals) {
-  const double scale = std::pow(10.0, decimals);
-  const double rounded = RoundToDecimals(value, decimals);
-  if (!(std::fabs(rounded) < 1e15)) throw BeyondADrillFile();
-  const auto units = static_cast<std::int64_t>(std::llround(std::fabs(rounded) * scale));
-  std::string fraction = std::to_string(units % static_cast<std::int64_t>(scale));
-  fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
-  while (fraction.size() > 1 && fraction.back() == '0') fraction.pop_back();
-  const bool negative = rounded < 0 && units != 0;
-  return (negative ? "-" : "") + std::to_string(units / static_cast<std::int64_t>(scale)) + "." +
-         fraction;
+  return MachineNumber(value, {.decimals = decimals, .point = true});
 }
 
 class Excellon : public HoleOutput {
@@ -33,8 +21,10 @@ class Excellon : public HoleOutput {
 
   void Begin() override {}
   bool TakesHoles() const override { return true; }
-  void Tool(std::uint32_t tool, double diameter, std::uint64_t) override {
-    header_ += "T" + std::to_string(tool) + "C" + Fixed(diameter, decimals_) + "\r\n";
+  // The stock drill where one was fitted: it is what drills the holes.
+  void Tool(const ToolLine& tool) override {
+    header_ += "T" + std::to_string(tool.tool) + "C" +
+               Fixed(tool.drill.value_or(tool.diameter), decimals_) + "\r\n";
   }
   void Hole(const HoleLine& hole) override {
     if (!begun_) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 #include <system_error>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "holes/job_stages.h"
 #include "holes/plain_list_on_two_threads.h"
 #include "holes/repeated_holes.h"
+#include "holes/stock_drills.h"
 #include "holes/tools.h"
 
 namespace velunor {
@@ -47,7 +49,8 @@ HoleScanNeeds HoleListOptions::Needs() const {
 }
 
 bool HoleListOptions::NumbersTools() const {
-  return Has(columns, Column::kTool) || hole_table || drill_order || excellon;
+  return Has(columns, Column::kTool) || hole_table || drill_order || format != HoleFormat::kCsv ||
+         !drills.empty();
 }
 
 bool HoleListOptions::HoldsHoles() const { return !keep_repeats || NumbersTools() || innermost; }
@@ -70,9 +73,33 @@ UnitNotKnown::UnitNotKnown(const char* cause, const DrawingUnits& units, const c
       code_description_(DescribeUnitCode(units.insunits)),
       advice_(advice) {}
 
+NoDrillFits::NoDrillFits(const std::vector<ToolLine>& unfitted)
+    : MessageError(Message(Translatable("no stock drill fits the holes of %s: give --drills with "
+                                        "one, a larger --drill-tolerance, or --unfitted=skip"),
+                           DiametersText(unfitted))) {}
+
+std::string DiametersText(const std::vector<ToolLine>& tools) {
+  constexpr std::size_t kMostNamed = 10;
+  std::string text;
+  for (std::size_t i = 0; i < tools.size() && i < kMostNamed; ++i) {
+    char diameter[64];
+    std::snprintf(diameter, sizeof diameter, "%.6g", tools[i].diameter);
+    text +=
+        (i > 0 ? ", " : "") + std::string(diameter) + " (" + std::to_string(tools[i].holes) + ")";
+  }
+  if (tools.size() > kMostNamed) text += ", +" + std::to_string(tools.size() - kMostNamed);
+  return text;
+}
+
+DrillToleranceNotKnown::DrillToleranceNotKnown()
+    : MessageError(Message(Translatable(
+          "the unit of the stock drills is not known: give --units, or a --drill-tolerance"))) {}
+
 HoleListJob::HoleListJob(ByteSink& sink, char separator, const HoleListOptions& holes,
-                         unsigned threads)
-    : holes_(holes), threads_(threads), output_(HoleOutputFor(holes, sink, separator)) {}
+                         unsigned threads, std::string source_name)
+    : holes_(holes),
+      threads_(threads),
+      output_(HoleOutputFor(holes, sink, separator, {std::move(source_name), &report_})) {}
 
 void HoleListJob::Observe(WrittenRows* rows) {
   if (rows != nullptr) output_ = RecordedAlso(std::move(output_), *rows);
@@ -84,15 +111,51 @@ void HoleListJob::Start(const DrawingUnits& units) {
   length_ratio_ = written.ratio;
   report_.unit = written.unit;
   report_.drawing_unit = written.drawing_unit;
+  report_.scale = written.ratio ? ScaledByRatio(1, *written.ratio) : 1;
+  StartOrigin(written.ratio);
+  if (!holes_.drills.empty()) StartDrills();
   if (holes_.HoldsHoles()) held_.emplace(Has(holes_.columns, Column::kHandle));
   output_->Begin();
+}
+
+void HoleListJob::StartOrigin(const std::optional<Ratio>& ratio) {
+  HoleOrigin& origin = report_.origin;
+  origin = holes_.origin;
+  if (origin.kind != OriginKind::kLowerLeft && origin.kind != OriginKind::kCenter) return;
+  const auto written = [&ratio](double length) {
+    return ratio ? ScaledByRatio(length, *ratio) : length;
+  };
+  const Extent2& e = drawn_extent_.value();
+  report_.drawn_extent =
+      Extent2{written(e.min_x), written(e.max_x), written(e.min_y), written(e.max_y)};
+  const Extent2& w = *report_.drawn_extent;
+  const bool centre = origin.kind == OriginKind::kCenter;
+  origin.x = centre ? w.min_x + (w.max_x - w.min_x) / 2 : w.min_x;
+  origin.y = centre ? w.min_y + (w.max_y - w.min_y) / 2 : w.min_y;
+}
+
+void HoleListJob::StartDrills() {
+  if (holes_.drill_tolerance) {
+    drill_tolerance_ = *holes_.drill_tolerance;
+    return;
+  }
+  if (!report_.unit) throw DrillToleranceNotKnown();
+  drill_tolerance_ =
+      ScaledByRatio(kDefaultDrillToleranceMm, LengthRatio(*UnitNamed("mm"), *report_.unit));
+}
+
+PlacedCircle HoleListJob::Written(const PlacedCircle& circle) const {
+  PlacedCircle row = InUnit(circle, length_ratio_);
+  row.x -= report_.origin.x;
+  row.y -= report_.origin.y;
+  return row;
 }
 
 bool HoleListJob::Wants(std::string_view layer) const { return Selects(holes_, layer); }
 
 void HoleListJob::NotTaken(const PlacedCircle& circle, HoleFate why) {
   // Where the list writes converted lengths, the picture shows them so too.
-  const PlacedCircle row = InUnit(circle, length_ratio_);
+  const PlacedCircle row = Written(circle);
   output_->NotTaken(row.x, row.y, 2 * row.r, why);
 }
 
@@ -102,8 +165,8 @@ HoleFate HoleListJob::Write(const FoundHole& hole) {
     return HoleFate::kHidden;
   }
   HoleFate fate = HoleFate::kWritten;
-  const std::optional<WrittenNumbers> numbers = RoundedNumbers(
-      InUnit(hole.circle, length_ratio_), holes_.digits, hole.shape == kPointShape, fate);
+  const std::optional<WrittenNumbers> numbers =
+      RoundedNumbers(Written(hole.circle), holes_.digits, hole.shape == kPointShape, fate);
   if (numbers) fate = SizeFate(holes_, *numbers, hole.shape == kPointShape);
   if (fate != HoleFate::kWritten) {
     if (fate != HoleFate::kOutOfRange) NotTaken(hole.circle, fate);
@@ -184,7 +247,9 @@ LeftOutAtTheEnd HoleListJob::Finish() {
     kept.push_back(hole);
   }
   const std::uint64_t repeats = numbers.size() - kept.size();
-  const std::uint64_t left_out = holes_.innermost ? LeaveOutConcentric(kept) : 0;
+  const std::uint64_t left_out =
+      holes_.innermost ? LeaveOut(kept, Concentric(kept), HoleFate::kConcentric) : 0;
+  const std::uint64_t unfitted = LeaveOutUnfitted(kept);
   for (const std::uint32_t hole : kept) report_.hidden += held_->hidden(hole);
   std::vector<bool> shown;  // of `kept`, concentric, for a picture
   if (recorded_ && !holes_.innermost) {
@@ -195,28 +260,55 @@ LeftOutAtTheEnd HoleListJob::Finish() {
   }
   WriteHeld(kept, shown);
   output_->End();
+  report_.minutes = output_->ProgramMinutes();
   if (counts) counted(kept);
-  return {repeats, left_out};
+  return {repeats, left_out, unfitted};
 }
 
 std::vector<bool> HoleListJob::Concentric(const std::vector<std::uint32_t>& kept) const {
   return ConcentricWithASmaller(held_->numbers(), kept, holes_.tolerance);
 }
 
-std::uint64_t HoleListJob::LeaveOutConcentric(std::vector<std::uint32_t>& kept) {
-  const std::vector<bool> concentric = Concentric(kept);
-  std::vector<std::uint32_t> innermost;
+std::uint64_t HoleListJob::LeaveOut(std::vector<std::uint32_t>& kept, const std::vector<bool>& out,
+                                    HoleFate why) {
+  std::vector<std::uint32_t> staying;
   for (std::size_t at = 0; at < kept.size(); ++at) {
-    if (!concentric[at]) {
-      innermost.push_back(kept[at]);
+    if (!out[at]) {
+      staying.push_back(kept[at]);
       continue;
     }
     const WrittenNumbers& n = held_->numbers()[kept[at]];
-    output_->NotTaken(n.x, n.y, n.d, HoleFate::kConcentric);
+    output_->NotTaken(n.x, n.y, n.d, why);
   }
-  const std::uint64_t left_out = kept.size() - innermost.size();
-  kept = std::move(innermost);
+  const std::uint64_t left_out = kept.size() - staying.size();
+  kept = std::move(staying);
   return left_out;
+}
+
+Tools HoleListJob::ToolsOf(const std::vector<std::uint32_t>& kept) const {
+  std::vector<double> diameters;
+  for (const std::uint32_t hole : kept) diameters.push_back(held_->numbers()[hole].d);
+  const Tools tools = holes_.tool_tolerance ? NumberTools(diameters, *holes_.tool_tolerance, 0)
+                                            : NumberTools(diameters, 0, kDefaultToolShare);
+  if (holes_.drills.empty()) return tools;
+  return FitStockDrills(tools, holes_.drills, drill_tolerance_);
+}
+
+std::uint64_t HoleListJob::LeaveOutUnfitted(std::vector<std::uint32_t>& kept) {
+  if (holes_.drills.empty()) return 0;
+  const Tools tools = ToolsOf(kept);
+  for (std::uint32_t t = 0; t < tools.tools.size(); ++t) {
+    const Tool& tool = tools.tools[t];
+    if (!tool.drill) report_.unfitted.push_back({t + 1, tool.diameter, std::nullopt, tool.holes});
+  }
+  if (report_.unfitted.empty()) return 0;
+  if (!holes_.skip_unfitted) {
+    if (holes_.format != HoleFormat::kCsv) throw NoDrillFits(report_.unfitted);
+    return 0;
+  }
+  std::vector<bool> unfitted;
+  for (const std::uint32_t tool : tools.of) unfitted.push_back(!tools.tools[tool - 1].drill);
+  return LeaveOut(kept, unfitted, HoleFate::kUnfitted);
 }
 
 void HoleListJob::WriteHeld(const std::vector<std::uint32_t>& kept,
@@ -224,10 +316,7 @@ void HoleListJob::WriteHeld(const std::vector<std::uint32_t>& kept,
   const bool numbered = holes_.NumbersTools();
   Tools tools;
   if (numbered) {
-    std::vector<double> diameters;
-    for (const std::uint32_t hole : kept) diameters.push_back(held_->numbers()[hole].d);
-    tools = holes_.tool_tolerance ? NumberTools(diameters, *holes_.tool_tolerance, 0)
-                                  : NumberTools(diameters, 0, kDefaultToolShare);
+    tools = ToolsOf(kept);
     report_.tools = tools.tools.size();
   }
   std::vector<std::uint32_t> order(kept.size());  // places in `kept`
@@ -243,8 +332,9 @@ void HoleListJob::WriteHeld(const std::vector<std::uint32_t>& kept,
     report_.travel = drill.travel;
     report_.travel_as_drawn = drill.travel_as_drawn;
   }
-  for (std::uint32_t tool = 0; tool < tools.tools.size(); ++tool) {
-    output_->Tool(tool + 1, tools.tools[tool].diameter, tools.tools[tool].holes);
+  for (std::uint32_t t = 0; t < tools.tools.size(); ++t) {
+    const Tool& tool = tools.tools[t];
+    output_->Tool({t + 1, tool.diameter, tool.drill, tool.holes});
   }
   if (!output_->TakesHoles()) return;
   for (const std::uint32_t at : order) {

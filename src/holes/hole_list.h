@@ -12,6 +12,8 @@
 #include "csv/hole_sink.h"
 #include "holes/held_holes.h"
 #include "holes/hole_output.h"
+#include "holes/machining.h"
+#include "holes/tools.h"
 #include "holes/units.h"
 #include "numbers/exact_ratio.h"
 #include "text/byte_sink.h"
@@ -29,6 +31,28 @@ inline constexpr double kDefaultTolerance = 1e-4;
 // It takes in the noise of drawings (2.992 to 3.003 mm is one 3 mm tool, 0.37 %) and parts no two
 // stock drills (metric ones differ by 1.6 % at least, number drills by 2 %, fractional by 3 %).
 inline constexpr double kDefaultToolShare = 0.005;
+// How far from a stock drill's diameter a hole may be for that drill where no --drill-tolerance is
+// given, in millimetres: a tenth, what a drilled hole's own tolerance takes in (H12 of 3 to 6 mm
+// is 0.12 mm), and less than the 0.2 mm or more between the common metric drills of holes above
+// 6 mm.
+inline constexpr double kDefaultDrillToleranceMm = 0.1;
+
+// What a hole list is written as: a CSV (the list or the hole table), a G-code program, an
+// Excellon drill file.
+enum class HoleFormat : std::uint8_t { kCsv, kGcode, kExcellon };
+
+// Where a drill job's coordinates start: the drawing's 0,0; the lower left corner or the centre of
+// the extents of what the drawing shows (DrawnExtent); a point of the drawing in the unit written.
+enum class OriginKind : std::uint8_t { kDrawing, kLowerLeft, kCenter, kPoint };
+struct HoleOrigin {
+  OriginKind kind = OriginKind::kDrawing;
+  double x = 0, y = 0;  // in the drawing's coordinates, in the unit written
+};
+
+// A box in x and y.
+struct Extent2 {
+  double min_x = 0, max_x = 0, min_y = 0, max_y = 0;
+};
 
 // What a hole list asks for beyond the window's circles: its rows (shapes, points, layers, hidden
 // ones), its columns, its unit, its numbers, and the drill job made of it (repeats, tools, the
@@ -51,8 +75,13 @@ struct HoleListOptions {
   bool keep_repeats = false;               // every hole written as it comes, repeats too
   bool innermost = false;                  // of holes that share a centre, the smallest alone
   bool hole_table = false;                 // a line for each tool instead of each hole
-  bool excellon = false;                   // an Excellon drill file instead of a CSV
-  bool drill_order = false;                // by tool, each tool's holes in a short path
+  HoleFormat format = HoleFormat::kCsv;
+  std::optional<Machining> machining;  // of a G-code program
+  HoleOrigin origin;
+  std::vector<double> drills;  // stock drills in the unit written, ascending; empty: none
+  std::optional<double> drill_tolerance;  // in the unit written; none: kDefaultDrillTolerance
+  bool skip_unfitted = false;             // holes that no stock drill fits are left out
+  bool drill_order = false;               // by tool, each tool's holes in a short path
   CsvEncoding encoding = CsvEncoding::kShiftJis;
 
   // What the list asks of the scan: the shapes and points, each entity's text for the columns
@@ -100,6 +129,18 @@ struct DrillJobReport {
   // drawing's own order, tool by tool as well (each tool's holes in the order of the file).
   std::optional<double> travel;
   std::optional<double> travel_as_drawn;
+  // Where the coordinates written start, in the drawing's coordinates in the unit written; and
+  // the extents it was found in, where it was.
+  HoleOrigin origin;
+  std::optional<Extent2> drawn_extent;
+  // Of a machine's program: the minutes its moves take at the feed and rapid rate given.
+  std::optional<double> minutes;
+  // The tools that no stock drill fits, and their holes: written in a CSV, refused in a machine's
+  // file, left out with --unfitted=skip.
+  std::vector<ToolLine> unfitted;
+  // Of the unit written over the drawing's, for a picture: lengths written are drawn ones times
+  // `scale`, less the origin.
+  double scale = 1;
   // Where the holes taken lie, and the largest diameter of those that are no drill marks, as
   // written: for the check that the unit makes a plausible part.
   struct Extent {
@@ -122,6 +163,22 @@ inline constexpr PluralText kConcentricNote = TranslatablePlural(
 enum class UnitDoubt : std::uint8_t { kNone, kTooSmall, kTooLarge };
 UnitDoubt DoubtOfUnit(const DrillJobReport& report);
 
+// A machine's file with holes that no stock drill fits.
+class NoDrillFits : public MessageError {
+ public:
+  explicit NoDrillFits(const std::vector<ToolLine>& unfitted);
+};
+
+// The diameters of tools and their counts of holes, for a message: "6.604 (3), 8.432 (2)", the
+// first ten and how many more.
+std::string DiametersText(const std::vector<ToolLine>& tools);
+
+// Stock drills with no tolerance, where the unit written is not known.
+class DrillToleranceNotKnown : public MessageError {
+ public:
+  DrillToleranceNotKnown();
+};
+
 // Writes the holes of a hole list: those on the layers it asks for, in its unit, rounded as it
 // asks, with the columns it asks for; as they come, or once all are there where it holds them
 // (HoldsHoles), without repeats, with their tools, as the hole table or in the drill order. A hole
@@ -130,7 +187,12 @@ UnitDoubt DoubtOfUnit(const DrillJobReport& report);
 class HoleListJob : public HoleSink {
  public:
   // With more than one of `threads`, a plain list without repeats is written on two.
-  HoleListJob(ByteSink& sink, char separator, const HoleListOptions& holes, unsigned threads = 1);
+  // `source_name` names the drawing in a machine's program.
+  HoleListJob(ByteSink& sink, char separator, const HoleListOptions& holes, unsigned threads = 1,
+              std::string source_name = {});
+  // The extents of what the drawing shows, in its own unit: where the origin is a corner or the
+  // centre of them; before Start.
+  void SetDrawnExtent(const Extent2& extent) { drawn_extent_ = extent; }
 
   HoleScanNeeds Needs() const override { return holes_.Needs(); }
   // The unit is checked and the header written. Throws UnitNotKnown, with nothing written, where
@@ -151,20 +213,34 @@ class HoleListJob : public HoleSink {
   void TakeInExtent(const WrittenNumbers& numbers, bool point);
   // Which of `kept` are concentric with a smaller one.
   std::vector<bool> Concentric(const std::vector<std::uint32_t>& kept) const;
-  // Leaves out of `kept` the holes concentric with a smaller one, told as not taken; how many.
-  std::uint64_t LeaveOutConcentric(std::vector<std::uint32_t>& kept);
+  // Leaves out of `kept` the holes at the places that `out` marks, told as not taken for `why`;
+  // how many.
+  std::uint64_t LeaveOut(std::vector<std::uint32_t>& kept, const std::vector<bool>& out,
+                         HoleFate why);
   // Writes the held holes that are no repeats: as a hole table, in the drill order or as they came;
   // `concentric` (of `kept`, or empty) says which are concentric with a smaller one, for a picture.
   void WriteHeld(const std::vector<std::uint32_t>& kept, const std::vector<bool>& concentric);
 
+  // A circle in the unit written, from the origin.
+  PlacedCircle Written(const PlacedCircle& circle) const;
+  // Finds the origin in the unit written, and the tolerance of the stock drills.
+  void StartOrigin(const std::optional<Ratio>& ratio);
+  void StartDrills();
+  // The tools of the holes `kept`: numbered, and fitted to the stock drills where asked.
+  Tools ToolsOf(const std::vector<std::uint32_t>& kept) const;
+  // Where holes that no stock drill fits are skipped, leaves them out of `kept`, told as not taken;
+  // how many. Else refuses them for a machine's file (NoDrillFits).
+  std::uint64_t LeaveOutUnfitted(std::vector<std::uint32_t>& kept);
+
   const HoleListOptions& holes_;
   unsigned threads_;
-  std::unique_ptr<HoleOutput> output_;
-  bool recorded_ = false;  // a picture is told of the rows: it shows the concentric holes  // the
-                           // CSV list or the hole table, perhaps recorded too
-  std::optional<Ratio> length_ratio_;  // from the drawing's unit to the one wanted
-  std::optional<HeldHoles> held_;
   DrillJobReport report_;
+  std::unique_ptr<HoleOutput> output_;  // perhaps recorded too
+  bool recorded_ = false;  // a picture is told of the rows: it shows the concentric holes
+  std::optional<Ratio> length_ratio_;  // from the drawing's unit to the one wanted
+  std::optional<Extent2> drawn_extent_;
+  double drill_tolerance_ = 0;  // in the unit written
+  std::optional<HeldHoles> held_;
 };
 
 }  // namespace velunor

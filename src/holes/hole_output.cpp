@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "holes/excellon_file.h"
+#include "holes/gcode_program.h"
 #include "holes/hole_list.h"
 
 namespace velunor {
@@ -17,7 +18,7 @@ class CsvHoleList : public HoleOutput {
   void Begin() override { csv_.WriteHeader(); }
   bool TakesHoles() const override { return true; }
   void Hole(const HoleLine& hole) override { csv_.Write(hole); }
-  void Tool(std::uint32_t, double, std::uint64_t) override {}
+  void Tool(const ToolLine&) override {}
   void NotTaken(double, double, double, HoleFate) override {}
   HoleCsvWriter* PlainCsv() override { return &csv_; }
 
@@ -29,18 +30,19 @@ class CsvHoleList : public HoleOutput {
 class HoleTable : public HoleOutput {
  public:
   HoleTable(ByteSink& sink, char separator, const HoleListOptions& holes)
-      : csv_(sink, separator, holes.columns, holes.encoding) {}
+      : csv_(sink, separator, holes.columns, holes.encoding), drills_(!holes.drills.empty()) {}
 
-  void Begin() override { csv_.WriteToolHeader(); }
+  void Begin() override { csv_.WriteToolHeader(drills_); }
   bool TakesHoles() const override { return false; }
   void Hole(const HoleLine&) override {}
-  void Tool(std::uint32_t tool, double diameter, std::uint64_t count) override {
-    csv_.WriteTool(tool, diameter, count);
+  void Tool(const ToolLine& tool) override {
+    csv_.WriteTool(tool.tool, tool.diameter, drills_ ? &tool.drill : nullptr, tool.holes);
   }
   void NotTaken(double, double, double, HoleFate) override {}
 
  private:
   HoleCsvWriter csv_;
+  bool drills_;  // a column of the stock drill beside the diameter
 };
 
 // An output with a picture's record beside it, told of the holes in order, on one thread (it has
@@ -57,14 +59,13 @@ class Recorded : public HoleOutput {
     rows_.Written(hole.x, hole.y, hole.d, hole.layer, hole.tool);
     if (hole.concentric) rows_.Concentric();
   }
-  void Tool(std::uint32_t tool, double diameter, std::uint64_t count) override {
-    output_->Tool(tool, diameter, count);
-  }
+  void Tool(const ToolLine& tool) override { output_->Tool(tool); }
   void NotTaken(double x, double y, double d, HoleFate why) override {
     output_->NotTaken(x, y, d, why);
     rows_.NotTaken(x, y, d, why);
   }
   void End() override { output_->End(); }
+  std::optional<double> ProgramMinutes() const override { return output_->ProgramMinutes(); }
 
  private:
   std::unique_ptr<HoleOutput> output_;
@@ -74,9 +75,10 @@ class Recorded : public HoleOutput {
 }  // namespace
 
 std::unique_ptr<HoleOutput> HoleOutputFor(const HoleListOptions& holes, ByteSink& sink,
-                                          char separator) {
+                                          char separator, const OutputContext& context) {
   if (holes.hole_table) return std::make_unique<HoleTable>(sink, separator, holes);
-  if (holes.excellon) return ExcellonFile(sink, holes);
+  if (holes.format == HoleFormat::kGcode) return GcodeProgram(sink, holes, context);
+  if (holes.format == HoleFormat::kExcellon) return ExcellonFile(sink, holes);
   return std::make_unique<CsvHoleList>(sink, separator, holes);
 }
 

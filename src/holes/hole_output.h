@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "csv/hole_csv_writer.h"
 #include "csv/hole_fate.h"
@@ -12,6 +14,23 @@
 namespace velunor {
 
 struct HoleListOptions;
+struct DrillJobReport;
+
+// A tool of a drill job: its number, the diameter most of its holes have, the stock drill that
+// drills them where one was fitted, and its count of holes.
+struct ToolLine {
+  std::uint32_t tool = 0;
+  double diameter = 0;
+  std::optional<double> drill;
+  std::uint64_t holes = 0;
+};
+
+// What an output may say of the job beyond its holes: the name of the drawing (no folder), and the
+// job's report as it stands when the first hole comes (the unit, the origin).
+struct OutputContext {
+  std::string source_name;
+  const DrillJobReport* report = nullptr;
+};
 
 // Where a hole list's job sends what it has made, in the order it is written: the holes (with
 // their tools), the tools, the shapes not taken. The CSV list and the hole table are its outputs,
@@ -26,22 +45,23 @@ class HoleOutput {
   virtual bool TakesHoles() const = 0;
   // A hole, with its tool (0: none), in the order it is written.
   virtual void Hole(const HoleLine& hole) = 0;
-  // A tool, its diameter and its count of holes, by ascending diameter; where tools are numbered,
-  // all of them before the first hole.
-  virtual void Tool(std::uint32_t tool, double diameter, std::uint64_t count) = 0;
+  // A tool, by ascending diameter; where tools are numbered, all of them before the first hole.
+  virtual void Tool(const ToolLine& tool) = 0;
   // A round shape of the drawing that the list does not take, and why.
   virtual void NotTaken(double x, double y, double d, HoleFate why) = 0;
   // Once, after everything else.
   virtual void End() {}
+  // For a machine's program, once it has ended: the minutes that its moves take.
+  virtual std::optional<double> ProgramMinutes() const { return std::nullopt; }
   // The CSV writer behind a plain CSV list, which may write its holes on two threads; nullptr for
   // any other output.
   virtual HoleCsvWriter* PlainCsv() { return nullptr; }
 };
 
-// The output that `holes` asks for, written to `sink`: the hole table, an Excellon drill file, or
-// the CSV list.
+// The output that `holes` asks for, written to `sink`: the hole table, a G-code program, an
+// Excellon drill file, or the CSV list.
 std::unique_ptr<HoleOutput> HoleOutputFor(const HoleListOptions& holes, ByteSink& sink,
-                                          char separator);
+                                          char separator, const OutputContext& context);
 
 // A tee: everything `output` is told, and the holes written and the shapes not taken told to
 // `rows` too, for a picture.

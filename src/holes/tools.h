@@ -2,14 +2,17 @@
 #define VELUNOR_HOLES_TOOLS_H_
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace velunor {
 
-// A drill: the diameter it drills, and how many holes.
+// A drill: the diameter it drills (the one most of its holes have), how many holes, and the stock
+// drill that drills them where one is fitted.
 struct Tool {
   double diameter = 0;
   std::uint64_t holes = 0;
+  std::optional<double> drill;
 };
 
 struct Tools {

@@ -242,7 +242,7 @@ TEST(DrillJob, WritesAnExcellonDrillFile) {
                           Entities(CircleAt("10", "0", "1.6") + CircleAt("-0.00005", "0", "0.8") +
                                    CircleAt("20", "0", "0.8") + CircleAt("2.00049", "0", "1.6"));
   HoleListOptions holes;
-  holes.excellon = true;
+  holes.format = HoleFormat::kExcellon;
   holes.drill_order = true;
   holes.unit = UnitNamed("mm");
   testing::TempDir dir;
