@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "cli/machine_options.h"
 #include "cli/option_sources.h"
@@ -338,73 +339,6 @@ std::vector<std::string> OptionNames() {
 
 namespace {
 
-// An option as given, with where it came from ("--job=drill", "FILE:3"; empty: the command line).
-struct GivenOption {
-  int code;
-  std::string value;
-  std::string where;
-};
-
-// getopt_long over `words` (the program's name first): their options in order, and where
-// `sources` is given the words that are none. With `where`, the words are a line of an options
-// file or a job: getopt_long says nothing, and the error names the line.
-Error ReadOptions(std::vector<std::string> words, std::vector<GivenOption>& options,
-                  std::vector<std::string>* sources, const std::string& where) {
-  // getopt_long reorders the vector it is given, and names the program by its first element.
-  const std::string last = words.back();
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const int argc = static_cast<int>(words.size());
-  optind = 0;  // a fresh start, also for a second call
-  opterr = where.empty() ? 1 : 0;
-  const std::string short_options =
-      where.empty() ? std::string(kShortOptions) : std::string(":") + kShortOptions;
-  for (int code; (code = ::getopt_long(argc, argv.data(), short_options.c_str(),
-                                       OptionTable().data(), nullptr)) != -1;) {
-    if (where.empty() && (code == '?' || code == ':')) return std::string();
-    if (code == '?' || code == ':') {
-      return Formatted(code == ':' ? Translated("%s: '%s' needs a value: write it as --NAME=VALUE")
-                                   : Translated("%s: '%s' is not an option"),
-                       where, EscapedText(last));
-    }
-    options.push_back({code, optarg != nullptr ? optarg : "", where});
-  }
-  if (sources != nullptr) {
-    sources->assign(argv.begin() + optind, argv.begin() + argc);
-  } else if (optind < argc) {
-    return Formatted(Translated("%s: '%s' is not an option"), where, EscapedText(last));
-  }
-  return std::nullopt;
-}
-
-// The options of `given` with each --job and --options-file replaced by the options it stands
-// for, to kDeepestOptionsFiles files deep.
-Error Expanded(const std::vector<GivenOption>& given, int depth, std::vector<GivenOption>& options,
-               CommandLine& command) {
-  for (const GivenOption& option : given) {
-    if (option.code != kJobOption && option.code != kOptionsFileOption) {
-      options.push_back(option);
-      continue;
-    }
-    if (depth >= kDeepestOptionsFiles) {
-      return Formatted(Translated("options files name one another more than %s deep"),
-                       kDeepestOptionsFiles);
-    }
-    std::vector<OptionLine> lines;
-    if (option.code == kJobOption) command.drill_job = true;
-    Error error = option.code == kJobOption ? OptionsOfJob(option.value, lines)
-                                            : OptionsOfFile(option.value, lines);
-    std::vector<GivenOption> inner;
-    for (const OptionLine& line : lines) {
-      if (!error) error = ReadOptions({"velunor-convert", line.text}, inner, nullptr, line.where);
-    }
-    if (!error) error = Expanded(inner, depth + 1, options, command);
-    if (error) return error;
-  }
-  return std::nullopt;
-}
-
 // An option as a line of an options file: "--name=value", or "--name".
 std::string LineOf(const GivenOption& option) {
   for (const struct option& row : OptionTable()) {
@@ -423,8 +357,11 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& argu
   std::vector<std::string> words{"velunor-convert"};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<GivenOption> given, options;
-  if (auto error = ReadOptions(words, given, &command.sources, "")) return error;
-  if (auto error = Expanded(given, 0, options, command)) return error;
+  std::vector<std::pair<std::string, bool>> shown;  // each option's line; whether a job's columns
+  const OptionGrammar grammar{OptionTable().data(), kShortOptions, kJobOption, kOptionsFileOption};
+  if (auto error = ReadOptions(grammar, words, given, &command.sources, "")) return error;
+  if (auto error = ExpandedOptions(grammar, given, 0, options)) return error;
+  for (const GivenOption& option : options) command.drill_job |= option.where == "--job=drill";
   for (const GivenOption& option : options) {
     // A job's columns are those of its CSV: a machine's file, which has none, takes the job too.
     const bool columns_before = command.columns_given;
@@ -432,8 +369,15 @@ std::optional<std::string> ParseCommandLine(const std::vector<std::string>& argu
       if (option.where.empty() || error->empty()) return error;
       return option.where + ": " + *error;
     }
-    if (option.where == "--job=drill") command.columns_given = columns_before;
-    command.shown_options.push_back(LineOf(option));
+    const bool job_columns = option.where == "--job=drill" && option.code == kColumnsOption;
+    if (job_columns) command.columns_given = columns_before;
+    if (option.code != kShowOptionsOption) shown.push_back({LineOf(option), job_columns});
+  }
+  // What is shown converts as the command line does: a machine's file takes no columns, and those
+  // of a job are none that were given.
+  const bool machine = command.request.holes && command.request.holes->format != HoleFormat::kCsv;
+  for (const auto& [line, job_columns] : shown) {
+    if (!(machine && job_columns)) command.shown_options.push_back(line);
   }
   const CommandLine::Action action = command.action;
   if (action != CommandLine::Action::kConvert && action != CommandLine::Action::kShowOptions) {

@@ -1,6 +1,8 @@
 #ifndef VELUNOR_CLI_OPTION_SOURCES_H_
 #define VELUNOR_CLI_OPTION_SOURCES_H_
 
+#include <getopt.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,36 @@ Error OptionsOfJob(std::string_view name, std::vector<OptionLine>& lines);
 // out. A usage error where it cannot be read, is more than 1 MiB, or a line is no option (it
 // does not begin with '-').
 Error OptionsOfFile(const std::string& path, std::vector<OptionLine>& lines);
+
+// An option as getopt_long gives it, with where it came from ("--job=drill", "FILE:3"; empty:
+// the command line).
+struct GivenOption {
+  int code;
+  std::string value;
+  std::string where;
+};
+
+// The options that getopt_long takes: its table (ended by a row of zeros), its short options, and
+// the codes of --job and --options-file.
+struct OptionGrammar {
+  const struct option* table;
+  const char* short_options;
+  int job;
+  int options_file;
+};
+
+// getopt_long over `words` (the program's name first): their options in order, and where
+// `sources` is given the words that are none. With `where`, the words are a line of an options
+// file or a job: getopt_long says nothing, and the error names the line, which must be one
+// option.
+Error ReadOptions(const OptionGrammar& grammar, std::vector<std::string> words,
+                  std::vector<GivenOption>& options, std::vector<std::string>* sources,
+                  const std::string& where);
+
+// The options of `given` with each --job and --options-file replaced by the options it stands
+// for, to kDeepestOptionsFiles files deep (`depth`: how deep `given` is).
+Error ExpandedOptions(const OptionGrammar& grammar, const std::vector<GivenOption>& given,
+                      int depth, std::vector<GivenOption>& options);
 
 }  // namespace velunor
 

@@ -135,8 +135,8 @@ class Program : public HoleOutput {
 
   std::string MachiningText() const {
     std::string text = "depth " + N(m_.depth) + ", feed " + N(m_.feed) + ", retract " +
-                       N(m_.retract) + (m_.retract_to_r ? " back to it, G99" : ", G98") +
-                       ", clearance " + N(m_.clearance);
+                       N(m_.retract) + ", clearance " + N(m_.clearance) +
+                       (m_.retract_to_r ? ", G99 back to the R plane" : ", G98 back to clearance");
     if (m_.peck) text += ", peck " + N(*m_.peck);
     if (m_.dwell) text += ", dwell " + N(*m_.dwell) + " s";
     if (m_.spindle) text += ", spindle " + Whole(*m_.spindle);

@@ -18,13 +18,14 @@ enum class ToolChange : std::uint8_t { kM6, kPause, kNone };
 // Z = 0.
 struct Machining {
   GcodeDialect dialect = GcodeDialect::kLinuxCnc;
-  double depth = 0;               // into the material: each hole's bottom at Z = -depth
-  double feed = 0;                // of the drilling moves, per minute
-  double retract = 0;             // the R plane, where drilling starts
-  double clearance = 0;           // the safe height of moves between holes and of tool changes
-  std::optional<double> peck;     // each peck's depth (G83); none: in one feed
-  std::optional<double> dwell;    // seconds at the bottom (G82); none: no dwell
-  std::optional<double> spindle;  // turns per minute, started with each tool; none: not started
+  double depth = 0;                  // into the material: each hole's bottom at Z = -depth
+  double feed = 0;                   // of the drilling moves, per minute
+  double retract = 0;                // the R plane, where drilling starts
+  double clearance = 0;              // the safe height of moves between holes and of tool changes
+  std::optional<double> peck = {};   // each peck's depth (G83); none: in one feed
+  std::optional<double> dwell = {};  // seconds at the bottom (G82); none: no dwell
+  std::optional<double> spindle =
+      {};  // turns per minute, started with each tool; none: not started
   ToolChange tool_change = ToolChange::kM6;
   bool retract_to_r = false;  // between the holes of a tool at the R plane (G99), not clearance
   double rapid = 0;           // the rapid rate, per minute: for the estimate of time only
