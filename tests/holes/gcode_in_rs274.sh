@@ -6,9 +6,11 @@
 # plane but back into a hole already drilled; no feed move leaves a hole's axis; tools change in
 # ascending order; the interpreter reports no error. A GRBL program holds no canned cycle. Skipped
 # where rs274 is missing (scripts/bootstrap installs linuxcnc-uspace).
-#   gcode_in_rs274.sh CONVERTER
+# The README's example program is one of them.
+#   gcode_in_rs274.sh CONVERTER README
 set -euo pipefail
-converter=$1
+converter=$(realpath "$1")
+readme=$2
 command -v rs274 >/dev/null || { echo "gcode_in_rs274: no rs274: skipped"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -106,4 +108,14 @@ for (t1, x1, y1), (t2, x2, y2) in zip(drilled, expected):
     assert t1 == t2 and abs(x1 - x2) < eps * 3 and abs(y1 - y2) < eps * 3, ((t1, x1, y1), (t2, x2, y2))
 PY
 done
-echo "gcode_in_rs274: ${#jobs[@]} programs read by rs274, every hole drilled once as the CSV has it"
+
+# The README's example, as it stands there, on the example plate.
+example=$(sed -n '/^velunor-convert --job=drill .*--format=gcode/,/[^\\]$/p' "$readme" | tr -d '\\\n')
+[ -n "$example" ] || fail "no G-code example in the README"
+mkdir "$work/examples"
+cp "$(dirname "$readme")/examples/plate.dxf" "$work/examples/"
+(cd "$work" && eval "\"$converter\" -q ${example#velunor-convert }") || fail "the README's example failed"
+(cd "$work" && timeout 60 rs274 -g examples/plate.ngc >example.moves 2>&1) || fail "rs274 did not read the README's example"
+[ "$(grep -c 'STRAIGHT_FEED(.*, -6.0000,' "$work/example.moves")" = 10 ] ||
+  fail "the README's example does not drill its 10 holes to 6 mm"
+echo "gcode_in_rs274: ${#jobs[@]} programs and the README's read by rs274, every hole drilled once as the CSV has it"

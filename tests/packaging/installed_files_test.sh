@@ -77,10 +77,12 @@ completed=$(cd "$root" && mkdir -p work/sub && touch work/a.dxf work/B.DXF work/
   complete_words velunor-convert --columns d,t
   complete_words velunor-convert --order ""
   complete_words velunor-convert --encoding utf
+  complete_words velunor-convert --gcode ""
+  complete_words velunor-convert --drills @work/a
   complete_words velunor-convert work/
 ')
 units="angstrom au cm dam dm ft gm hm in km ly m mi mil mm nm pc uin um us-ft us-in us-mi us-yd yd"
-[ "$completed" = "--world --units= $units x,layer d,tool drill file utf-8 utf-8-bom work/B.DXF work/a.dxf work/c.Dxf work/sub " ] ||
+[ "$completed" = "--world --unfitted= --units= $units x,layer d,tool drill file utf-8 utf-8-bom fanuc grbl linuxcnc @work/a.dxf work/B.DXF work/a.dxf work/c.Dxf work/sub " ] ||
   fail "bash completion gives: $completed"
 # The completion offers every option that the help describes, and no other.
 offered=$(cd "$root" && bash -c '
