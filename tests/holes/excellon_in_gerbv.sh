@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Excellon drill file of a drill job, read by a PCB viewer: gerbv writes it again, and its holes
 # and tools are those of the CSV of the same job, in its order, within the format's digits; and it
-# draws the file. Skipped where gerbv is missing (scripts/bootstrap installs it).
+# draws a dot at each hole. Skipped where gerbv is missing (scripts/bootstrap installs it).
 #   excellon_in_gerbv.sh CONVERTER
 set -euo pipefail
 converter=$1
@@ -26,6 +26,12 @@ pairs() { while [ $# -gt 0 ]; do printf '%s\r\n%s\r\n' "$1" "$2"; shift 2; done;
 timeout 60 gerbv -x drill -o "$work/back.drl" "$work/plate.drl" >/dev/null 2>&1 || fail "gerbv could not read it"
 timeout 60 gerbv -x png -o "$work/plate.png" "$work/plate.drl" >/dev/null 2>&1 || fail "gerbv could not draw it"
 [ -s "$work/plate.png" ] || fail "gerbv drew nothing"
+# A dot at each hole: as many bright blobs on the black board as holes (they lie well apart).
+if command -v convert >/dev/null; then
+  dots=$(convert "$work/plate.png" -colorspace gray -threshold 10% \
+    -define connected-components:verbose=true -connected-components 8 null: | grep -c 'gray(255)')
+  [ "$dots" = "$(grep -c '^X' "$work/plate.drl")" ] || fail "gerbv drew $dots dots"
+fi
 
 python3 - "$work/back.drl" "$work/plate.csv" <<'PY' || fail "the holes read back differ from the CSV"
 import re, sys
