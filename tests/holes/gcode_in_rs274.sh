@@ -29,6 +29,8 @@ plate() {  # plate INSUNITS
   done
   pairs 0 ENDSEC 0 EOF
 }
+# The interpreter's tool table: the tools a program may change to.
+for tool in $(seq 1 20); do echo "T$tool P$tool D0 Z0"; done >"$work/tools.tbl"
 plate 4 >"$work/mm.dxf"
 plate 1 >"$work/in.dxf"
 
@@ -64,7 +66,7 @@ for job in "${jobs[@]}"; do
   if [[ " ${options[*]} " == *" --gcode=grbl "* ]] && grep -Eq '\bG8[1-9]\b' "$work/$name.ngc"; then
     fail "$job: a GRBL program with a canned cycle"
   fi
-  (cd "$work" && timeout 60 rs274 -g "$name.ngc" >"$name.moves" 2>&1) ||
+  (cd "$work" && timeout 60 rs274 -t tools.tbl -g "$name.ngc" >"$name.moves" 2>&1) ||
     fail "$job: rs274 did not read it: $(grep -iv '^ *[0-9]* N' "$work/$name.moves" | head -3)"
   python3 - "$work/$name.moves" "$work/$name.csv" "$depth" "$retract" "$clearance" \
     <<'PY' || fail "$job: the moves do not drill the CSV's holes"
@@ -115,7 +117,7 @@ example=$(sed -n '/^velunor-convert --job=drill .*--format=gcode/,/[^\\]$/p' "$r
 mkdir "$work/examples"
 cp "$(dirname "$readme")/examples/plate.dxf" "$work/examples/"
 (cd "$work" && eval "\"$converter\" -q ${example#velunor-convert }") || fail "the README's example failed"
-(cd "$work" && timeout 60 rs274 -g examples/plate.ngc >example.moves 2>&1) || fail "rs274 did not read the README's example"
+(cd "$work" && timeout 60 rs274 -t tools.tbl -g examples/plate.ngc >example.moves 2>&1) || fail "rs274 did not read the README's example"
 [ "$(grep -c 'STRAIGHT_FEED(.*, -6.0000,' "$work/example.moves")" = 10 ] ||
   fail "the README's example does not drill its 10 holes to 6 mm"
 echo "gcode_in_rs274: ${#jobs[@]} programs and the README's read by rs274, every hole drilled once as the CSV has it"
