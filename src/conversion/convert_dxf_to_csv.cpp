@@ -113,9 +113,11 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
     CsvTextEncoder encoder(request.encoding());
     header = HeaderLine(format ? format->columns : CircleColumns(), encoder);
   }
-  // A preview's record of the rows is told of them in order, on one thread.
+  // A preview's record of the rows is told of them in order: the parts of a scan by sections keep
+  // their rows for their turn where it is there, while the window's scan, which writes the bytes
+  // of its parts, goes on one thread.
   Split split = request.split;
-  split.threads = rows == nullptr ? request.Threads() : 1;
+  split.threads = rows == nullptr || scan != RowScan::kWindowCircles ? request.Threads() : 1;
   Conversion result;
   if (scan == RowScan::kHoleList) {
     HoleListJob holes(sink, separator, *request.holes, split.threads, NamePart(reader.name()));

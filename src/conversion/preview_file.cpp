@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #include "conversion/convert_dxf_to_csv.h"
 #include "drawing/omissions.h"
@@ -45,6 +46,27 @@ void InFrameOfHoles(Outline& outline, const DrillJobReport& job) {
   }
 }
 
+// The unit, as the report says it: the drawing's (stated, assumed or given), and the one it was
+// converted to.
+std::optional<std::string> UnitLine(const ConversionRequest& request, const Conversion& result) {
+  const auto& say = request.translate;
+  const DrillJobReport& job = result.drill_job;
+  if (!job.unit || !request.holes) return std::nullopt;
+  const HoleListOptions& holes = *request.holes;
+  const LengthUnit& drawing_unit = job.drawing_unit.value_or(*job.unit);
+  std::string drawing = say(Message(drawing_unit.name));
+  if (holes.drawing_unit) {
+    drawing = say(Message(Translatable("%s (given)"), drawing));
+  } else if (holes.assumed_unit && result.insunits == 0) {
+    drawing = say(Message(Translatable("%s (assumed)"), drawing));
+  }
+  if (drawing_unit.insunits == job.unit->insunits) {
+    return say(Message(Translatable("unit: %s"), drawing));
+  }
+  return say(Message(Translatable("unit: %s converted to %s"), drawing,
+                     say(Message(job.unit->name))));
+}
+
 // The legend's lines: the file, the holes, the unit, what was left out, and how to read it.
 // `unmarked`: the holes and shapes that the picture does not mark, past its limits.
 std::vector<std::string> LegendOf(const std::string& name, const ConversionRequest& request,
@@ -59,10 +81,7 @@ std::vector<std::string> LegendOf(const std::string& name, const ConversionReque
     legend.push_back(say(Message(Translatable("%s of them on layers that are off or frozen"),
                                  result.drill_job.hidden)));
   }
-  if (result.drill_job.unit) {
-    legend.push_back(
-        say(Message(Translatable("unit: %s"), say(Message(result.drill_job.unit->name)))));
-  }
+  if (const std::optional<std::string> unit = UnitLine(request, result)) legend.push_back(*unit);
   for (const HoleFateDescription& kind : kReportedFates) {
     const std::uint64_t count = result.omitted[kind.fate];
     if (count > 0) legend.push_back(say(Message(kind.report, count)));
@@ -124,6 +143,10 @@ void PictureRecorder::Concentric() {
   if (!holes_.empty() && holes_.back().row == rows_) holes_.back().concentric = true;
 }
 
+void PictureRecorder::Hidden() {
+  if (!holes_.empty() && holes_.back().row == rows_) holes_.back().hidden = true;
+}
+
 void PictureRecorder::NotTaken(double x, double y, double d, HoleFate why) {
   if (holes_.size() + left_out_.size() >= kMostMarkedHoles) {
     ++unmarked_;
@@ -161,6 +184,11 @@ void WritePreview(const DxfTextReader& reader, const ConversionRequest& request,
     unmarked = SaturatingAdd(unmarked, in_blocks > marked ? in_blocks - marked : 0);
   }
   picture.drill_path = request.holes && request.holes->drill_order;
+  picture.translate = request.translate;
+  const DrillJobReport& job = result.drill_job;
+  if (job.unit) picture.unit = std::string(job.unit->option);
+  picture.drawing_origin_x = -job.origin.x;
+  picture.drawing_origin_y = -job.origin.y;
   picture.separator = request.separator;
   picture.legend =
       LegendOf(NamePart(reader.name()), request, result, !picture.left_out.empty(), unmarked);

@@ -17,13 +17,14 @@ namespace velunor {
 struct Conversion;
 
 // The most holes a preview marks: past them, the legend says how many more there are.
-inline constexpr std::uint64_t kMostMarkedHoles = 10'000'000;
+inline constexpr std::uint64_t kMostMarkedHoles = 1'000'000;
 
 // What a conversion wrote and left out, recorded for its preview as the writers tell it.
 class PictureRecorder : public WrittenRows {
  public:
   void Written(double x, double y, double d, std::string_view layer, std::uint32_t tool) override;
   void Concentric() override;
+  void Hidden() override;
   void NotTaken(double x, double y, double d, HoleFate why) override;
 
   std::vector<PreviewHole>& holes() { return holes_; }

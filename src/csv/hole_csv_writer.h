@@ -44,6 +44,7 @@ struct HoleLine {
   std::string_view handle;
   std::uint32_t tool = 0;
   bool concentric = false;  // with a smaller hole, for a picture (the line does not say it)
+  bool hidden = false;      // on a layer that is off or frozen, for a picture too
 };
 
 // The header line of `columns` (their names in double quotes, then CR LF), in the encoding of

@@ -18,6 +18,8 @@ class WrittenRows {
                        std::uint32_t tool) = 0;
   // The row told last is a hole concentric with a smaller one.
   virtual void Concentric() {}
+  // The row told last is a hole on a layer that is off or frozen.
+  virtual void Hidden() {}
   // `why`: the fate of a shape not taken, one that a picture marks.
   virtual void NotTaken(double x, double y, double d, HoleFate why) = 0;
 };

@@ -177,7 +177,8 @@ HoleFate HoleListJob::Write(const FoundHole& hole) {
     held_->Add(*numbers, hole);
   } else {
     const WrittenNumbers& n = *numbers;
-    output_->Hole({n.x, n.y, n.z, n.r, n.d, hole.shape, hole.layer, hole.handle, 0});
+    output_->Hole({n.x, n.y, n.z, n.r, n.d, hole.shape, hole.layer, hole.handle, 0, false,
+                   hole.hidden});
     report_.hidden += hole.hidden;
   }
   return HoleFate::kWritten;
@@ -340,6 +341,7 @@ void HoleListJob::WriteHeld(const std::vector<std::uint32_t>& kept,
   for (const std::uint32_t at : order) {
     HoleLine line = held_->Line(kept[at], numbered ? tools.of[at] : 0);
     line.concentric = !concentric.empty() && concentric[at];
+    line.hidden = held_->hidden(kept[at]);
     output_->Hole(line);
   }
 }

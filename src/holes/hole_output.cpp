@@ -58,6 +58,7 @@ class Recorded : public HoleOutput {
     output_->Hole(hole);
     rows_.Written(hole.x, hole.y, hole.d, hole.layer, hole.tool);
     if (hole.concentric) rows_.Concentric();
+    if (hole.hidden) rows_.Hidden();
   }
   void Tool(const ToolLine& tool) override { output_->Tool(tool); }
   void NotTaken(double x, double y, double d, HoleFate why) override {

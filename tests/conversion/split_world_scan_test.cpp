@@ -130,6 +130,7 @@ std::string PlacedDrawing(int repeat, const std::string& extra = "") {
 
 struct Converted {
   std::string csv;
+  std::string svg;  // the preview, where one was asked for
   std::string error;
   Conversion result;
 };
@@ -143,6 +144,7 @@ Converted ConvertSplit(ConversionRequest request, unsigned threads, std::int64_t
     converted.error = error.what();
   }
   converted.csv = testing::ReadFile(request.destination);
+  if (!request.preview.empty()) converted.svg = testing::ReadFile(request.preview);
   return converted;
 }
 
@@ -188,6 +190,20 @@ TEST(SplitScan, PlacesAndListsWhatOneThreadDoes) {
          r.holes->drill_order = true;
          r.holes->columns = {Column::kTool, Column::kX, Column::kY, Column::kDiameter};
        }},
+      // A preview is told of the rows in order, whatever the threads.
+      {"--world with a preview",
+       [&dir](ConversionRequest& r) {
+         r.scan = CircleScan::kWorld;
+         r.preview = dir.File("d.svg");
+       }},
+      {"a hole list with a preview",
+       [&dir](ConversionRequest& r) {
+         r.scan = CircleScan::kWorld;
+         r.holes.emplace();
+         r.holes->shapes = true;
+         r.holes->layers = LayerPatterns("holes");
+         r.preview = dir.File("d.svg");
+       }},
   };
   const struct {
     const char* name;
@@ -211,6 +227,7 @@ TEST(SplitScan, PlacesAndListsWhatOneThreadDoes) {
             std::string(drawing.name) + ", " + asked.name + ", part " + std::to_string(part);
         const Converted split = ConvertSplit(request, 2, part);
         EXPECT_EQ(split.csv, one.csv) << what;
+        EXPECT_EQ(split.svg, one.svg) << what;
         EXPECT_EQ(split.error, one.error) << what;
         EXPECT_EQ(split.result.circles, one.result.circles) << what;
         EXPECT_TRUE(split.result.omitted == one.result.omitted) << what;
