@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Opens a preview in a real browser (headless Chromium) and checks its pixels: each hole's centre in
 # its tool's colour, as the SVG says, and the outline grey; a picture that the browser cannot draw,
-# or draws wrong, fails.
+# or draws wrong, fails. Then preview_in_a_browser.mjs drives the browser over more previews
+# (framing, units, rings, labels, zoom and pan, colours) through puppeteer-core, which
+# scripts/bootstrap installs beside it; skipped where it is missing.
 # Usage: preview_in_a_browser.sh VELUNOR_CONVERT
 set -euo pipefail
 converter=$1
@@ -58,3 +60,7 @@ for dy in -1 0 1; do
 done
 [ -n "$grey" ] || fail "no grey outline at ($x, $y)"
 echo "preview_in_a_browser: 3 holes in their tools' colours and a grey outline, as Chromium draws them"
+
+here=$(dirname "$0")
+[ -d "$here/node_modules/puppeteer-core" ] || { echo "preview_in_a_browser: no puppeteer-core: skipped"; exit 77; }
+HOME=$work node "$here/preview_in_a_browser.mjs" "$(realpath "$converter")" "$work"
