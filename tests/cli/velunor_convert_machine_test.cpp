@@ -75,6 +75,15 @@ TEST(VelunorConvert, WritesEveryCoordinateFromTheOrigin) {
         RunConverter(dir, {"-q", "--units=mm", "--columns=x,y", c.origin, "-o", "-", "plate.dxf"});
     EXPECT_EQ(run.out.substr(run.out.find("\r\n") + 2), c.csv) << c.origin << run.err;
   }
+  // A drawing longer than what the conversion reads ahead, its extents read first.
+  std::string holes;
+  for (int i = 0; i <= 20'000; ++i) holes += testing::Circle(std::to_string(i), "7", "0", "0.5");
+  WriteFile(dir.File("long.dxf"),
+            testing::Header("AC1015", "ANSI_1252", "4") + testing::Entities(holes));
+  const Outcome run = RunConverter(
+      dir, {"-q", "--units=mm", "--columns=x", "--origin=center", "-o", "-", "long.dxf"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(run.out.ends_with("\r\n10000\r\n")) << run.err;
 }
 
 // The picture of holes written in another unit from another origin is the picture of the drawing:
