@@ -113,11 +113,10 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
     CsvTextEncoder encoder(request.encoding());
     header = HeaderLine(format ? format->columns : CircleColumns(), encoder);
   }
-  // A preview's record of the rows is told of them in order: the parts of a scan by sections keep
-  // their rows for their turn where it is there, while the window's scan, which writes the bytes
-  // of its parts, goes on one thread.
+  // A preview's record of the rows is told of them in order: the parts keep their rows for their
+  // turn.
   Split split = request.split;
-  split.threads = rows == nullptr || scan != RowScan::kWindowCircles ? request.Threads() : 1;
+  split.threads = request.Threads();
   Conversion result;
   if (scan == RowScan::kHoleList) {
     HoleListJob holes(sink, separator, *request.holes, split.threads, NamePart(reader.name()));
@@ -137,7 +136,7 @@ Conversion WriteCsvToDescriptor(DxfTextReader& reader, int fd, const std::string
     const bool count = request.counts_block_circles;
     const FlatCircles flat =
         split.Pays(reader, size)
-            ? SplitScan::Write(reader, sink, separator, header, split, circle_format, count)
+            ? SplitScan::Write(reader, sink, separator, header, split, circle_format, count, rows)
             : WriteCirclesAsCsv(reader, sink, separator, header, rows, circle_format, count);
     result = {flat.circles, {}, flat.findings.found_entities, std::nullopt, {}};
     if (count && flat.findings.references) {

@@ -6,6 +6,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "csv/csv_writer.h"
 #include "reader/parts_in_turn.h"
@@ -26,7 +27,7 @@ struct Joined {
 class FlatPart {
  public:
   FlatPart(const DxfTextReader& whole, ByteSink& sink, char separator, const CircleFormat* format,
-           bool references_wanted, Joined& joined, std::size_t most_kept_bytes)
+           bool references_wanted, Joined& joined, std::size_t most_kept_bytes, WrittenRows* rows)
       : whole_(whole),
         sink_(sink),
         separator_(separator),
@@ -34,10 +35,12 @@ class FlatPart {
         references_wanted_(references_wanted),
         joined_(joined),
         reader_(whole.buffer_size()),
-        csv_(most_kept_bytes) {}
+        csv_(most_kept_bytes),
+        rows_(rows) {}
 
   void Scan(std::int64_t from, bool /*known*/, const FilePart& part) {
     csv_.Clear();
+    kept_circles_.clear();
     kept_too_much_ = false;
     if (from < 0) {
       stretch_ = {};
@@ -47,7 +50,7 @@ class FlatPart {
       return;
     }
     try {
-      ScanInto(csv_, from, part);
+      ScanInto(csv_, from, part, true);
     } catch (const KeptTooMuch&) {
       kept_too_much_ = true;
     }
@@ -58,9 +61,11 @@ class FlatPart {
       // A failure before the part's first pair of code 0 may come of a wrong guess of its start.
       if (stretch_.first != at || kept_too_much_) {
         csv_.Clear();
-        ScanInto(sink_, at, part);
+        kept_circles_.clear();
+        ScanInto(sink_, at, part, false);
       } else {
         sink_.Write(csv_.text);
+        TellKeptRows();
       }
     } catch (...) {
       joined_.failure = std::current_exception();
@@ -78,23 +83,52 @@ class FlatPart {
 
  private:
   // Scans the part from `from`, its lines to `lines`; a failure, to read or to write, is kept
-  // after the lines before it.
-  void ScanInto(ByteSink& lines, std::int64_t from, const FilePart& part) {
+  // after the lines before it. The rows, where they are told, are kept with the lines where
+  // `ahead`, else told as they are written (in the part's turn).
+  void ScanInto(ByteSink& lines, std::int64_t from, const FilePart& part, bool ahead) {
     stretch_ = {};
     circles_ = 0;
     references_.Clear();
     failure_ = nullptr;
     CsvWriter csv(lines, separator_, kCsvHeader, format_);
+    RowsOfPart out(csv, rows_, ahead ? &kept_circles_ : nullptr);
     try {
       reader_.OpenPart(whole_, from, part.end);
       ScanEntities(
           reader_, part.end, references_wanted_ ? &references_ : nullptr,
-          [&](GroupPair& pair) { circles_ += WriteCircleOf(reader_, pair, csv); }, stretch_);
+          [&](GroupPair& pair) { circles_ += WriteCircleOf(reader_, pair, out); }, stretch_);
     } catch (const KeptTooMuch&) {
       throw;
     } catch (...) {
       failure_ = std::current_exception();
     }
+  }
+
+  // The circles a part writes: to its lines, and where rows are told, kept for its turn or told.
+  class RowsOfPart final : public CircleOutput {
+   public:
+    RowsOfPart(CsvWriter& csv, WrittenRows* rows, std::vector<PlacedCircle>* kept)
+        : csv_(csv), rows_(rows), kept_(kept) {}
+    void Write(const PlacedCircle& circle) override {
+      csv_.WriteCircle(circle);
+      if (rows_ == nullptr) return;
+      if (kept_ != nullptr) {
+        kept_->push_back(circle);
+      } else {
+        TellRow(csv_, circle, *rows_);
+      }
+    }
+
+   private:
+    CsvWriter& csv_;
+    WrittenRows* rows_;
+    std::vector<PlacedCircle>* kept_;
+  };
+
+  void TellKeptRows() {
+    if (rows_ == nullptr) return;
+    CsvWriter csv(sink_, separator_, kCsvHeader, format_);  // for its format alone
+    for (const PlacedCircle& circle : kept_circles_) TellRow(csv, circle, *rows_);
   }
 
   const DxfTextReader& whole_;
@@ -108,6 +142,8 @@ class FlatPart {
   std::uint64_t circles_ = 0;
   ReferenceCopies references_;
   KeptBytes csv_;
+  WrittenRows* rows_;
+  std::vector<PlacedCircle> kept_circles_;  // with the lines in csv_, where rows are told
   bool kept_too_much_ = false;
   std::exception_ptr failure_;  // after the lines in csv_
 };
@@ -116,7 +152,7 @@ class FlatPart {
 
 FlatCircles SplitScan::Write(DxfTextReader& reader, ByteSink& sink, char separator,
                              std::string_view header, const Split& split,
-                             const CircleFormat* format, bool count_references) {
+                             const CircleFormat* format, bool count_references, WrittenRows* rows) {
   CsvWriter(sink, separator, header).WriteHeader();
   FlatCircles flat;
   flat.findings = SearchForEntities(reader);
@@ -128,7 +164,7 @@ FlatCircles SplitScan::Write(DxfTextReader& reader, ByteSink& sink, char separat
   parts.Run(split.threads, [&](std::size_t most_kept_bytes) {
     return std::make_unique<FlatPart>(reader, sink, separator, format,
                                       count_references && flat.findings.circles_before, joined,
-                                      most_kept_bytes);
+                                      most_kept_bytes, rows);
   });
   if (joined.failure) std::rethrow_exception(joined.failure);
   flat.circles = joined.circles;

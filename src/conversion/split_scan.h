@@ -31,10 +31,12 @@ namespace velunor {
 // - a thread holds at most one part's lines: memory stays flat whatever the file's size.
 class SplitScan {
  public:
-  // Gives what WriteCirclesAsCsv gives, byte for byte, on `split.threads` threads (at least one).
+  // Gives what WriteCirclesAsCsv gives, byte for byte, on `split.threads` threads (at least one),
+  // `rows` (where given) told of each line in file order, as the part whose turn it is takes it.
   static FlatCircles Write(DxfTextReader& reader, ByteSink& sink, char separator,
                            std::string_view header, const Split& split,
-                           const CircleFormat* format = nullptr, bool count_references = false);
+                           const CircleFormat* format = nullptr, bool count_references = false,
+                           WrittenRows* rows = nullptr);
 };
 
 }  // namespace velunor

@@ -54,11 +54,15 @@ void CsvWriter::WriteFormatted(const PlacedCircle& circle) {
   sink_.Write(line);
 }
 
+void TellRow(const CsvWriter& csv, const PlacedCircle& circle, WrittenRows& rows) {
+  const CircleFormat* format = csv.format();
+  rows.Written(AsFormatted(circle.x, format), AsFormatted(circle.y, format),
+               AsFormatted(2 * circle.r, format), {}, 0);
+}
+
 void RecordedCircles::Write(const PlacedCircle& circle) {
   csv_.WriteCircle(circle);
-  const CircleFormat* format = csv_.format();
-  rows_.Written(AsFormatted(circle.x, format), AsFormatted(circle.y, format),
-                AsFormatted(2 * circle.r, format), {}, 0);
+  TellRow(csv_, circle, rows_);
 }
 
 }  // namespace velunor

@@ -90,6 +90,9 @@ class CsvWriter final : public CircleOutput {
 
 // The circles written to `csv`, each told to `rows` too, as the line writes it: a picture's record
 // beside the CSV.
+// Tells `rows` of a circle that `csv` writes, as it writes it.
+void TellRow(const CsvWriter& csv, const PlacedCircle& circle, WrittenRows& rows);
+
 class RecordedCircles final : public CircleOutput {
  public:
   RecordedCircles(CsvWriter& csv, WrittenRows& rows) : csv_(csv), rows_(rows) {}

@@ -191,6 +191,8 @@ TEST(SplitScan, PlacesAndListsWhatOneThreadDoes) {
          r.holes->columns = {Column::kTool, Column::kX, Column::kY, Column::kDiameter};
        }},
       // A preview is told of the rows in order, whatever the threads.
+      {"the window's circles with a preview",
+       [&dir](ConversionRequest& r) { r.preview = dir.File("d.svg"); }},
       {"--world with a preview",
        [&dir](ConversionRequest& r) {
          r.scan = CircleScan::kWorld;
