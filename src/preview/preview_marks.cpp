@@ -73,10 +73,11 @@ void WriteRings(const PreviewPicture& picture, const PageMap& page, ByteSink& si
 }
 
 // The centre marks: for each tool (and hollow ones for hidden holes) one path of dots, each a
-// subpath of no length that its round caps draw as a dot of the stroke's width, whatever the zoom.
+// subpath of no length that its round caps draw as a dot of the stroke's width, whatever the zoom;
+// the largest tool's first, so that a smaller hole's dot lies on that of a ring around it.
 MarksDrawn WriteCentres(const PreviewPicture& picture, const PageMap& page, ByteSink& sink) {
   MarksDrawn drawn;
-  std::map<std::pair<std::uint32_t, bool>, std::string> dots;  // by tool and hidden
+  std::map<std::pair<std::uint32_t, bool>, std::string, std::greater<>> dots;  // tool, hidden
   for (const PreviewHole& h : picture.holes) {
     std::string& d = dots[{h.tool, h.hidden}];
     d += "M" + PageNumber(page.X(h.x)) + " " + PageNumber(page.Y(h.y)) + "h0";
@@ -120,7 +121,9 @@ class LabelPlaces {
 
  private:
   static int Cell(double at) { return static_cast<int>(std::floor(at / 32)); }
-  static long long Key(int x, int y) { return (static_cast<long long>(x) << 32) ^ (y & 0xFFFFFFFF); }
+  static long long Key(int x, int y) {
+    return (static_cast<long long>(x) << 32) ^ (y & 0xFFFFFFFF);
+  }
   std::unordered_map<long long, std::vector<Box>> cells_;
 };
 
@@ -135,8 +138,8 @@ void WriteLabels(const PreviewPicture& picture, const PageMap& page, MarksDrawn&
     const std::string text = std::to_string(h.row);
     const double x = page.X(h.x) + r + 1, y = page.Y(h.y) - r - 1;
     const LabelPlaces::Box box{x, y - kHeight, x + kDigit * static_cast<double>(text.size()), y};
-    const bool in_view = box.left >= kViewLeft && box.right <= kViewRight &&
-                         box.top >= kViewTop && box.bottom <= kViewBottom;
+    const bool in_view = box.left >= kViewLeft && box.right <= kViewRight && box.top >= kViewTop &&
+                         box.bottom <= kViewBottom;
     if (i >= kMostDetailedHoles || !in_view || !places.Free(box)) {
       ++drawn.labels_left_out;
       continue;
@@ -150,12 +153,13 @@ void WriteLabels(const PreviewPicture& picture, const PageMap& page, MarksDrawn&
 
 // A mark of an origin at `x`, `y` (in the coordinates written), named `name`: a cross where it
 // lies in view, else an arrow at the edge of the view that points to it. The script moves it.
-void WriteOrigin(double x, double y, const std::string& name, const PageMap& page,
-                 ByteSink& sink) {
+void WriteOrigin(double x, double y, const std::string& name, const PageMap& page, ByteSink& sink) {
   const double px = page.X(x), py = page.Y(y);
-  const double cx = std::clamp(px, kViewLeft + 8, kViewRight - 8);
-  const double cy = std::clamp(py, kViewTop + 8, kViewBottom - 8);
+  const double cx = std::clamp(px, kViewLeft + 10, kViewRight - 10);
+  const double cy = std::clamp(py, kViewTop + 10, kViewBottom - 10);
   const bool inside = cx == px && cy == py;
+  // The name on the side of the mark toward the middle of the view, so that it stays in view.
+  const bool right = cx > (kViewLeft + kViewRight) / 2, top = cy < (kViewTop + kViewBottom) / 2;
   const double degrees = std::atan2(py - cy, px - cx) * 180 / 3.14159265358979323846;
   sink.Write("<g class=\"origin\" data-x=\"" + PageNumber(px) + "\" data-y=\"" + PageNumber(py) +
              "\" transform=\"translate(" + PageNumber(cx) + " " + PageNumber(cy) +
@@ -163,7 +167,9 @@ void WriteOrigin(double x, double y, const std::string& name, const PageMap& pag
              (inside ? "" : " visibility=\"hidden\"") +
              "/>\n<path class=\"arrow\" d=\"M8 0L-4 -5L-4 5Z\" transform=\"rotate(" +
              PageNumber(degrees) + ")\"" + (inside ? " visibility=\"hidden\"" : "") +
-             "/>\n<text x=\"6\" y=\"-6\">" + XmlText(name) + "</text>\n</g>\n");
+             "/>\n<text x=\"" + (right ? "-10" : "10") + "\" y=\"" + (top ? "16" : "-8") +
+             "\" text-anchor=\"" + (right ? "end" : "start") + "\">" + XmlText(name) +
+             "</text>\n</g>\n");
 }
 
 }  // namespace

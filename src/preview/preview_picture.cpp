@@ -14,6 +14,10 @@ namespace velunor {
 namespace {
 
 constexpr std::size_t kSegmentsPerPath = 10'000;
+// Past this many points the outline is simplified: a point within half a pixel of the one before
+// it in its stroke (at the fitted view) is left out, but for a stroke's last.
+constexpr std::size_t kOutlinePointBudget = 400'000;
+constexpr double kSimplifiedPixels = 0.5;
 
 // Okabe and Ito's palette without its black, which is the outline's neighbour, then Kelly's
 // colours of greatest contrast without white, black and grey: 24 that are told apart, the first
@@ -25,7 +29,10 @@ constexpr const char* kPalette[] = {
     "#2B3D26", "#A1CAF1", "#B3446C", "#DCD300", "#C2B280", "#E25822", "#0067A5", "#F6A600"};
 constexpr const char* kDashes[] = {"", "6 2", "2 2", "6 2 2 2"};
 
-void WriteOutline(const Outline& outline, const PageMap& page, ByteSink& sink) {
+// Writes the outline; returns how many of its points it left out to simplify it.
+std::uint64_t WriteOutline(const Outline& outline, const PageMap& page, ByteSink& sink) {
+  const bool simplify = outline.points.size() > kOutlinePointBudget;
+  std::uint64_t left_out = 0;
   std::string path;
   std::size_t segments = 0;
   const auto flush = [&] {
@@ -36,12 +43,20 @@ void WriteOutline(const Outline& outline, const PageMap& page, ByteSink& sink) {
   };
   std::uint32_t start = 0;
   for (const std::uint32_t end : outline.ends) {
+    double last_x = 0, last_y = 0;
     for (std::uint32_t i = start; i < end; ++i) {
       const OutlinePoint& p = outline.points[i];
+      const double x = page.X(p.x), y = page.Y(p.y);
+      if (simplify && i != start && i + 1 != end &&
+          std::hypot(x - last_x, y - last_y) < kSimplifiedPixels) {
+        ++left_out;
+        continue;
+      }
+      last_x = x, last_y = y;
       path += i == start ? 'M' : 'L';
-      path += PageNumber(page.X(p.x));
+      path += PageNumber(x);
       path += ' ';
-      path += PageNumber(page.Y(p.y));
+      path += PageNumber(y);
     }
     segments += end - start;
     start = end;
@@ -56,6 +71,7 @@ void WriteOutline(const Outline& outline, const PageMap& page, ByteSink& sink) {
                PageNumber(size) + "\" transform=\"rotate(" + PageNumber(-text.degrees) + " " + x +
                " " + y + ")\">" + XmlText(text.text) + "</text>\n");
   }
+  return left_out;
 }
 
 // A legend's line cut into lines that fit `width` pixels at 12 pixels a letter's height: 6.2
@@ -95,31 +111,41 @@ std::string SizeText(double length, const std::string& unit) {
 
 // The legend's own lines: the part's size, what the marks mean, what they leave out.
 std::vector<std::string> PictureLines(const PreviewPicture& picture, const DrawnBox& box,
-                                      const MarksDrawn& drawn) {
+                                      const MarksDrawn& drawn, std::uint64_t simplified) {
   const auto& say = picture.translate;
   std::vector<std::string> lines;
   if (!box.empty) {
-    lines.push_back(say(Message(Translatable("part: %s x %s"),
-                                SizeText(box.high_x - box.low_x, picture.unit),
-                                SizeText(box.high_y - box.low_y, picture.unit))));
+    lines.push_back(
+        say(Message(Translatable("part: %s x %s"), SizeText(box.high_x - box.low_x, picture.unit),
+                    SizeText(box.high_y - box.low_y, picture.unit))));
   }
   if (!picture.holes.empty()) {
-    lines.push_back(say(Message(Translatable("each hole a ring at its size, a dot at its centre"))));
+    lines.push_back(
+        say(Message(Translatable("each hole a ring at its size, a dot at its centre"))));
   }
   if (drawn.hidden > 0) {
-    lines.push_back(say(Message(TranslatablePlural(
-        "hollow: %s hole on a layer that is off or frozen",
-        "hollow: %s holes on layers that are off or frozen"), drawn.hidden)));
+    lines.push_back(
+        say(Message(TranslatablePlural("hollow: %s hole on a layer that is off or frozen",
+                                       "hollow: %s holes on layers that are off or frozen"),
+                    drawn.hidden)));
   }
   if (drawn.labels_left_out > 0) {
-    lines.push_back(say(Message(TranslatablePlural(
-        "%s row number left out where holes are dense (a ring's tooltip gives it)",
-        "%s row numbers left out where holes are dense (a ring's tooltip gives them)"),
-        drawn.labels_left_out)));
+    lines.push_back(say(
+        Message(TranslatablePlural(
+                    "%s row number left out where holes are dense (a ring's tooltip gives it)",
+                    "%s row numbers left out where holes are dense (a ring's tooltip gives them)"),
+                drawn.labels_left_out)));
   }
   if (picture.holes.size() > kMostDetailedHoles) {
     lines.push_back(say(Message(Translatable("past the first %s holes, a dot alone marks each"),
                                 kMostDetailedHoles)));
+  }
+  if (simplified > 0) {
+    lines.push_back(say(Message(
+        TranslatablePlural(
+            "the outline simplified: %s point within half a pixel of the one before left out",
+            "the outline simplified: %s points within half a pixel of the one before left out"),
+        simplified)));
   }
   lines.push_back(say(Message(Translatable("wheel: zoom; drag: pan; 0: fit"))));
   return lines;
@@ -157,7 +183,7 @@ void WriteLegend(const PreviewPicture& picture, const std::vector<std::string>& 
   sink.Write("</g>\n");
 }
 
-// A bar of a round length under the drawing, and the fit control above it.
+// A bar of a round length under the drawing, and the fit control beside it.
 void WriteControls(const PreviewPicture& picture, const PageMap& page, ByteSink& sink) {
   constexpr double kMostBar = 160;
   const double length = ScaleBarLength(page.scale(), kMostBar);
@@ -170,8 +196,8 @@ void WriteControls(const PreviewPicture& picture, const PageMap& page, ByteSink&
              PageNumber(kViewBottom + 18) + ")\">\n<path d=\"M0 0V-4V0H" +
              PageNumber(length * page.scale()) + "V-4\"/>\n<text x=\"0\" y=\"12\">" +
              XmlText(label) + "</text>\n</g>\n");
-  sink.Write("<g id=\"fit\" transform=\"translate(" + PageNumber(kViewRight - 34) + " " +
-             PageNumber(kViewTop + 2) +
+  sink.Write("<g id=\"fit\" transform=\"translate(" + PageNumber(kViewRight - 32) + " " +
+             PageNumber(kViewBottom + 6) +
              ")\">\n<rect width=\"32\" height=\"16\" rx=\"3\"/>\n<text x=\"16\" y=\"12\">" +
              XmlText(picture.translate(Message(Translatable("fit")))) + "</text>\n</g>\n");
 }
@@ -221,30 +247,30 @@ const char* ToolDash(std::uint32_t tool) {
 void WritePreviewSvg(const PreviewPicture& picture, ByteSink& sink) {
   const DrawnBox box = ExtentsOf(picture);
   const PageMap page(box);
-  sink.Write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-             "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-             PageNumber(kPageWidth) + "\" height=\"" + PageNumber(kPageHeight) +
-             "\" viewBox=\"0 0 " + PageNumber(kPageWidth) + " " + PageNumber(kPageHeight) +
-             "\">\n" + kStyle + "<rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n" +
-             // The drawing stays in its view: long texts and zoomed lines do not run under the
-             // legend.
-             "<clipPath id=\"drawing\"><rect x=\"" + PageNumber(kViewLeft) + "\" y=\"" +
-             PageNumber(kViewTop) + "\" width=\"" + PageNumber(kViewRight - kViewLeft) +
-             "\" height=\"" + PageNumber(kViewBottom - kViewTop) +
-             "\"/></clipPath>\n<rect class=\"frame\" x=\"" + PageNumber(kViewLeft) + "\" y=\"" +
-             PageNumber(kViewTop) + "\" width=\"" + PageNumber(kViewRight - kViewLeft) +
-             "\" height=\"" + PageNumber(kViewBottom - kViewTop) +
-             "\" fill=\"none\" stroke=\"#DDDDDD\"/>\n<g clip-path=\"url(#drawing)\">\n"
-             "<g id=\"view\" data-view=\"" +
-             PageNumber(kViewLeft) + " " + PageNumber(kViewTop) + " " + PageNumber(kViewRight) +
-             " " + PageNumber(kViewBottom) + "\">\n");
-  WriteOutline(picture.outline, page, sink);
+  sink.Write(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+      PageNumber(kPageWidth) + "\" height=\"" + PageNumber(kPageHeight) + "\" viewBox=\"0 0 " +
+      PageNumber(kPageWidth) + " " + PageNumber(kPageHeight) + "\">\n" + kStyle +
+      "<rect width=\"100%\" height=\"100%\" fill=\"#FFFFFF\"/>\n" +
+      // The drawing stays in its view: long texts and zoomed lines do not run under the
+      // legend.
+      "<clipPath id=\"drawing\"><rect x=\"" + PageNumber(kViewLeft) + "\" y=\"" +
+      PageNumber(kViewTop) + "\" width=\"" + PageNumber(kViewRight - kViewLeft) + "\" height=\"" +
+      PageNumber(kViewBottom - kViewTop) + "\"/></clipPath>\n<rect class=\"frame\" x=\"" +
+      PageNumber(kViewLeft) + "\" y=\"" + PageNumber(kViewTop) + "\" width=\"" +
+      PageNumber(kViewRight - kViewLeft) + "\" height=\"" + PageNumber(kViewBottom - kViewTop) +
+      "\" fill=\"none\" stroke=\"#DDDDDD\"/>\n<g clip-path=\"url(#drawing)\">\n"
+      "<g id=\"view\" data-view=\"" +
+      PageNumber(kViewLeft) + " " + PageNumber(kViewTop) + " " + PageNumber(kViewRight) + " " +
+      PageNumber(kViewBottom) + "\">\n");
+  const std::uint64_t simplified = WriteOutline(picture.outline, page, sink);
   MarksDrawn drawn = WriteHoleMarks(picture, page, sink);
   sink.Write("</g>\n");
   WriteScreenMarks(picture, page, drawn, sink);
   sink.Write("</g>\n");
   WriteControls(picture, page, sink);
-  WriteLegend(picture, PictureLines(picture, box, drawn), sink);
+  WriteLegend(picture, PictureLines(picture, box, drawn, simplified), sink);
   sink.Write(std::string("<script type=\"text/javascript\"><![CDATA[") + kPreviewScript +
              "]]></script>\n</svg>\n");
 }

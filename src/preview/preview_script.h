@@ -19,10 +19,14 @@ inline constexpr char kPreviewScript[] = R"JS(
   var bar = document.getElementById('scale');
   function placeOrigin(g) {
     var x = k * +g.getAttribute('data-x') + tx, y = k * +g.getAttribute('data-y') + ty;
-    var cx = Math.min(Math.max(x, box[0] + 8), box[2] - 8);
-    var cy = Math.min(Math.max(y, box[1] + 8), box[3] - 8);
-    var inside = cx === x && cy === y;
+    var cx = Math.min(Math.max(x, box[0] + 10), box[2] - 10);
+    var cy = Math.min(Math.max(y, box[1] + 10), box[3] - 10);
+    var inside = cx === x && cy === y, right = cx > (box[0] + box[2]) / 2;
     g.setAttribute('transform', 'translate(' + cx + ' ' + cy + ')');
+    var name = g.querySelector('text');
+    name.setAttribute('x', right ? -10 : 10);
+    name.setAttribute('y', cy < (box[1] + box[3]) / 2 ? 16 : -8);
+    name.setAttribute('text-anchor', right ? 'end' : 'start');
     g.querySelector('.cross').setAttribute('visibility', inside ? 'visible' : 'hidden');
     var arrow = g.querySelector('.arrow');
     arrow.setAttribute('visibility', inside ? 'hidden' : 'visible');

@@ -80,11 +80,14 @@ try {
     return at && at.closest('circle.hole') ? at.closest('circle.hole').querySelector('title').textContent : '';
   }, small);
   check(under === small.title, `inside the small hole the pointer finds "${under}", not "${small.title}"`);
-  const centreColour = await page.evaluate(({ x, y }) => {
+  const [centreColour, smallColour] = await page.evaluate(({ x, y, r }) => {
     const at = document.elementFromPoint(x, y);
-    return at && at.classList.contains('centre') ? at.getAttribute('stroke') : '';
+    const ring = document.elementFromPoint(x + r * 0.7, y).closest('circle.hole');
+    return [at && at.classList.contains('centre') ? at.getAttribute('stroke') : '',
+            ring.getAttribute('stroke')];
   }, small);
-  check(centreColour !== '', 'the small hole has no centre mark of its own on top');
+  check(centreColour === smallColour,
+        `the mark at the small hole's centre is ${centreColour}, not its own ${smallColour}`);
 
   // A dense sheet: 40 x 40 holes 1 apart on a 40-unit plate; no two row numbers overlap.
   const dense = [];
