@@ -107,6 +107,12 @@ TEST(VelunorConvert, PreviewsTheOutlineInTheFrameOfTheHoles) {
   const std::string as_drawn = drawn({"--units=mm"});
   EXPECT_NE(as_drawn.find("class=\"outline\""), std::string::npos);
   EXPECT_EQ(drawn({"--units=in", "--origin=lower-left"}), as_drawn);
+  // The legend says the unit as the report does.
+  EXPECT_NE(ReadFile(dir.File("p.svg")).find("unit: millimetres converted to inches"),
+            std::string::npos);
+  WriteFile(dir.File("plate.dxf"), Plate("0"));
+  drawn({"--assume-units=mm", "--units=mm"});
+  EXPECT_NE(ReadFile(dir.File("p.svg")).find("unit: millimetres (assumed)"), std::string::npos);
 }
 
 // Tools take the nearest stock drill; holes that none fits are named, refused by a machine's file

@@ -33,6 +33,23 @@ std::size_t Count(const std::string& text, const std::string& what) {
   return count;
 }
 
+// The words of a picture's legend, its lines joined by blanks.
+std::string LegendOf(const std::string& svg) {
+  const std::size_t start = svg.find("<g class=\"legend\">");
+  std::string words;
+  bool in_tag = false;
+  for (std::size_t at = start; at < svg.size() && svg.compare(at, 4, "</g>") != 0; ++at) {
+    if (svg[at] == '<') in_tag = true, words += ' ';
+    if (!in_tag && svg[at] != '\n') words += svg[at];
+    if (svg[at] == '>') in_tag = false;
+  }
+  std::string joined;
+  for (const char c : words) {
+    if (c != ' ' || (!joined.empty() && joined.back() != ' ')) joined += c;
+  }
+  return joined;
+}
+
 std::string CircleOn(const char* layer, const char* x, const char* r) {
   return Dxf({{"  0", "CIRCLE"}, {"  8", layer}, {" 10", x}, {" 20", "0"}, {" 40", r}});
 }
@@ -141,6 +158,56 @@ TEST(Preview, DrawsAHoleAroundASmallerOneAsARing) {
     EXPECT_EQ(Count(svg, "<circle class=\"hole\""), 2u) << drill_job;
     EXPECT_EQ(Count(svg, "1 hole concentric with a smaller one"), drill_job ? 1u : 0u);
   }
+}
+
+// A hole on a frozen layer is drawn hollow and counted in the legend; row numbers that would
+// overlap are left out and counted; past the holes drawn in full, a dot alone marks each, so that
+// the picture stays bounded.
+TEST(Preview, SaysWhatItDrawsOtherwise) {
+  testing::TempDir dir;
+  const std::string frozen = Dxf({{"  0", "SECTION"},
+                                  {"  2", "TABLES"},
+                                  {"  0", "TABLE"},
+                                  {"  2", "LAYER"},
+                                  {"  0", "LAYER"},
+                                  {"  2", "ICE"},
+                                  {" 70", "1"},
+                                  {"  0", "ENDTAB"},
+                                  {"  0", "ENDSEC"}});
+  std::string dense;
+  for (int i = 0; i < 400; ++i) dense += CircleOn("0", std::to_string(i * 0.001).c_str(), "1e-4");
+  std::string many;
+  for (std::size_t i = 0; i < kMostDetailedHoles + 3; ++i) {
+    many += CircleOn("0", std::to_string(i).c_str(), "0.25");
+  }
+  const struct {
+    const char* what;
+    std::string entities;
+    std::size_t rings;
+    const char* legend;
+  } cases[] = {
+      {"a frozen layer", CircleOn("ICE", "0", "1") + CircleOn("0", "5", "1"), 2,
+       "hollow: 1 hole on a layer that is off or frozen"},
+      {"dense holes", dense, 400, "row numbers left out where holes are dense"},
+      {"many holes", many, kMostDetailedHoles, "past the first 100000 holes, a dot alone marks"},
+  };
+  for (const auto& c : cases) {
+    testing::WriteFile(dir.File("plate.dxf"), frozen + testing::Entities(c.entities));
+    ConversionRequest request = PreviewRequest(dir);
+    request.scan = CircleScan::kWorld;
+    request.holes.emplace();
+    request.holes->keep_repeats = true;
+    request.holes->shapes = true;
+    Convert(request);
+    const std::string svg = testing::ReadFile(dir.File("plate.svg"));
+    EXPECT_EQ(Count(svg, "<circle class=\"hole"), c.rings) << c.what;
+    EXPECT_NE(LegendOf(svg).find(c.legend), std::string::npos) << c.what << LegendOf(svg);
+  }
+  const std::string svg = testing::ReadFile(dir.File("plate.svg"));
+  // The dots of all the holes, and their row numbers no more than those drawn in full.
+  EXPECT_EQ(Count(svg, "h0"), kMostDetailedHoles + 3);
+  EXPECT_LE(Count(svg, "<text class=\"row\""), kMostDetailedHoles);
+  EXPECT_LT(svg.size(), std::size_t{40} << 20);
 }
 
 // The window's rows keep a radius as written, a negative one too; the picture draws its hole as
