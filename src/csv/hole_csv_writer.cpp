@@ -78,17 +78,32 @@ std::unique_ptr<HoleCsvWriter> HoleCsvWriter::Alike(ByteSink& sink) const {
   return std::make_unique<HoleCsvWriter>(sink, separator_, columns_, encoding_);
 }
 
-void HoleCsvWriter::AppendText(std::string_view utf8) {
+std::string HoleCsvWriter::FieldOf(std::string_view utf8) {
   const std::string text = encoder_.Encode(utf8);
-  line_ += '"';
+  std::string field = "\"";
   for (std::size_t start = 0;;) {
     const std::size_t quote = text.find('"', start);
-    line_.append(text, start, quote == std::string::npos ? std::string::npos : quote + 1 - start);
+    field.append(text, start, quote == std::string::npos ? std::string::npos : quote + 1 - start);
     if (quote == std::string::npos) break;
-    line_ += '"';  // doubled
+    field += '"';  // doubled
     start = quote + 1;
   }
-  line_ += '"';
+  return field + '"';
+}
+
+void HoleCsvWriter::AppendText(std::string_view utf8) { line_ += FieldOf(utf8); }
+
+void HoleCsvWriter::AppendSharedText(std::string_view utf8) {
+  // A drawing of a million layer names keeps no more than this many fields.
+  constexpr std::size_t kMostKept = 4096;
+  const auto kept = fields_.find(utf8);
+  if (kept != fields_.end()) {
+    line_ += kept->second;
+    return;
+  }
+  std::string field = FieldOf(utf8);
+  line_ += field;
+  if (fields_.size() < kMostKept) fields_.emplace(utf8, std::move(field));
 }
 
 void HoleCsvWriter::AppendNumber(double value) {
@@ -110,8 +125,8 @@ void HoleCsvWriter::Write(const HoleLine& hole) {
       case Column::kZ: AppendNumber(hole.z); break;
       case Column::kRadius: AppendNumber(hole.r); break;
       case Column::kDiameter: AppendNumber(hole.d); break;
-      case Column::kLayer: AppendText(hole.layer); break;
-      case Column::kShape: AppendText(hole.shape); break;
+      case Column::kLayer: AppendSharedText(hole.layer); break;
+      case Column::kShape: AppendSharedText(hole.shape); break;
       case Column::kHandle: AppendText(hole.handle); break;
       case Column::kTool: AppendTool(hole.tool); break;
     }

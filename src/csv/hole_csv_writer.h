@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "csv/csv_writer.h"
@@ -75,6 +76,10 @@ class HoleCsvWriter {
 
  private:
   void AppendText(std::string_view utf8);
+  // A layer's or a shape's field, made once for all the holes that name it.
+  void AppendSharedText(std::string_view utf8);
+  // The field of `utf8`: encoded, in double quotes, a double quote in it doubled.
+  std::string FieldOf(std::string_view utf8);
   void AppendNumber(double value);
   void AppendTool(std::uint32_t tool);
 
@@ -83,6 +88,14 @@ class HoleCsvWriter {
   std::vector<Column> columns_;
   CsvEncoding encoding_;
   CsvTextEncoder encoder_;
+  // The fields of the texts that many holes share (layers, shapes), encoded and quoted once.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> fields_;
   std::string line_;
 };
 

@@ -11,6 +11,7 @@
 #include "holes/concentric_holes.h"
 #include "holes/drill_path.h"
 #include "holes/job_stages.h"
+#include "holes/on_threads.h"
 #include "holes/plain_list_on_two_threads.h"
 #include "holes/repeated_holes.h"
 #include "holes/stock_drills.h"
@@ -177,8 +178,8 @@ HoleFate HoleListJob::Write(const FoundHole& hole) {
     held_->Add(*numbers, hole);
   } else {
     const WrittenNumbers& n = *numbers;
-    output_->Hole({n.x, n.y, n.z, n.r, n.d, hole.shape, hole.layer, hole.handle, 0, false,
-                   hole.hidden});
+    output_->Hole(
+        {n.x, n.y, n.z, n.r, n.d, hole.shape, hole.layer, hole.handle, 0, false, hole.hidden});
     report_.hidden += hole.hidden;
   }
   return HoleFate::kWritten;
@@ -328,7 +329,7 @@ void HoleListJob::WriteHeld(const std::vector<std::uint32_t>& kept,
       const WrittenNumbers& n = held_->numbers()[hole];
       points.push_back({n.x, n.y});
     }
-    DrillOrder drill = DrillOrderOf(points, tools.of);
+    DrillOrder drill = DrillOrderOf(points, tools.of, threads_);
     order = std::move(drill.order);
     report_.travel = drill.travel;
     report_.travel_as_drawn = drill.travel_as_drawn;
@@ -338,11 +339,48 @@ void HoleListJob::WriteHeld(const std::vector<std::uint32_t>& kept,
     output_->Tool({t + 1, tool.diameter, tool.drill, tool.holes});
   }
   if (!output_->TakesHoles()) return;
-  for (const std::uint32_t at : order) {
+  const auto line_of = [&](std::uint32_t at) {
     HoleLine line = held_->Line(kept[at], numbered ? tools.of[at] : 0);
     line.concentric = !concentric.empty() && concentric[at];
     line.hidden = held_->hidden(kept[at]);
-    output_->Hole(line);
+    return line;
+  };
+  if (HoleCsvWriter* csv = output_->PlainCsv(); csv != nullptr && threads_ > 1) {
+    WriteLinesInBlocks(*csv, order, line_of);
+    return;
+  }
+  for (const std::uint32_t at : order) output_->Hole(line_of(at));
+}
+
+template <typename LineOf>
+void HoleListJob::WriteLinesInBlocks(HoleCsvWriter& csv, const std::vector<std::uint32_t>& order,
+                                     const LineOf& line_of) {
+  // A round's blocks are made on the threads at once, then written in order. A block holds at
+  // most a MiB of lines: where its lines are longer (a long layer name, a long handle), the rest
+  // of it is written straight, in its turn. So a round holds a few MiB, whatever the holes.
+  constexpr std::size_t kLinesPerBlock = 16'384;
+  constexpr std::size_t kMostMadeBytes = 1 << 20;
+  const std::size_t blocks = (order.size() + kLinesPerBlock - 1) / kLinesPerBlock;
+  std::vector<TextSink> made(threads_);
+  std::vector<std::size_t> made_to(threads_);  // where each block's lines made stop
+  const auto end_of = [&](std::size_t block) {
+    return std::min(order.size(), (block + 1) * kLinesPerBlock);
+  };
+  for (std::size_t first = 0; first < blocks; first += threads_) {
+    const std::size_t round = std::min<std::size_t>(threads_, blocks - first);
+    OnThreads(round, threads_, [&](std::size_t i) {
+      made[i].text.clear();
+      const std::unique_ptr<HoleCsvWriter> alike = csv.Alike(made[i]);
+      std::size_t k = (first + i) * kLinesPerBlock;
+      while (k < end_of(first + i) && made[i].text.size() < kMostMadeBytes) {
+        alike->Write(line_of(order[k++]));
+      }
+      made_to[i] = k;
+    });
+    for (std::size_t i = 0; i < round; ++i) {
+      csv.WriteLinesMadeAlike(made[i].text);
+      for (std::size_t k = made_to[i]; k < end_of(first + i); ++k) csv.Write(line_of(order[k]));
+    }
   }
 }
 

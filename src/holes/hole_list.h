@@ -220,6 +220,11 @@ class HoleListJob : public HoleSink {
   // Writes the held holes that are no repeats: as a hole table, in the drill order or as they came;
   // `concentric` (of `kept`, or empty) says which are concentric with a smaller one, for a picture.
   void WriteHeld(const std::vector<std::uint32_t>& kept, const std::vector<bool>& concentric);
+  // Writes the lines of the held holes at the places `order` of `kept` to the plain CSV `csv`,
+  // made in blocks on the threads and written in order: the bytes of one thread.
+  template <typename LineOf>
+  void WriteLinesInBlocks(HoleCsvWriter& csv, const std::vector<std::uint32_t>& order,
+                          const LineOf& line_of);
 
   // A circle in the unit written, from the origin.
   PlacedCircle Written(const PlacedCircle& circle) const;

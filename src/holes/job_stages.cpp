@@ -78,35 +78,4 @@ HoleFate SizeFate(const HoleListOptions& holes, const WrittenNumbers& numbers, b
   return HoleFate::kWritten;
 }
 
-DrillOrder DrillOrderOf(const std::vector<Point2>& points,
-                        const std::vector<std::uint32_t>& tool_of) {
-  // The holes of each tool, in file order; tools are numbered from 1.
-  const std::uint32_t tools = tool_of.empty() ? 0 : *std::ranges::max_element(tool_of);
-  std::vector<std::vector<std::uint32_t>> by_tool(tools + 1);
-  for (std::uint32_t at = 0; at < points.size(); ++at) by_tool[tool_of[at]].push_back(at);
-  DrillOrder drill;
-  std::vector<std::uint32_t> drawn_order;
-  Point2 start{}, drawn_start{};
-  for (const std::vector<std::uint32_t>& holes : by_tool) {
-    if (holes.empty()) continue;
-    std::vector<Point2> tool_points;
-    for (const std::uint32_t at : holes) tool_points.push_back(points[at]);
-    std::vector<std::uint32_t> drawn(holes.size());
-    std::iota(drawn.begin(), drawn.end(), 0u);
-    drill.travel_as_drawn += PathLength(tool_points, drawn_start, drawn);
-    drawn_start = tool_points.back();
-    drawn_order.insert(drawn_order.end(), holes.begin(), holes.end());
-    const std::vector<std::uint32_t> path = ShortPath(tool_points, start);
-    drill.travel += PathLength(tool_points, start, path);
-    for (const std::uint32_t k : path) drill.order.push_back(holes[k]);
-    start = tool_points[path.back()];
-  }
-  // The drill order is never longer than the drawing's own.
-  if (drill.travel_as_drawn < drill.travel) {
-    drill.order = std::move(drawn_order);
-    drill.travel = drill.travel_as_drawn;
-  }
-  return drill;
-}
-
 }  // namespace velunor

@@ -8,6 +8,7 @@
 
 #include "csv/hole_csv_writer.h"
 #include "csv/hole_sink.h"
+#include "holes/drill_order.h"
 #include "holes/drill_path.h"
 #include "holes/held_holes.h"
 #include "holes/units.h"
@@ -46,16 +47,7 @@ std::optional<WrittenNumbers> RoundedNumbers(const PlacedCircle& circle, std::op
 // (`point`) has no size. kWritten otherwise.
 HoleFate SizeFate(const HoleListOptions& holes, const WrittenNumbers& numbers, bool point);
 
-// Order: the holes at `points` (each with its tool in `tool_of`, from 1) tool by tool, each tool's
-// holes in a short path from the origin or from the last hole of the tool before; where the
-// drawing's own order, tool by tool, is shorter, that one. With the travel of both.
-struct DrillOrder {
-  std::vector<std::uint32_t> order;  // places in `points`
-  double travel = 0;
-  double travel_as_drawn = 0;
-};
-DrillOrder DrillOrderOf(const std::vector<Point2>& points,
-                        const std::vector<std::uint32_t>& tool_of);
+// Order: DrillOrderOf (holes/drill_order.h).
 
 }  // namespace velunor
 

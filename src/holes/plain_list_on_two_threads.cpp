@@ -24,11 +24,6 @@ constexpr std::size_t kBlock = 4096;
 constexpr std::size_t kMostMadeAhead = 2;
 constexpr std::size_t kMostMadeBytes = 1 << 20;
 
-struct TextSink : ByteSink {
-  void Write(std::string_view bytes) override { text.append(bytes); }
-  std::string text;
-};
-
 class TwoThreads {
  public:
   TwoThreads(const HeldHoles& held, double tolerance)

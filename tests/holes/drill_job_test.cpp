@@ -145,6 +145,19 @@ TEST(DrillJob, OneRowPerHoleOnTwoThreadsAsOnOne) {
   const Listed long_one = ListHoles(Entities(long_lines), holes, true, 1);
   EXPECT_EQ(ListHoles(Entities(long_lines), holes, true, 2).csv, long_one.csv);
   EXPECT_EQ(long_one.result.circles, 9000u);
+  // A drill job's lines are made in blocks on the threads, those past a block's bytes in their
+  // turn.
+  HoleListOptions job = Options({Column::kTool, Column::kX, Column::kLayer});
+  job.drill_order = true;
+  std::string many;
+  for (int i = 0; i < 40000; ++i) {
+    const std::string x = std::to_string(i), handle = std::to_string(i + 1);
+    many += CircleOn(i / 5000 % 2 == 0 ? long_layer.c_str() : "ON", handle.c_str(), x.c_str(),
+                     i % 3 == 0 ? "1" : "2");
+  }
+  const Listed job_one = ListHoles(Entities(many), job, true, 1);
+  EXPECT_EQ(ListHoles(Entities(many), job, true, 3).csv, job_one.csv);
+  EXPECT_EQ(job_one.result.circles, 40000u);
 
   FillingSink full(100000);
   TempDir dir;

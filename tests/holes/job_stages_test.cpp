@@ -98,5 +98,29 @@ TEST(JobStages, DrillsToolByToolNeverLongerThanAsDrawn) {
   EXPECT_EQ(straight.travel, straight.travel_as_drawn);
 }
 
+// The tools' paths found on several threads give the order of one, and a tool of a few holes takes
+// the shortest order of them from where the tool before ended.
+TEST(JobStages, DrillsOnEveryThreadAsOnOne) {
+  std::vector<Point2> points;
+  std::vector<std::uint32_t> tools;
+  std::uint64_t seed = 7;
+  const auto next = [&seed] {
+    return (seed = seed * 6364136223846793005u + 1442695040888963407u) >> 40;
+  };
+  for (std::uint32_t i = 0; i < 3000; ++i) {
+    points.push_back({static_cast<double>(next() % 1000), static_cast<double>(next() % 1000)});
+    tools.push_back(1 + static_cast<std::uint32_t>(next() % 40) % (i < 2900 ? 12 : 40));
+  }
+  const DrillOrder one = DrillOrderOf(points, tools, 1);
+  for (const unsigned threads : {2u, 4u, 16u}) {
+    const DrillOrder many = DrillOrderOf(points, tools, threads);
+    EXPECT_EQ(many.order, one.order) << threads;
+    EXPECT_EQ(many.travel, one.travel) << threads;
+  }
+  // Three holes of one tool after another's last at (10, 0): the shortest way through them.
+  const DrillOrder few = DrillOrderOf({{10, 0}, {0, 0}, {12, 0}, {11, 5}}, {1, 2, 2, 2});
+  EXPECT_EQ(few.order, (std::vector<std::uint32_t>{0, 2, 3, 1}));
+}
+
 }  // namespace
 }  // namespace velunor
