@@ -70,7 +70,7 @@ const std::uint32_t* PieceLoops::EndIndex::Find(const Key& key) const {
 }
 
 void PieceLoops::EndIndex::TryEmplace(const Key& key, std::uint32_t value) {
-  if (2 * (used_ + 1) > slots_.size()) Grow();
+  if (4 * (used_ + 1) > slots_.size()) Grow();  // a quarter full at most: short runs
   for (std::size_t at = Home(key);; at = (at + 1) & (slots_.size() - 1)) {
     Slot& slot = slots_[at];
     if (slot.used && slot.key == key) return;
@@ -121,7 +121,9 @@ std::optional<std::uint32_t> PieceLoops::EndAt(const PlanePoint& p, double z) co
     if (found == nullptr) continue;
     const Chain& chain = chains_[*found / 2];
     const PlanePoint& end = chain.ends[*found % 2];
-    if (std::hypot(end.x - p.x, end.y - p.y) <= most && std::fabs(chain.z - z) <= most) {
+    // Most ends found are far in x or y: hypot only for those near in both.
+    const double dx = std::fabs(end.x - p.x), dy = std::fabs(end.y - p.y);
+    if (dx <= most && dy <= most && std::hypot(dx, dy) <= most && std::fabs(chain.z - z) <= most) {
       return *found;
     }
   }
