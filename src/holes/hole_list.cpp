@@ -195,11 +195,14 @@ void HoleListJob::TakeInExtent(const WrittenNumbers& n, bool point) {
 
 LeftOutAtTheEnd HoleListJob::Finish() {
   if (!held_) return {};
-  // A plain CSV list may be written on two threads; any other output (a recorded one too, told of
-  // the rows in order) on this one.
+  // A CSV list is written on the threads; any other output (a recorded one too, told of the rows
+  // in order) on this one.
   HoleCsvWriter* const plain_csv = output_->PlainCsv();
   const bool plain = !holes_.NumbersTools() && !holes_.keep_repeats && !holes_.innermost;
-  if (plain && threads_ > 1 && plain_csv != nullptr) {
+  // Up to four threads, the repeats found on one while the lines are written on two are quicker;
+  // with more, repeats found in bands and lines made in blocks on all of them (bench/hole_lists).
+  constexpr unsigned kMostForTwoThreads = 4;
+  if (plain && threads_ > 1 && threads_ <= kMostForTwoThreads && plain_csv != nullptr) {
     if (const auto written = WritePlainListOnTwoThreads(*held_, holes_.tolerance, *plain_csv)) {
       report_.hidden += written->hidden;
       return {written->repeats, 0};
@@ -237,8 +240,9 @@ LeftOutAtTheEnd HoleListJob::Finish() {
       report_.concentric += !concentric.empty() && concentric[hole];
   };
   const GrowingList<WrittenNumbers>& numbers = held_->numbers();
-  const std::vector<bool> repeated = holes_.keep_repeats ? std::vector<bool>(numbers.size())
-                                                         : FindRepeats(numbers, holes_.tolerance);
+  const std::vector<bool> repeated = holes_.keep_repeats
+                                         ? std::vector<bool>(numbers.size())
+                                         : FindRepeats(numbers, holes_.tolerance, threads_);
   std::vector<std::uint32_t> kept;
   for (std::uint32_t hole = 0; hole < numbers.size(); ++hole) {
     if (repeated[hole]) {

@@ -1,11 +1,16 @@
 #include "holes/repeated_holes.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <utility>
+#include <vector>
+
+#include "holes/on_threads.h"
 
 namespace velunor {
 namespace {
@@ -99,8 +104,11 @@ class RepeatFinder::Kept {
   std::size_t mask_;
 };
 
-RepeatFinder::RepeatFinder(const GrowingList<WrittenNumbers>& holes, double tolerance)
-    : holes_(holes), tolerance_(tolerance), kept_(std::make_unique<Kept>(holes.size())) {}
+RepeatFinder::RepeatFinder(const GrowingList<WrittenNumbers>& holes, double tolerance,
+                           std::size_t most_kept)
+    : holes_(holes),
+      tolerance_(tolerance),
+      kept_(std::make_unique<Kept>(most_kept != 0 ? most_kept : holes.size())) {}
 
 RepeatFinder::~RepeatFinder() = default;
 
@@ -133,10 +141,78 @@ bool RepeatFinder::Repeats(std::uint32_t i) {
   return false;
 }
 
-std::vector<bool> FindRepeats(const GrowingList<WrittenNumbers>& holes, double tolerance) {
+namespace {
+
+std::vector<bool> FindRepeatsOnOne(const GrowingList<WrittenNumbers>& holes, double tolerance) {
   std::vector<bool> repeated(holes.size());
   RepeatFinder finder(holes, tolerance);
   for (std::uint32_t i = 0; i < holes.size(); ++i) repeated[i] = finder.Repeats(i);
+  return repeated;
+}
+
+// The band of a hole's cell in x: bands split the cells in x at `seams` (ascending).
+std::size_t BandOf(std::int64_t cell, const std::vector<std::int64_t>& seams) {
+  return static_cast<std::size_t>(std::ranges::upper_bound(seams, cell) - seams.begin());
+}
+
+// Whether a hole of `cell` lies in `band`, or in a cell beside one of it.
+enum class Near : std::uint8_t { kNo, kOwn, kBeside };
+Near NearBand(std::int64_t cell, std::size_t band, const std::vector<std::int64_t>& seams) {
+  if (BandOf(cell, seams) == band) return Near::kOwn;
+  constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+  const bool above = cell < kMost && BandOf(cell + 1, seams) == band;
+  const bool below = cell > -kMost && BandOf(cell - 1, seams) == band;
+  return above || below ? Near::kBeside : Near::kNo;
+}
+
+}  // namespace
+
+std::vector<bool> FindRepeats(const GrowingList<WrittenNumbers>& holes, double tolerance,
+                              unsigned threads) {
+  constexpr std::size_t kFewest = 1 << 16;  // below, one thread is quicker than the seams
+  if (threads < 2 || holes.size() < kFewest) return FindRepeatsOnOne(holes, tolerance);
+  std::vector<std::int64_t> cells(holes.size());
+  for (std::size_t i = 0; i < holes.size(); ++i) cells[i] = CellOf(holes[i].x, tolerance).key;
+  // Seams at the quantiles of the cells, from every 64th hole.
+  std::vector<std::int64_t> sample;
+  for (std::size_t i = 0; i < cells.size(); i += 64) sample.push_back(cells[i]);
+  std::ranges::sort(sample);
+  std::vector<std::int64_t> seams;
+  for (unsigned band = 1; band < threads; ++band) {
+    const std::int64_t seam = sample[sample.size() * band / threads];
+    if (seams.empty() || seam > seams.back() + 2) seams.push_back(seam);
+  }
+  const std::size_t bands = seams.size() + 1;
+  std::vector<bool> repeated(holes.size());
+  // What each band's thread took the holes beside it for: (hole, repeated).
+  std::vector<std::vector<std::pair<std::uint32_t, bool>>> beside(bands);
+  std::vector<std::vector<std::uint32_t>> own(bands);
+  std::vector<std::vector<char>> found(bands);
+  OnThreads(bands, threads, [&](std::size_t band) {
+    std::vector<std::uint32_t> looked_at;
+    for (std::uint32_t i = 0; i < holes.size(); ++i) {
+      if (NearBand(cells[i], band, seams) != Near::kNo) looked_at.push_back(i);
+    }
+    RepeatFinder finder(holes, tolerance, looked_at.size());
+    for (const std::uint32_t i : looked_at) {
+      const bool mine = NearBand(cells[i], band, seams) == Near::kOwn;
+      const bool repeats = finder.Repeats(i);
+      if (mine) {
+        own[band].push_back(i);
+        found[band].push_back(repeats);
+      } else {
+        beside[band].push_back({i, repeats});
+      }
+    }
+  });
+  for (std::size_t band = 0; band < bands; ++band) {
+    for (std::size_t k = 0; k < own[band].size(); ++k) repeated[own[band][k]] = found[band][k];
+  }
+  for (std::size_t band = 0; band < bands; ++band) {
+    for (const auto& [hole, taken_for] : beside[band]) {
+      if (repeated[hole] != taken_for) return FindRepeatsOnOne(holes, tolerance);
+    }
+  }
   return repeated;
 }
 

@@ -158,6 +158,16 @@ TEST(DrillJob, OneRowPerHoleOnTwoThreadsAsOnOne) {
   const Listed job_one = ListHoles(Entities(many), job, true, 1);
   EXPECT_EQ(ListHoles(Entities(many), job, true, 3).csv, job_one.csv);
   EXPECT_EQ(job_one.result.circles, 40000u);
+  // On more threads, a plain list's repeats are found in bands of cells and its lines made in
+  // blocks: again the bytes of one thread.
+  std::string drawn_again;
+  for (int i = 0; i < 70000; ++i) {
+    const std::string x = std::to_string(i % 50000), handle = std::to_string(i + 1);
+    drawn_again += CircleOn(i % 7 == 0 ? "OFF" : "ON", handle.c_str(), x.c_str(), "1");
+  }
+  const Listed plain_one = ListHoles(Entities(drawn_again), holes, true, 1);
+  EXPECT_EQ(ListHoles(Entities(drawn_again), holes, true, 6).csv, plain_one.csv);
+  EXPECT_EQ(plain_one.result.omitted[HoleFate::kRepeated], 20000u);
 
   FillingSink full(100000);
   TempDir dir;
