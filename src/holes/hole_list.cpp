@@ -202,7 +202,8 @@ LeftOutAtTheEnd HoleListJob::Finish() {
   // Up to four threads, the repeats found on one while the lines are written on two are quicker;
   // with more, repeats found in bands and lines made in blocks on all of them (bench/hole_lists).
   constexpr unsigned kMostForTwoThreads = 4;
-  if (plain && threads_ > 1 && threads_ <= kMostForTwoThreads && plain_csv != nullptr) {
+  if (plain && threads_ > 1 && threads_ <= kMostForTwoThreads && plain_csv != nullptr &&
+      !recorded_) {
     if (const auto written = WritePlainListOnTwoThreads(*held_, holes_.tolerance, *plain_csv)) {
       report_.hidden += written->hidden;
       return {written->repeats, 0};
@@ -384,6 +385,11 @@ void HoleListJob::WriteLinesInBlocks(HoleCsvWriter& csv, const std::vector<std::
     for (std::size_t i = 0; i < round; ++i) {
       csv.WriteLinesMadeAlike(made[i].text);
       for (std::size_t k = made_to[i]; k < end_of(first + i); ++k) csv.Write(line_of(order[k]));
+      if (recorded_) {
+        for (std::size_t k = (first + i) * kLinesPerBlock; k < end_of(first + i); ++k) {
+          output_->Told(line_of(order[k]));
+        }
+      }
     }
   }
 }

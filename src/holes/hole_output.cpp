@@ -45,8 +45,8 @@ class HoleTable : public HoleOutput {
   bool drills_;  // a column of the stock drill beside the diameter
 };
 
-// An output with a picture's record beside it, told of the holes in order, on one thread (it has
-// no PlainCsv, so the list is not written on two).
+// An output with a picture's record beside it, told of the holes in order, on one thread: where
+// the lines are made on other threads, each is told in its turn after them (Told).
 class Recorded : public HoleOutput {
  public:
   Recorded(std::unique_ptr<HoleOutput> output, WrittenRows& rows)
@@ -56,6 +56,10 @@ class Recorded : public HoleOutput {
   bool TakesHoles() const override { return output_->TakesHoles(); }
   void Hole(const HoleLine& hole) override {
     output_->Hole(hole);
+    Told(hole);
+  }
+  HoleCsvWriter* PlainCsv() override { return output_->PlainCsv(); }
+  void Told(const HoleLine& hole) override {
     rows_.Written(hole.x, hole.y, hole.d, hole.layer, hole.tool);
     if (hole.concentric) rows_.Concentric();
     if (hole.hidden) rows_.Hidden();

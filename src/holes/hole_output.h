@@ -53,9 +53,11 @@ class HoleOutput {
   virtual void End() {}
   // For a machine's program, once it has ended: the minutes that its moves take.
   virtual std::optional<double> ProgramMinutes() const { return std::nullopt; }
-  // The CSV writer behind a plain CSV list, which may write its holes on two threads; nullptr for
-  // any other output.
+  // The CSV writer behind a CSV list, whose lines may be made on other threads and written here in
+  // order (each then told to Told, in order); nullptr for any other output.
   virtual HoleCsvWriter* PlainCsv() { return nullptr; }
+  // A hole whose line was written to PlainCsv's writer directly: for a record beside the list.
+  virtual void Told(const HoleLine& hole) { static_cast<void>(hole); }
 };
 
 // The output that `holes` asks for, written to `sink`: the hole table, a G-code program, an
