@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -58,10 +59,17 @@ class HoleSink {
   // Once, after the last hole: a list that holds its holes writes them now. Returns how many of
   // the holes it took it has left out since.
   virtual LeftOutAtTheEnd Finish() = 0;
-  // The writer whose lines the scan of a part of the drawing may make ahead, on the part's own
-  // thread, with a writer Alike it, and which takes them in the part's turn; nullptr: the holes of
-  // a part are kept, and sent in its turn.
-  virtual const CsvWriter* LinesAhead() const { return nullptr; }
+  // A sink for the holes of a part of the drawing, used on the part's own thread while others
+  // scan theirs: its lines go to `lines`, ahead of the part's turn; nullptr where the holes of a
+  // part are to be kept, and sent here in its turn. Called once the scan has started.
+  virtual std::unique_ptr<HoleSink> Ahead(ByteSink& lines) const {
+    static_cast<void>(lines);
+    return nullptr;
+  }
+  // In the part's turn: the lines its sink (from Ahead) made, and what else it made of its holes.
+  virtual void TakeAhead(std::string_view lines, HoleSink& ahead) {
+    static_cast<void>(lines), static_cast<void>(ahead);
+  }
 };
 
 // The circles of a scan of placed circles, as one more consumer of the holes it finds: each is a
@@ -81,12 +89,34 @@ class CircleRows final : public HoleSink {
   void NotTaken(const PlacedCircle& circle, HoleFate why) override { out_.NotTaken(circle, why); }
   LeftOutAtTheEnd Finish() override { return {}; }
   // Where a record is told of each line, they are written in order, one at a time.
-  const CsvWriter* LinesAhead() const override { return &out_ == &csv_ ? &csv_ : nullptr; }
+  std::unique_ptr<HoleSink> Ahead(ByteSink& lines) const override;
+  void TakeAhead(std::string_view lines, HoleSink&) override { csv_.sink().Write(lines); }
 
  private:
   CsvWriter& csv_;
   CircleOutput& out_;
 };
+
+// The circles of a part, their lines made ahead with a writer alike the whole's.
+class CircleRowsAhead final : public HoleSink {
+ public:
+  CircleRowsAhead(const CsvWriter& whole, ByteSink& lines)
+      : csv_(whole.Alike(lines)), rows_(csv_) {}
+  HoleScanNeeds Needs() const override { return rows_.Needs(); }
+  void Start(const DrawingUnits&) override {}
+  bool Wants(std::string_view layer) const override { return rows_.Wants(layer); }
+  HoleFate Write(const FoundHole& hole) override { return rows_.Write(hole); }
+  LeftOutAtTheEnd Finish() override { return {}; }
+
+ private:
+  CsvWriter csv_;
+  CircleRows rows_;
+};
+
+inline std::unique_ptr<HoleSink> CircleRows::Ahead(ByteSink& lines) const {
+  if (&out_ != &csv_) return nullptr;
+  return std::make_unique<CircleRowsAhead>(csv_, lines);
+}
 
 }  // namespace velunor
 

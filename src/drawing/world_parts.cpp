@@ -186,15 +186,15 @@ class WorldPart {
     kept_too_much_ = false;
     failure_ = nullptr;
     kept_lines_.Clear();
+    ahead_ = nullptr;
     kept_holes_.Clear();
     kept_pieces_.clear();
     if (from < 0) return;
     try {
       reader_.OpenPart(file_, from, part.end);
-      if (const CsvWriter* lines = sink_.LinesAhead()) {
-        CsvWriter alike = lines->Alike(kept_lines_);
-        CircleRows rows(alike);
-        ScanKept(rows, from, known, part);
+      ahead_ = sink_.Ahead(kept_lines_);
+      if (ahead_) {
+        ScanKept(*ahead_, from, known, part);
       } else {
         ScanKept(kept_holes_, from, known, part);
       }
@@ -212,7 +212,7 @@ class WorldPart {
       if (stop_.first != at || kept_too_much_ || failure_ || counted_.steps > room) {
         ScanStraightToTheSink(at, part);
       } else {
-        if (const CsvWriter* lines = sink_.LinesAhead()) lines->sink().Write(kept_lines_.text);
+        if (ahead_) sink_.TakeAhead(kept_lines_.text, *ahead_);
         kept_holes_.SendTo(sink_, joined);
         pieces_.Hand(std::move(kept_pieces_));
         joined.circles += counted_.circles;
@@ -266,6 +266,7 @@ class WorldPart {
   bool kept_too_much_ = false;
   std::exception_ptr failure_;
   KeptBytes kept_lines_;
+  std::unique_ptr<HoleSink> ahead_;  // where the part's lines were made ahead
   KeptHoles kept_holes_;
   std::vector<HolePiece> kept_pieces_;
 };

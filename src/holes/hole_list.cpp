@@ -116,6 +116,7 @@ void HoleListJob::Start(const DrawingUnits& units) {
   StartOrigin(written.ratio);
   if (!holes_.drills.empty()) StartDrills();
   if (holes_.HoldsHoles()) held_.emplace(Has(holes_.columns, Column::kHandle));
+  plain_csv_ = output_->PlainCsv();
   output_->Begin();
 }
 
@@ -160,37 +161,91 @@ void HoleListJob::NotTaken(const PlacedCircle& circle, HoleFate why) {
   output_->NotTaken(row.x, row.y, 2 * row.r, why);
 }
 
-HoleFate HoleListJob::Write(const FoundHole& hole) {
-  if (hole.hidden && holes_.visible_only) {
-    NotTaken(hole.circle, HoleFate::kHidden);
-    return HoleFate::kHidden;
-  }
+HoleFate HoleListJob::Take(const FoundHole& hole, std::optional<WrittenNumbers>& numbers) const {
+  if (hole.hidden && holes_.visible_only) return HoleFate::kHidden;
   HoleFate fate = HoleFate::kWritten;
-  const std::optional<WrittenNumbers> numbers =
-      RoundedNumbers(Written(hole.circle), holes_.digits, hole.shape == kPointShape, fate);
+  numbers = RoundedNumbers(Written(hole.circle), holes_.digits, hole.shape == kPointShape, fate);
   if (numbers) fate = SizeFate(holes_, *numbers, hole.shape == kPointShape);
+  return fate;
+}
+
+namespace {
+
+// Takes a hole taken into the extent of the part.
+void TakeInExtent(std::optional<DrillJobReport::Extent>& extent, const WrittenNumbers& n,
+                  bool point) {
+  if (!extent) extent = DrillJobReport::Extent{n.x, n.x, n.y, n.y, 0};
+  DrillJobReport::Extent& e = *extent;
+  e.min_x = std::min(e.min_x, n.x), e.max_x = std::max(e.max_x, n.x);
+  e.min_y = std::min(e.min_y, n.y), e.max_y = std::max(e.max_y, n.y);
+  if (!point) e.largest = std::max(e.largest, n.d);
+}
+
+HoleLine LineOf(const WrittenNumbers& n, const FoundHole& hole) {
+  return {n.x, n.y, n.z, n.r, n.d, hole.shape, hole.layer, hole.handle, 0, false, hole.hidden};
+}
+
+// The holes of a part, their lines made on its thread with a writer alike the list's.
+class HoleListAhead final : public HoleSink {
+ public:
+  HoleListAhead(const HoleListJob& list, const HoleCsvWriter& csv, ByteSink& lines)
+      : list_(list), csv_(csv.Alike(lines)) {}
+
+  HoleScanNeeds Needs() const override { return list_.Needs(); }
+  void Start(const DrawingUnits&) override {}
+  bool Wants(std::string_view layer) const override { return list_.Wants(layer); }
+  HoleFate Write(const FoundHole& hole) override {
+    std::optional<WrittenNumbers> numbers;
+    const HoleFate fate = list_.Take(hole, numbers);
+    if (fate != HoleFate::kWritten) return fate;
+    TakeInExtent(extent, *numbers, hole.shape == kPointShape);
+    csv_->Write(LineOf(*numbers, hole));
+    hidden += hole.hidden;
+    return HoleFate::kWritten;
+  }
+  LeftOutAtTheEnd Finish() override { return {}; }
+
+  std::optional<DrillJobReport::Extent> extent;
+  std::uint64_t hidden = 0;
+
+ private:
+  const HoleListJob& list_;
+  std::unique_ptr<HoleCsvWriter> csv_;
+};
+
+}  // namespace
+
+HoleFate HoleListJob::Write(const FoundHole& hole) {
+  std::optional<WrittenNumbers> numbers;
+  const HoleFate fate = Take(hole, numbers);
   if (fate != HoleFate::kWritten) {
     if (fate != HoleFate::kOutOfRange) NotTaken(hole.circle, fate);
     return fate;
   }
-  TakeInExtent(*numbers, hole.shape == kPointShape);
+  TakeInExtent(report_.extent, *numbers, hole.shape == kPointShape);
   if (held_) {
     held_->Add(*numbers, hole);
   } else {
-    const WrittenNumbers& n = *numbers;
-    output_->Hole(
-        {n.x, n.y, n.z, n.r, n.d, hole.shape, hole.layer, hole.handle, 0, false, hole.hidden});
+    output_->Hole(LineOf(*numbers, hole));
     report_.hidden += hole.hidden;
   }
   return HoleFate::kWritten;
 }
 
-void HoleListJob::TakeInExtent(const WrittenNumbers& n, bool point) {
-  if (!report_.extent) report_.extent = DrillJobReport::Extent{n.x, n.x, n.y, n.y, 0};
-  DrillJobReport::Extent& e = *report_.extent;
-  e.min_x = std::min(e.min_x, n.x), e.max_x = std::max(e.max_x, n.x);
-  e.min_y = std::min(e.min_y, n.y), e.max_y = std::max(e.max_y, n.y);
-  if (!point) e.largest = std::max(e.largest, n.d);
+std::unique_ptr<HoleSink> HoleListJob::Ahead(ByteSink& lines) const {
+  if (held_ || recorded_ || plain_csv_ == nullptr) return nullptr;
+  return std::make_unique<HoleListAhead>(*this, *plain_csv_, lines);
+}
+
+void HoleListJob::TakeAhead(std::string_view lines, HoleSink& ahead) {
+  auto& part = static_cast<HoleListAhead&>(ahead);
+  plain_csv_->WriteLinesMadeAlike(lines);
+  report_.hidden += part.hidden;
+  if (part.extent) {
+    const DrillJobReport::Extent& e = *part.extent;
+    TakeInExtent(report_.extent, {e.min_x, e.min_y, 0, 0, e.largest}, false);
+    TakeInExtent(report_.extent, {e.max_x, e.max_y, 0, 0, e.largest}, false);
+  }
 }
 
 LeftOutAtTheEnd HoleListJob::Finish() {

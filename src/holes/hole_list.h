@@ -202,6 +202,12 @@ class HoleListJob : public HoleSink {
   HoleFate Write(const FoundHole& hole) override;
   LeftOutAtTheEnd Finish() override;
   void NotTaken(const PlacedCircle& circle, HoleFate why) override;
+  // A list that writes its holes as they come, to a CSV with no record beside it, has the lines of
+  // each part made on the part's thread: numbers converted, rounded and formatted, texts encoded.
+  std::unique_ptr<HoleSink> Ahead(ByteSink& lines) const override;
+  void TakeAhead(std::string_view lines, HoleSink& ahead) override;
+  // What the list makes of a hole found: its fate, and where it is written, its numbers.
+  HoleFate Take(const FoundHole& hole, std::optional<WrittenNumbers>& numbers) const;
   // From now on, `rows` is told of each hole written and each not taken (nullptr: none is), through
   // a tee beside the output; before Start.
   void Observe(WrittenRows* rows);
@@ -209,8 +215,6 @@ class HoleListJob : public HoleSink {
   const DrillJobReport& report() const { return report_; }
 
  private:
-  // Takes a hole taken into the extent of the part.
-  void TakeInExtent(const WrittenNumbers& numbers, bool point);
   // Which of `kept` are concentric with a smaller one.
   std::vector<bool> Concentric(const std::vector<std::uint32_t>& kept) const;
   // Leaves out of `kept` the holes at the places that `out` marks, told as not taken for `why`;
@@ -246,6 +250,7 @@ class HoleListJob : public HoleSink {
   std::optional<Extent2> drawn_extent_;
   double drill_tolerance_ = 0;  // in the unit written
   std::optional<HeldHoles> held_;
+  HoleCsvWriter* plain_csv_ = nullptr;  // of a CSV list, from Start: where parts' lines go
 };
 
 }  // namespace velunor
