@@ -21,7 +21,7 @@ struct WorldJoined {
 
 // The ENTITIES section of `whole`, from its section_start() in `reader` (a file of `size` bytes),
 // split between `split.threads` threads (PartsInTurn): each part scanned on its own, its lines
-// made ahead where the sink allows (HoleSink::LinesAhead) or its holes kept, and taken in turn;
+// made ahead where the sink allows (HoleSink::Ahead) or its holes kept, and taken in turn;
 // a part scanned again, straight to `sink`, where its start was guessed wrong, where it kept too
 // much, where it failed, or where the steps before it leave it too little room. The pieces of holes
 // the parts meet join `loops` in file order. The same result, byte for byte, as one scan.
