@@ -280,7 +280,12 @@ WorldJoined ScanEntitiesInParts(const WorldScan& whole, DxfTextReader& reader, H
   joining.joined.counted.steps = steps;
   PieceFeed feed(loops);
   PartsInTurn<WorldPart> parts(reader, whole.section_start(), size, split.part_bytes);
-  parts.Run(split.threads, [&](std::size_t most_kept_bytes) {
+  // The pieces of holes join on a thread of their own: where shapes are read, it keeps a core, for
+  // a thread too many makes every part wait (on 4 cores, 305 ms against 396 ms for the bench's
+  // hole list).
+  const unsigned threads =
+      sink.Needs().shapes && split.threads > 2 ? split.threads - 1 : split.threads;
+  parts.Run(threads, [&](std::size_t most_kept_bytes) {
     return std::make_unique<WorldPart>(whole, reader, sink, feed, joining, most_kept_bytes);
   });
   feed.Finish();
