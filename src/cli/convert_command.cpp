@@ -178,7 +178,8 @@ void ReportOrigin(const std::string& source, const DrillJobReport& job) {
 
 // The time that a program's moves take, as hours, minutes and seconds.
 void ReportTime(const std::string& source, double minutes, const HoleListOptions& holes) {
-  const auto seconds = static_cast<std::uint64_t>(std::llround(minutes * 60));
+  // A program of a part far out at a crawl takes an age, not more than a number holds.
+  const auto seconds = static_cast<std::uint64_t>(std::llround(std::min(minutes * 60, 1e15)));
   char time[64];
   if (seconds >= 3600) {
     std::snprintf(time, sizeof time, "%llu h %02llu min",

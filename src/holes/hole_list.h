@@ -79,7 +79,7 @@ struct HoleListOptions {
   std::optional<Machining> machining;  // of a G-code program
   HoleOrigin origin;
   std::vector<double> drills;  // stock drills in the unit written, ascending; empty: none
-  std::optional<double> drill_tolerance;  // in the unit written; none: kDefaultDrillTolerance
+  std::optional<double> drill_tolerance;  // in the unit written; none: kDefaultDrillToleranceMm
   bool skip_unfitted = false;             // holes that no stock drill fits are left out
   bool drill_order = false;               // by tool, each tool's holes in a short path
   CsvEncoding encoding = CsvEncoding::kShiftJis;
@@ -186,7 +186,8 @@ class DrillToleranceNotKnown : public MessageError {
 // rounding takes to 0 (but for a POINT), is not written: its fate says why.
 class HoleListJob : public HoleSink {
  public:
-  // With more than one of `threads`, a plain list without repeats is written on two.
+  // With more than one of `threads`, its work is shared between them: the lines of the parts and of
+  // the held holes, the repeats, the tools' paths; the bytes are those of one thread.
   // `source_name` names the drawing in a machine's program.
   HoleListJob(ByteSink& sink, char separator, const HoleListOptions& holes, unsigned threads = 1,
               std::string source_name = {});
