@@ -8,12 +8,10 @@
 
 namespace velunor {
 
-// A number that a machine's file cannot hold: past its digits, or no number at all.
+// A number that a machine's file cannot hold: past its digits (`limit`), or no number at all.
 class BeyondTheMachine : public MessageError {
  public:
-  BeyondTheMachine()
-      : MessageError(Message(
-            Translatable("a hole lies beyond what the machine's numbers hold (%s)"), "1e12")) {}
+  explicit BeyondTheMachine(double limit);
 };
 
 // `value` as a machine's file writes it (FixedDecimals); throws BeyondTheMachine where it cannot.

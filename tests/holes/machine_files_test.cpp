@@ -8,6 +8,7 @@
 
 #include "dxf_builder.h"
 #include "holes/listed_holes.h"
+#include "holes/machine_number.h"
 #include "holes/stock_drills.h"
 #include "numbers/fixed_decimals.h"
 
@@ -108,6 +109,14 @@ TEST(GcodeProgram, WritesEachControllersWords) {
     const std::string program = Written(kPlate, c.holes);
     EXPECT_NE(program.find(c.program), std::string::npos) << program;
   }
+  // A Fanuc-style control holds eight digits: a hole at 123456 mm is refused, not cut short; the
+  // others hold it.
+  const std::string far =
+      Header("AC1015", "ANSI_1252", "4") + Entities(CircleAt("123456", "0", "1"));
+  const Machining machining{.depth = 1, .feed = 10, .retract = 2, .clearance = 10, .rapid = 5000};
+  EXPECT_THROW(Written(far, Program(GcodeDialect::kFanuc, "mm", machining)), BeyondTheMachine);
+  EXPECT_NE(Written(far, Program(GcodeDialect::kLinuxCnc, "mm", machining)).find("X123456 Y0"),
+            std::string::npos);
 }
 
 // A drawing's name is the one text of the outside in a program: it stays a comment, whatever it
