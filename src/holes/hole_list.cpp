@@ -267,12 +267,12 @@ LeftOutAtTheEnd HoleListJob::Finish() {
   // In a drill job that keeps them all, the concentric holes are counted on a thread of their own
   // while the tools and the path are made (here, where no thread can start); among all the holes
   // held, as a repeat has its hole's diameter, and of them the holes written count. A plain list,
-  // whose rows show every hole, is not held up for it. A picture shows which they are: it is told
-  // of each row in turn, on this thread, which then finds them before the rows are written.
+  // whose rows show every hole, is not held up for it, unless a picture shows which they are: it
+  // is told of each row in turn, once they are counted.
   std::vector<bool> concentric;
   std::exception_ptr failure;
   std::jthread counting;
-  const bool counts = !holes_.innermost && holes_.NumbersTools() && !recorded_;
+  const bool counts = !holes_.innermost && (holes_.NumbersTools() || recorded_);
   if (counts) {
     const auto count = [this, &concentric, &failure] {
       try {
@@ -289,11 +289,10 @@ LeftOutAtTheEnd HoleListJob::Finish() {
       count();
     }
   }
-  const auto counted = [&](const std::vector<std::uint32_t>& kept) {
+  const auto concentric_of_held = [&]() -> const std::vector<bool>& {
     if (counting.joinable()) counting.join();
     if (failure) std::rethrow_exception(failure);
-    for (const std::uint32_t hole : kept)
-      report_.concentric += !concentric.empty() && concentric[hole];
+    return concentric;
   };
   const GrowingList<WrittenNumbers>& numbers = held_->numbers();
   const std::vector<bool> repeated = holes_.keep_repeats
@@ -313,17 +312,13 @@ LeftOutAtTheEnd HoleListJob::Finish() {
       holes_.innermost ? LeaveOut(kept, Concentric(kept), HoleFate::kConcentric) : 0;
   const std::uint64_t unfitted = LeaveOutUnfitted(kept);
   for (const std::uint32_t hole : kept) report_.hidden += held_->hidden(hole);
-  std::vector<bool> shown;  // of `kept`, concentric, for a picture
-  if (recorded_ && !holes_.innermost) {
-    shown = Concentric(kept);
-    if (holes_.NumbersTools()) {
-      report_.concentric = static_cast<std::uint64_t>(std::ranges::count(shown, true));
-    }
-  }
-  WriteHeld(kept, shown);
+  WriteHeld(kept, recorded_ && counts ? concentric_of_held : ConcentricOfHeld());
   output_->End();
   report_.minutes = output_->ProgramMinutes();
-  if (counts) counted(kept);
+  if (counts && holes_.NumbersTools()) {
+    const std::vector<bool>& of_held = concentric_of_held();
+    for (const std::uint32_t hole : kept) report_.concentric += !of_held.empty() && of_held[hole];
+  }
   return {repeats, left_out, unfitted};
 }
 
@@ -374,7 +369,7 @@ std::uint64_t HoleListJob::LeaveOutUnfitted(std::vector<std::uint32_t>& kept) {
 }
 
 void HoleListJob::WriteHeld(const std::vector<std::uint32_t>& kept,
-                            const std::vector<bool>& concentric) {
+                            const ConcentricOfHeld& concentric_of_held) {
   const bool numbered = holes_.NumbersTools();
   Tools tools;
   if (numbered) {
@@ -399,9 +394,11 @@ void HoleListJob::WriteHeld(const std::vector<std::uint32_t>& kept,
     output_->Tool({t + 1, tool.diameter, tool.drill, tool.holes});
   }
   if (!output_->TakesHoles()) return;
+  const std::vector<bool> none;
+  const std::vector<bool>& concentric = concentric_of_held ? concentric_of_held() : none;
   const auto line_of = [&](std::uint32_t at) {
     HoleLine line = held_->Line(kept[at], numbered ? tools.of[at] : 0);
-    line.concentric = !concentric.empty() && concentric[at];
+    line.concentric = !concentric.empty() && concentric[kept[at]];
     line.hidden = held_->hidden(kept[at]);
     return line;
   };

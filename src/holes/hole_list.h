@@ -2,6 +2,7 @@
 #define VELUNOR_HOLES_HOLE_LIST_H_
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -222,9 +223,12 @@ class HoleListJob : public HoleSink {
   // how many.
   std::uint64_t LeaveOut(std::vector<std::uint32_t>& kept, const std::vector<bool>& out,
                          HoleFate why);
-  // Writes the held holes that are no repeats: as a hole table, in the drill order or as they came;
-  // `concentric` (of `kept`, or empty) says which are concentric with a smaller one, for a picture.
-  void WriteHeld(const std::vector<std::uint32_t>& kept, const std::vector<bool>& concentric);
+  // Writes the held holes that are no repeats: as a hole table, in the drill order or as they came.
+  // `concentric_of_held`, where given, says once the tools and the order are made which held holes
+  // are concentric with a smaller one, for a picture.
+  using ConcentricOfHeld = std::function<const std::vector<bool>&()>;
+  void WriteHeld(const std::vector<std::uint32_t>& kept,
+                 const ConcentricOfHeld& concentric_of_held);
   // Writes the lines of the held holes at the places `order` of `kept` to the plain CSV `csv`,
   // made in blocks on the threads and written in order: the bytes of one thread.
   template <typename LineOf>
