@@ -1,18 +1,10 @@
 #include "conversion/drawn_extent.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <system_error>
-
 #include "drawing/outline.h"
 
 namespace velunor {
 
 Extent2 DrawnExtentOf(const DxfTextReader& reader) {
-  // The second reading reads through a duplicate of the first's descriptor, whose offset they
-  // share: the first, which has read no further than its buffer, goes on from where it was.
-  const off_t first_at = ::lseek(reader.fd(), 0, SEEK_CUR);
   DxfTextReader again;
   if (!again.OpenAgain(reader)) {
     throw ExtentNotFound(
@@ -22,9 +14,6 @@ Extent2 DrawnExtentOf(const DxfTextReader& reader) {
   OutlineLimits limits;
   limits.whole_extent = true;
   const Outline outline = ReadOutline(again, limits);
-  if (first_at < 0 || ::lseek(reader.fd(), first_at, SEEK_SET) != first_at) {
-    throw std::system_error(errno, std::generic_category());
-  }
   if (outline.extent_cut) {
     throw ExtentNotFound(
         Translatable("the drawing's extents cannot be found, for it holds more "

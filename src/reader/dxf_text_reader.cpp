@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <stdexcept>
 #include <utility>
@@ -86,8 +87,13 @@ void DxfTextReader::Open(UniqueFd file, std::string name) {
 bool DxfTextReader::OpenAgain(const DxfTextReader& first) {
   if (first.size_at_open_ < 0) return false;
   UniqueFd file(::dup(first.fd()));
-  if (!file.valid() || ::lseek(file.get(), first.first_offset_, SEEK_SET) < 0) return false;
+  if (!file.valid()) return false;
   Open(std::move(file), first.name());
+  // With pread from where `first` began: the descriptor's offset, which the two share, stays
+  // where `first` has it.
+  positioned_ = true;
+  part_end_ = std::numeric_limits<std::int64_t>::max();
+  offset_ = first_offset_ = first.first_offset_;
   // The file must still be the one the first reading read.
   size_at_open_ = first.size_at_open_;
   modified_at_open_ = first.modified_at_open_;
@@ -118,8 +124,10 @@ bool DxfTextReader::OpenPart(const DxfTextReader& whole, std::int64_t offset, st
 }
 
 void DxfTextReader::Seek(std::int64_t offset) {
-  assert(size_at_open_ >= 0 && !positioned_);
-  if (::lseek(fd_, offset, SEEK_SET) < 0) ThrowSystemError("cannot read file", path_);
+  assert(size_at_open_ >= 0);
+  if (!positioned_ && ::lseek(fd_, offset, SEEK_SET) < 0) {
+    ThrowSystemError("cannot read file", path_);
+  }
   pin_ = pos_ = end_ = block_ = 0;
   mask_ = 0;
   file_ended_ = false;

@@ -97,7 +97,8 @@ class DxfTextReader {
   // The normal size of a buffer, which the readers of its parts take too.
   std::size_t buffer_size() const { return buffer_size_; }
   // Opens the file that `first` reads once more, from where its reading began, for a second
-  // reading: `first` has ended its reading (the two share the descriptor's offset). False, with
+  // reading, before, while or after `first` reads: the second reads with pread and moves no
+  // offset of the descriptor they share (it may Seek within the file too). False, with
   // nothing opened, where `first` reads a stream, which cannot be read twice, or where no
   // descriptor is left. Throws SourceChanged where the file is no longer what `first` found at its
   // opening; the checks of this reading are those of `first`'s too.
