@@ -47,12 +47,6 @@ Error TakeOutput(std::string_view value, CommandLine& command) {
   return std::nullopt;
 }
 
-// The hole list of the command, made when one of its options comes.
-HoleListOptions& Holes(CommandLine& command) {
-  if (!command.request.holes) command.request.holes.emplace();
-  return *command.request.holes;
-}
-
 Error TakeColumns(std::string_view list, CommandLine& command) {
   std::vector<Column> columns;
   for (std::size_t start = 0; start <= list.size();) {
@@ -69,7 +63,7 @@ Error TakeColumns(std::string_view list, CommandLine& command) {
     columns.push_back(*column);
     start = end + 1;
   }
-  Holes(command).columns = std::move(columns);
+  command.Holes().columns = std::move(columns);
   command.columns_given = true;
   return std::nullopt;
 }
@@ -102,7 +96,7 @@ Error TakeDigits(std::string_view value, CommandLine& command) {
     return Formatted(Translated("invalid number of decimals '%s': it must be 0 to %s"),
                      EscapedText(value), kMostDecimals);
   }
-  Holes(command).digits = digits;
+  command.Holes().digits = digits;
   return std::nullopt;
 }
 
@@ -112,7 +106,7 @@ Error TakeTolerance(std::string_view value, CommandLine& command) {
     return Formatted(Translated("invalid tolerance '%s': it must be a number, 0 or more"),
                      EscapedText(value));
   }
-  Holes(command).tolerance = *tolerance;
+  command.Holes().tolerance = *tolerance;
   return std::nullopt;
 }
 
@@ -122,7 +116,7 @@ Error TakeConcentric(std::string_view value, CommandLine& command) {
     return Formatted(Translated("invalid --concentric '%s': it must be innermost or all"),
                      EscapedText(value));
   }
-  Holes(command).innermost = which == "INNERMOST";
+  command.Holes().innermost = which == "INNERMOST";
   return std::nullopt;
 }
 
@@ -131,7 +125,7 @@ Error TakeOrder(std::string_view value, CommandLine& command) {
   if (order != "DRILL" && order != "FILE") {
     return Formatted(Translated("invalid order '%s': choose from file, drill"), EscapedText(value));
   }
-  Holes(command).drill_order = order == "DRILL";
+  command.Holes().drill_order = order == "DRILL";
   return std::nullopt;
 }
 
@@ -175,7 +169,7 @@ Error TakeEncoding(std::string_view name, CommandLine& command) {
   const std::string upper = UpperAsciiText(name);
   for (const auto& known : kEncodingNames) {
     if (known.name == upper) {
-      Holes(command).encoding = known.encoding;
+      command.Holes().encoding = known.encoding;
       return std::nullopt;
     }
   }
@@ -270,24 +264,24 @@ Error TakeOption(int option, const char* value, CommandLine& command) {
     case kSeparatorOption: return TakeSeparator(value, command);
     case kWorldOption: command.request.scan = CircleScan::kWorld; break;
     case kColumnsOption: return TakeColumns(value, command);
-    case kLayersOption: return TakeLayers(value, "layers", Holes(command).layers);
+    case kLayersOption: return TakeLayers(value, "layers", command.Holes().layers);
     case kExcludeLayersOption:
-      return TakeLayers(value, "exclude-layers", Holes(command).exclude_layers);
-    case kShapesOption: Holes(command).shapes = true; break;
-    case kUnitsOption: return TakeUnit(value, "units", Holes(command).unit);
-    case kAssumeUnitsOption: return TakeUnit(value, "assume-units", Holes(command).assumed_unit);
-    case kDrawingUnitsOption: return TakeUnit(value, "drawing-units", Holes(command).drawing_unit);
+      return TakeLayers(value, "exclude-layers", command.Holes().exclude_layers);
+    case kShapesOption: command.Holes().shapes = true; break;
+    case kUnitsOption: return TakeUnit(value, "units", command.Holes().unit);
+    case kAssumeUnitsOption: return TakeUnit(value, "assume-units", command.Holes().assumed_unit);
+    case kDrawingUnitsOption: return TakeUnit(value, "drawing-units", command.Holes().drawing_unit);
     case kDigitsOption: return TakeDigits(value, command);
     case kToleranceOption: return TakeTolerance(value, command);
     case kToolToleranceOption:
-      return TakeLength(value, "tool-tolerance", Holes(command).tool_tolerance);
-    case kMinDiameterOption: return TakeLength(value, "min-diameter", Holes(command).min_diameter);
-    case kMaxDiameterOption: return TakeLength(value, "max-diameter", Holes(command).max_diameter);
+      return TakeLength(value, "tool-tolerance", command.Holes().tool_tolerance);
+    case kMinDiameterOption: return TakeLength(value, "min-diameter", command.Holes().min_diameter);
+    case kMaxDiameterOption: return TakeLength(value, "max-diameter", command.Holes().max_diameter);
     case kConcentricOption: return TakeConcentric(value, command);
-    case kKeepRepeatsOption: Holes(command).keep_repeats = true; break;
-    case kPointsOption: Holes(command).points = true; break;
-    case kVisibleOnlyOption: Holes(command).visible_only = true; break;
-    case kHoleTableOption: Holes(command).hole_table = true; break;
+    case kKeepRepeatsOption: command.Holes().keep_repeats = true; break;
+    case kPointsOption: command.Holes().points = true; break;
+    case kVisibleOnlyOption: command.Holes().visible_only = true; break;
+    case kHoleTableOption: command.Holes().hole_table = true; break;
     case kOrderOption: return TakeOrder(value, command);
     case kPreviewOption: return TakePreview(value, command);
     case kEncodingOption: return TakeEncoding(value, command);

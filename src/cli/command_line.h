@@ -29,6 +29,12 @@ struct CommandLine {
   // --layers, --exclude-layers, --shapes, --units, --encoding). Its separator and threads
   // are set once the options are all read, its source and destination for each SOURCE.
   ConversionRequest request;
+
+  // The hole list of the command, made when one of its options comes.
+  HoleListOptions& Holes() {
+    if (!request.holes) request.holes.emplace();
+    return *request.holes;
+  }
 };
 
 // Parses the arguments (argv[0] excluded) as GNU tools do, with getopt_long: abbreviations of

@@ -36,11 +36,6 @@ enum MachineOption : int {
 // The most stock drills: a shop's rack, not a catalogue.
 constexpr std::size_t kMostDrills = 10'000;
 
-HoleListOptions& Holes(CommandLine& command) {
-  if (!command.request.holes) command.request.holes.emplace();
-  return *command.request.holes;
-}
-
 // One of `names` (letters in any case), as its place among them; none for another text.
 std::optional<std::size_t> Choice(std::string_view value,
                                   std::initializer_list<std::string_view> names) {
@@ -61,7 +56,7 @@ Error Invalid(const char* option, std::string_view value, const char* choices) {
 Error TakeFormat(std::string_view value, CommandLine& command) {
   const auto format = Choice(value, {"csv", "gcode", "excellon"});
   if (!format) return Invalid("format", value, "csv, gcode or excellon");
-  HoleListOptions& holes = Holes(command);
+  HoleListOptions& holes = command.Holes();
   holes.format = static_cast<HoleFormat>(*format);
   // A machine's file takes the holes tool by tool, in a short path.
   if (holes.format != HoleFormat::kCsv) holes.drill_order = true;
@@ -75,17 +70,9 @@ Error TakeDialect(std::string_view value, CommandLine& command) {
   return TakeFormat("gcode", command);
 }
 
-// A length of the machining, remembered as the first of them where it is.
-Error TakeMachining(std::string_view value, const char* option, std::optional<double>& length,
-                    CommandLine& command) {
-  if (command.machine.first_machining.empty()) command.machine.first_machining = option;
-  return TakeLength(value, option, length);
-}
-
 Error TakeToolChange(std::string_view value, CommandLine& command) {
   const auto change = Choice(value, {"m6", "pause", "none"});
   if (!change) return Invalid("tool-change", value, "m6, pause or none");
-  if (command.machine.first_machining.empty()) command.machine.first_machining = "tool-change";
   command.machine.tool_change = static_cast<ToolChange>(*change);
   return std::nullopt;
 }
@@ -93,13 +80,12 @@ Error TakeToolChange(std::string_view value, CommandLine& command) {
 Error TakeRetractMode(std::string_view value, CommandLine& command) {
   const auto mode = Choice(value, {"g98", "g99"});
   if (!mode) return Invalid("retract-mode", value, "g98 or g99");
-  if (command.machine.first_machining.empty()) command.machine.first_machining = "retract-mode";
   command.machine.retract_to_r = *mode == 1;
   return std::nullopt;
 }
 
 Error TakeOrigin(std::string_view value, CommandLine& command) {
-  HoleOrigin& origin = Holes(command).origin;
+  HoleOrigin& origin = command.Holes().origin;
   if (const auto kind = Choice(value, {"drawing", "lower-left", "center"})) {
     origin = {static_cast<OriginKind>(*kind), 0, 0};
     return std::nullopt;
@@ -162,7 +148,7 @@ Error TakeDrillList(std::string_view list, const std::string& source, std::vecto
 }
 
 Error TakeDrills(std::string_view value, CommandLine& command) {
-  std::vector<double>& drills = Holes(command).drills;
+  std::vector<double>& drills = command.Holes().drills;
   drills.clear();
   if (value.empty() || value[0] != '@') return TakeDrillList(value, "--drills", drills);
   const std::string path(value.substr(1));
@@ -174,7 +160,7 @@ Error TakeDrills(std::string_view value, CommandLine& command) {
 Error TakeUnfitted(std::string_view value, CommandLine& command) {
   const auto choice = Choice(value, {"refuse", "skip"});
   if (!choice) return Invalid("unfitted", value, "refuse or skip");
-  Holes(command).skip_unfitted = *choice == 1;
+  command.Holes().skip_unfitted = *choice == 1;
   return std::nullopt;
 }
 
@@ -204,23 +190,29 @@ const std::vector<struct option>& MachineOptionTable() {
 
 Error TakeMachineOption(int code, std::string_view value, CommandLine& command) {
   MachineOptionsGiven& m = command.machine;
+  // The first option of the machining, for the refusal where no program is written.
+  if (code >= kDepthOption && code <= kRetractModeOption && m.first_machining.empty()) {
+    for (const struct option& row : MachineOptionTable()) {
+      if (row.val == code) m.first_machining = row.name;
+    }
+  }
   switch (code) {
     case kFormatOption: return TakeFormat(value, command);
     case kGcodeOption: return TakeDialect(value, command);
-    case kDepthOption: return TakeMachining(value, "depth", m.depth, command);
-    case kFeedOption: return TakeMachining(value, "feed", m.feed, command);
-    case kRetractOption: return TakeMachining(value, "retract", m.retract, command);
-    case kClearanceOption: return TakeMachining(value, "clearance", m.clearance, command);
-    case kPeckOption: return TakeMachining(value, "peck", m.peck, command);
-    case kDwellOption: return TakeMachining(value, "dwell", m.dwell, command);
-    case kSpindleOption: return TakeMachining(value, "spindle", m.spindle, command);
-    case kRapidOption: return TakeMachining(value, "rapid", m.rapid, command);
+    case kDepthOption: return TakeLength(value, "depth", m.depth);
+    case kFeedOption: return TakeLength(value, "feed", m.feed);
+    case kRetractOption: return TakeLength(value, "retract", m.retract);
+    case kClearanceOption: return TakeLength(value, "clearance", m.clearance);
+    case kPeckOption: return TakeLength(value, "peck", m.peck);
+    case kDwellOption: return TakeLength(value, "dwell", m.dwell);
+    case kSpindleOption: return TakeLength(value, "spindle", m.spindle);
+    case kRapidOption: return TakeLength(value, "rapid", m.rapid);
     case kToolChangeOption: return TakeToolChange(value, command);
     case kRetractModeOption: return TakeRetractMode(value, command);
     case kOriginOption: return TakeOrigin(value, command);
     case kDrillsOption: return TakeDrills(value, command);
     case kDrillToleranceOption:
-      return TakeLength(value, "drill-tolerance", Holes(command).drill_tolerance);
+      return TakeLength(value, "drill-tolerance", command.Holes().drill_tolerance);
     case kUnfittedOption: return TakeUnfitted(value, command);
     default: return std::string();
   }
