@@ -57,10 +57,11 @@ class Program : public HoleOutput {
       if (tool_ != 0) EndTool();
       StartTool(hole.tool);
     }
+    // A controller without canned cycles is given the cycle's moves.
     if (canned_) {
       CycleBlock(hole.x, hole.y);
     } else {
-      CycleMoves(hole.x, hole.y);
+      Cycle(hole.x, hole.y, true);
     }
   }
 
@@ -190,9 +191,6 @@ class Program : public HoleOutput {
     if (m_.dialect != GcodeDialect::kFanuc) return N(*m_.dwell);
     return Whole(*m_.dwell * 1000);
   }
-
-  // A hole as the moves of its cycle, for a controller without canned cycles.
-  void CycleMoves(double x, double y) { Cycle(x, y, true); }
 
   // The moves of a cycle at (x, y), from the height the tool is at: over the hole, down to the R
   // plane, drilling to the depth (in pecks back up to the R plane where asked), a dwell, and up to
