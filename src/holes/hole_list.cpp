@@ -310,9 +310,10 @@ LeftOutAtTheEnd HoleListJob::Finish() {
   const std::uint64_t repeats = numbers.size() - kept.size();
   const std::uint64_t left_out =
       holes_.innermost ? LeaveOut(kept, Concentric(kept), HoleFate::kConcentric) : 0;
-  const std::uint64_t unfitted = LeaveOutUnfitted(kept);
+  Tools tools = holes_.NumbersTools() ? ToolsOf(kept) : Tools{};
+  const std::uint64_t unfitted = LeaveOutUnfitted(kept, tools);
   for (const std::uint32_t hole : kept) report_.hidden += held_->hidden(hole);
-  WriteHeld(kept, recorded_ && counts ? concentric_of_held : ConcentricOfHeld());
+  WriteHeld(kept, tools, recorded_ && counts ? concentric_of_held : ConcentricOfHeld());
   output_->End();
   report_.minutes = output_->ProgramMinutes();
   if (counts && holes_.NumbersTools()) {
@@ -351,9 +352,8 @@ Tools HoleListJob::ToolsOf(const std::vector<std::uint32_t>& kept) const {
   return FitStockDrills(tools, holes_.drills, drill_tolerance_);
 }
 
-std::uint64_t HoleListJob::LeaveOutUnfitted(std::vector<std::uint32_t>& kept) {
+std::uint64_t HoleListJob::LeaveOutUnfitted(std::vector<std::uint32_t>& kept, Tools& tools) {
   if (holes_.drills.empty()) return 0;
-  const Tools tools = ToolsOf(kept);
   for (std::uint32_t t = 0; t < tools.tools.size(); ++t) {
     const Tool& tool = tools.tools[t];
     if (!tool.drill) report_.unfitted.push_back({t + 1, tool.diameter, std::nullopt, tool.holes});
@@ -365,17 +365,15 @@ std::uint64_t HoleListJob::LeaveOutUnfitted(std::vector<std::uint32_t>& kept) {
   }
   std::vector<bool> unfitted;
   for (const std::uint32_t tool : tools.of) unfitted.push_back(!tools.tools[tool - 1].drill);
-  return LeaveOut(kept, unfitted, HoleFate::kUnfitted);
+  const std::uint64_t left_out = LeaveOut(kept, unfitted, HoleFate::kUnfitted);
+  tools = ToolsOf(kept);  // numbered again without them
+  return left_out;
 }
 
-void HoleListJob::WriteHeld(const std::vector<std::uint32_t>& kept,
+void HoleListJob::WriteHeld(const std::vector<std::uint32_t>& kept, const Tools& tools,
                             const ConcentricOfHeld& concentric_of_held) {
   const bool numbered = holes_.NumbersTools();
-  Tools tools;
-  if (numbered) {
-    tools = ToolsOf(kept);
-    report_.tools = tools.tools.size();
-  }
+  report_.tools = tools.tools.size();
   std::vector<std::uint32_t> order(kept.size());  // places in `kept`
   std::iota(order.begin(), order.end(), 0u);
   if (holes_.drill_order) {

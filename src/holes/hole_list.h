@@ -223,11 +223,11 @@ class HoleListJob : public HoleSink {
   // how many.
   std::uint64_t LeaveOut(std::vector<std::uint32_t>& kept, const std::vector<bool>& out,
                          HoleFate why);
-  // Writes the held holes that are no repeats: as a hole table, in the drill order or as they came.
-  // `concentric_of_held`, where given, says once the tools and the order are made which held holes
-  // are concentric with a smaller one, for a picture.
+  // Writes the held holes that are no repeats, with their `tools` where numbered: as a hole table,
+  // in the drill order or as they came. `concentric_of_held`, where given, says once the order is
+  // made which held holes are concentric with a smaller one, for a picture.
   using ConcentricOfHeld = std::function<const std::vector<bool>&()>;
-  void WriteHeld(const std::vector<std::uint32_t>& kept,
+  void WriteHeld(const std::vector<std::uint32_t>& kept, const Tools& tools,
                  const ConcentricOfHeld& concentric_of_held);
   // Writes the lines of the held holes at the places `order` of `kept` to the plain CSV `csv`,
   // made in blocks on the threads and written in order: the bytes of one thread.
@@ -242,9 +242,10 @@ class HoleListJob : public HoleSink {
   void StartDrills();
   // The tools of the holes `kept`: numbered, and fitted to the stock drills where asked.
   Tools ToolsOf(const std::vector<std::uint32_t>& kept) const;
-  // Where holes that no stock drill fits are skipped, leaves them out of `kept`, told as not taken;
-  // how many. Else refuses them for a machine's file (NoDrillFits).
-  std::uint64_t LeaveOutUnfitted(std::vector<std::uint32_t>& kept);
+  // Where holes that no stock drill fits are skipped, leaves them out of `kept`, told as not taken,
+  // and numbers `tools` (those of `kept`) again; how many. Else refuses them for a machine's file
+  // (NoDrillFits).
+  std::uint64_t LeaveOutUnfitted(std::vector<std::uint32_t>& kept, Tools& tools);
 
   const HoleListOptions& holes_;
   unsigned threads_;
