@@ -27,10 +27,7 @@ class Excellon : public HoleOutput {
                Fixed(tool.drill.value_or(tool.diameter), decimals_) + "\r\n";
   }
   void Hole(const HoleLine& hole) override {
-    if (!begun_) {
-      sink_.Write(header_ + "%\r\nG90\r\nG05\r\n");
-      begun_ = true;
-    }
+    if (!begun_) WriteHeader();
     if (hole.tool != tool_) {
       tool_ = hole.tool;
       sink_.Write("T" + std::to_string(tool_) + "\r\n");
@@ -39,11 +36,16 @@ class Excellon : public HoleOutput {
   }
   void NotTaken(double, double, double, HoleFate) override {}
   void End() override {
-    if (!begun_) sink_.Write(header_ + "%\r\nG90\r\nG05\r\n");
+    if (!begun_) WriteHeader();
     sink_.Write("M30\r\n");
   }
 
  private:
+  void WriteHeader() {
+    sink_.Write(header_ + "%\r\nG90\r\nG05\r\n");
+    begun_ = true;
+  }
+
   ByteSink& sink_;
   int decimals_;
   std::string header_;  // until the first hole: the tools are told before it
