@@ -81,6 +81,20 @@ const std::string kPlate = testing::Header("AC1021", "ANSI_1252", "4") +
                            testing::Blocks(testing::Block("BOSS", CircleOn("0", "0", "3"))) +
                            kEntities;
 
+// A LAYER table: ICE frozen, OFF off.
+const std::string kIceAndOffLayers = Dxf({{"  0", "SECTION"},
+                                          {"  2", "TABLES"},
+                                          {"  0", "TABLE"},
+                                          {"  2", "LAYER"},
+                                          {"  0", "LAYER"},
+                                          {"  2", "ICE"},
+                                          {" 70", "1"},
+                                          {"  0", "LAYER"},
+                                          {"  2", "OFF"},
+                                          {" 62", "-7"},
+                                          {"  0", "ENDTAB"},
+                                          {"  0", "ENDSEC"}});
+
 const std::string kHeaderOfTheWindow = "\"X\",\"Y\",\"Z\",\"\x94\xBC\x8C\x61\"\r\n";
 
 // As the converter asks for a preview: the circles in blocks counted too.
@@ -165,15 +179,7 @@ TEST(Preview, DrawsAHoleAroundASmallerOneAsARing) {
 // the picture stays bounded.
 TEST(Preview, SaysWhatItDrawsOtherwise) {
   testing::TempDir dir;
-  const std::string frozen = Dxf({{"  0", "SECTION"},
-                                  {"  2", "TABLES"},
-                                  {"  0", "TABLE"},
-                                  {"  2", "LAYER"},
-                                  {"  0", "LAYER"},
-                                  {"  2", "ICE"},
-                                  {" 70", "1"},
-                                  {"  0", "ENDTAB"},
-                                  {"  0", "ENDSEC"}});
+  const std::string& frozen = kIceAndOffLayers;
   std::string dense;
   for (int i = 0; i < 400; ++i) dense += CircleOn("0", std::to_string(i * 0.001).c_str(), "1e-4");
   std::string many;
@@ -233,18 +239,7 @@ TEST(Preview, DrawsAHoleOfNegativeRadiusAtItsSize) {
 // The circles in blocks that a conversion without --world counts as not written are those the
 // picture marks, one mark each: on every layer, through references on every layer, in arrays.
 TEST(Preview, MarksTheCirclesInBlocksThatTheReportCounts) {
-  const std::string layers = Dxf({{"  0", "SECTION"},
-                                  {"  2", "TABLES"},
-                                  {"  0", "TABLE"},
-                                  {"  2", "LAYER"},
-                                  {"  0", "LAYER"},
-                                  {"  2", "ICE"},
-                                  {" 70", "1"},
-                                  {"  0", "LAYER"},
-                                  {"  2", "OFF"},
-                                  {" 62", "-7"},
-                                  {"  0", "ENDTAB"},
-                                  {"  0", "ENDSEC"}});
+  const std::string& layers = kIceAndOffLayers;
   const std::string three_circles =
       CircleOn("0", "1", "0.5") + CircleOn("ICE", "2", "0.5") + CircleOn("OFF", "3", "0.5");
   const std::string three = testing::Block("THREE", three_circles);
