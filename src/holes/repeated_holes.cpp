@@ -186,27 +186,20 @@ std::vector<bool> FindRepeats(const GrowingList<WrittenNumbers>& holes, double t
   std::vector<bool> repeated(holes.size());
   // What each band's thread took the holes beside it for: (hole, repeated).
   std::vector<std::vector<std::pair<std::uint32_t, bool>>> beside(bands);
-  std::vector<std::vector<std::uint32_t>> own(bands);
-  std::vector<std::vector<char>> found(bands);
+  std::vector<std::vector<std::pair<std::uint32_t, bool>>> own(bands);  // what each band found
   OnThreads(bands, threads, [&](std::size_t band) {
-    std::vector<std::uint32_t> looked_at;
+    std::vector<std::pair<std::uint32_t, Near>> looked_at;  // in file order
     for (std::uint32_t i = 0; i < holes.size(); ++i) {
-      if (NearBand(cells[i], band, seams) != Near::kNo) looked_at.push_back(i);
+      const Near near = NearBand(cells[i], band, seams);
+      if (near != Near::kNo) looked_at.push_back({i, near});
     }
     RepeatFinder finder(holes, tolerance, looked_at.size());
-    for (const std::uint32_t i : looked_at) {
-      const bool mine = NearBand(cells[i], band, seams) == Near::kOwn;
-      const bool repeats = finder.Repeats(i);
-      if (mine) {
-        own[band].push_back(i);
-        found[band].push_back(repeats);
-      } else {
-        beside[band].push_back({i, repeats});
-      }
+    for (const auto& [i, near] : looked_at) {
+      (near == Near::kOwn ? own : beside)[band].push_back({i, finder.Repeats(i)});
     }
   });
   for (std::size_t band = 0; band < bands; ++band) {
-    for (std::size_t k = 0; k < own[band].size(); ++k) repeated[own[band][k]] = found[band][k];
+    for (const auto& [hole, repeats] : own[band]) repeated[hole] = repeats;
   }
   for (std::size_t band = 0; band < bands; ++band) {
     for (const auto& [hole, taken_for] : beside[band]) {
