@@ -1,9 +1,10 @@
-// The drill path's quality and speed: on uniform random holes, its length against the
-// nearest-neighbour path it starts from and against the best path a plain 2-opt finds (every pair
-// of links tried until none shortens it), and its time on 100,000 holes, uniform and in the grids
-// of real plates.
+// The drill path's quality and speed on uniform random holes: its length against a reference that
+// works far harder (twice the neighbours, a thousand times the kicks), the reference's against the
+// Held-Karp lower bound (no path can be shorter), and the path's time and its length against the
+// Beardwood-Halton-Hammersley estimate of the shortest, 0.7124 sqrt(n A), up to 1,000,000 holes;
+// then the time on 100,000 holes in the grids of real plates.
 //
-//   build/release/bench/drill_path [SEEDS]   (default 10 seeds of 1,000 holes)
+//   build/release/bench/drill_path [SEEDS]   (default 10 seeds of 1,000 holes, 2 of 10,000)
 
 #include "holes/drill_path.h"
 
@@ -19,49 +20,15 @@
 namespace {
 
 using velunor::Distance;
+using velunor::PathEffort;
 using velunor::PathLength;
 using velunor::Point2;
 
-std::vector<std::uint32_t> NearestNeighbour(const std::vector<Point2>& points, Point2 at) {
-  std::vector<bool> taken(points.size());
-  std::vector<std::uint32_t> path;
-  for (std::size_t k = 0; k < points.size(); ++k) {
-    std::uint32_t best = 0;
-    double nearest = std::numeric_limits<double>::infinity();
-    for (std::uint32_t i = 0; i < points.size(); ++i) {
-      if (!taken[i] && Distance(at, points[i]) < nearest) nearest = Distance(at, points[best = i]);
-    }
-    taken[best] = true;
-    path.push_back(best);
-    at = points[best];
-  }
-  return path;
-}
-
-// Plain 2-opt on the open path from `start`: every pair of links, the part between them reversed
-// where that shortens the path, until no pair does.
-std::vector<std::uint32_t> PlainTwoOpt(const std::vector<Point2>& points, Point2 start,
-                                       std::vector<std::uint32_t> path) {
-  const auto at = [&](std::size_t i) { return i == 0 ? start : points[path[i - 1]]; };
-  const std::size_t n = path.size();
-  for (bool improved = true; improved;) {
-    improved = false;
-    for (std::size_t i = 0; i + 1 < n + 1; ++i) {  // link at(i) - at(i + 1)
-      for (std::size_t j = i + 2; j <= n; ++j) {   // link at(j) - at(j + 1), or the free end
-        const double before = Distance(at(i), at(i + 1)) + (j < n ? Distance(at(j), at(j + 1)) : 0);
-        const double after = Distance(at(i), at(j)) + (j < n ? Distance(at(i + 1), at(j + 1)) : 0);
-        if (after < before - 1e-10 * before) {
-          std::reverse(path.begin() + static_cast<long>(i), path.begin() + static_cast<long>(j));
-          improved = true;
-        }
-      }
-    }
-  }
-  return path;
-}
+constexpr double kSide = 1000;  // the holes lie in a square of this side
+constexpr Point2 kOrigin{};
 
 std::vector<Point2> Uniform(std::size_t n, std::mt19937_64& random) {
-  std::uniform_real_distribution<double> coordinate(0, 1000);
+  std::uniform_real_distribution<double> coordinate(0, kSide);
   std::vector<Point2> points(n);
   for (Point2& p : points) p = {coordinate(random), coordinate(random)};
   return points;
@@ -86,46 +53,119 @@ double Seconds(const std::chrono::steady_clock::time_point& since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// The Held-Karp bound of a path from `start` through every point with a free end: the path is a
+// round trip through the points, the start and an end D that is nowhere (its links cost nothing)
+// which keeps the link D-start. For weights p, a spanning tree of the points and the start under
+// the costs d(i, j) + p(i) + p(j), with D linked to the start and to the point of least weight, is
+// no longer than such a trip plus twice the weights; the weights are moved by subgradient steps
+// towards two links at every point. Prim's tree on every pair: n^2 a step.
+double HeldKarpBound(const std::vector<Point2>& points, const Point2& start, double upper,
+                     int steps) {
+  const std::size_t n = points.size() + 1;  // the start is the last
+  const auto at = [&](std::size_t i) { return i + 1 == n ? start : points[i]; };
+  std::vector<float> distance(n * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j)
+      distance[i * n + j] = static_cast<float>(Distance(at(i), at(j)));
+  }
+  std::vector<double> weight(n), key(n);
+  std::vector<std::size_t> parent(n), links(n);
+  std::vector<bool> in_tree(n);
+  double best = 0, step_size = 2;
+  int since_better = 0;
+  for (int step = 0; step < steps; ++step) {
+    std::ranges::fill(key, std::numeric_limits<double>::infinity());
+    in_tree.assign(n, false);
+    std::ranges::fill(links, 0);
+    key[0] = 0;
+    double tree = 0;
+    for (std::size_t added = 0; added < n; ++added) {
+      std::size_t u = n;
+      for (std::size_t v = 0; v < n; ++v) {
+        if (!in_tree[v] && (u == n || key[v] < key[u])) u = v;
+      }
+      in_tree[u] = true;
+      tree += key[u];
+      if (added > 0) ++links[u], ++links[parent[u]];
+      const float* row = &distance[u * n];
+      for (std::size_t v = 0; v < n; ++v) {
+        const double cost = row[v] + weight[u] + weight[v];
+        if (!in_tree[v] && cost < key[v]) key[v] = cost, parent[v] = u;
+      }
+    }
+    const std::size_t lightest = static_cast<std::size_t>(
+        std::min_element(weight.begin(), weight.end() - 1) - weight.begin());
+    ++links[n - 1];  // D to the start
+    ++links[lightest];
+    double bound = tree + weight[n - 1] + weight[lightest];
+    for (const double w : weight) bound -= 2 * w;
+    if (bound > best) {
+      best = bound;
+      since_better = 0;
+    } else if (++since_better == 20) {
+      step_size /= 2;
+      since_better = 0;
+    }
+    double squares = 0;
+    for (const std::size_t l : links)
+      squares += (static_cast<double>(l) - 2) * (static_cast<double>(l) - 2);
+    if (squares == 0) break;  // the tree is a path: the bound is the shortest
+    const double t = step_size * (upper - bound) / squares;
+    for (std::size_t i = 0; i < n; ++i) weight[i] += t * (static_cast<double>(links[i]) - 2);
+  }
+  return best;
+}
+
+// Twice the neighbours, no end to the rounds, a thousand kicks a point.
+const PathEffort kReference{16, std::numeric_limits<int>::max(), 1000, 1'000'000};
+
+void AgainstTheReference(std::size_t n, int seeds, int bound_steps) {
+  double ours_sum = 0, worst = 0, reference_gap = 0, ours_time = 0, reference_time = 0;
+  for (int seed = 1; seed <= seeds; ++seed) {
+    std::mt19937_64 random(seed);
+    const std::vector<Point2> points = Uniform(n, random);
+    auto since = std::chrono::steady_clock::now();
+    const double ours = PathLength(points, kOrigin, velunor::ShortPath(points, kOrigin));
+    ours_time += Seconds(since);
+    since = std::chrono::steady_clock::now();
+    const double reference =
+        PathLength(points, kOrigin, velunor::ShortPath(points, kOrigin, kReference));
+    reference_time += Seconds(since);
+    const double bound = HeldKarpBound(points, kOrigin, reference, bound_steps);
+    ours_sum += ours / reference;
+    worst = std::max(worst, ours / reference);
+    reference_gap += reference / bound;
+    std::printf("%zu holes, seed %d: ours %.1f  reference %.1f  Held-Karp bound %.1f\n", n, seed,
+                ours, reference, bound);
+  }
+  std::printf(
+      "%zu uniform holes, %d seeds: ours / reference %.4f (mean), %.4f (worst); reference / "
+      "Held-Karp bound %.4f (mean); time ours %.1f ms, reference %.0f ms (mean)\n\n",
+      n, seeds, ours_sum / seeds, worst, reference_gap / seeds, 1000 * ours_time / seeds,
+      1000 * reference_time / seeds);
+}
+
+void AgainstTheEstimate(std::size_t n) {
+  std::mt19937_64 random(100);
+  const std::vector<Point2> points = Uniform(n, random);
+  const auto since = std::chrono::steady_clock::now();
+  const std::vector<std::uint32_t> path = velunor::ShortPath(points, kOrigin);
+  const double seconds = Seconds(since);
+  const double estimate = 0.7124 * std::sqrt(static_cast<double>(n) * kSide * kSide);
+  std::printf("%zu uniform holes: %.2f s; length / BHH estimate %.4f\n", n, seconds,
+              PathLength(points, kOrigin, path) / estimate);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int seeds = argc > 1 ? std::atoi(argv[1]) : 10;
-  const Point2 origin{};
-  double sum_nn = 0, sum_ours = 0, sum_two_opt = 0, worst = 0, ours_time = 0, two_opt_time = 0;
-  for (int seed = 1; seed <= seeds; ++seed) {
-    std::mt19937_64 random(seed);
-    const std::vector<Point2> points = Uniform(1000, random);
-    const double nn = PathLength(points, origin, NearestNeighbour(points, origin));
-    auto start = std::chrono::steady_clock::now();
-    const double ours = PathLength(points, origin, velunor::ShortPath(points, origin));
-    ours_time += Seconds(start);
-    start = std::chrono::steady_clock::now();
-    const double two_opt =
-        PathLength(points, origin, PlainTwoOpt(points, origin, NearestNeighbour(points, origin)));
-    two_opt_time += Seconds(start);
-    sum_nn += nn;
-    sum_ours += ours;
-    sum_two_opt += two_opt;
-    worst = std::max(worst, ours / two_opt);
-    std::printf(
-        "seed %2d: nearest neighbour %8.1f  ours %8.1f  plain 2-opt %8.1f  ours/2-opt %.4f\n", seed,
-        nn, ours, two_opt, ours / two_opt);
-  }
-  std::printf(
-      "1,000 uniform holes, %d seeds: nearest neighbour %.4f, ours 1, plain 2-opt %.4f of ours"
-      " (mean); worst ours/2-opt %.4f; time ours %.2f ms, plain 2-opt %.0f ms (mean)\n",
-      seeds, sum_nn / sum_ours, sum_two_opt / sum_ours, worst, 1000 * ours_time / seeds,
-      1000 * two_opt_time / seeds);
-  for (const bool plates : {false, true}) {
-    std::mt19937_64 random(100);
-    const std::vector<Point2> points = plates ? Plates(100000, random) : Uniform(100000, random);
-    const auto start = std::chrono::steady_clock::now();
-    const std::vector<std::uint32_t> path = velunor::ShortPath(points, origin);
-    const double seconds = Seconds(start);
-    // The nearest-neighbour path of these many points, the fast way: ShortPath without rounds.
-    const double nn = PathLength(points, origin, velunor::ShortPath(points, origin, {8, 0}));
-    std::printf("100,000 holes, %s: %.2f s; nearest neighbour / ours %.4f\n",
-                plates ? "plates of grids" : "uniform", seconds,
-                nn / PathLength(points, origin, path));
-  }
+  AgainstTheReference(1000, seeds, 1000);
+  AgainstTheReference(10'000, std::max(1, seeds / 5), 300);
+  for (const std::size_t n : {1000, 10'000, 100'000, 1'000'000}) AgainstTheEstimate(n);
+  std::mt19937_64 random(100);
+  const std::vector<Point2> plates = Plates(100'000, random);
+  const auto since = std::chrono::steady_clock::now();
+  velunor::ShortPath(plates, kOrigin);
+  std::printf("100,000 holes, plates of grids: %.2f s\n", Seconds(since));
 }

@@ -8,6 +8,8 @@
 #include <span>
 #include <utility>
 
+#include "holes/greedy_path.h"
+
 namespace velunor {
 namespace {
 
@@ -15,8 +17,14 @@ namespace {
 // rounding cannot make moves go round in circles.
 constexpr double kLeast = 1e-10;
 // The most points one move may turn round: a move that would turn more is not made, so that no
-// move costs more than this, however many points there are.
-constexpr std::size_t kLongestReversal = 50'000;
+// move costs more than this, however many points there are. A million points still find almost
+// every move they need under it (1.06 times the estimate of the shortest path in 4 s, against
+// 1.05 in 8 s with no limit).
+constexpr std::size_t kLongestReversal = 200'000;
+// The longest part a kick swaps.
+constexpr std::size_t kLongestKick = 50;
+// The most points looked at after a kick.
+constexpr std::size_t kStepsAKick = 1000;
 
 // The path as a round trip over the points, the start S and an end D that is nowhere (every link
 // to it has length 0): S, the path, D, back to S. The link between D and S never changes, so the
@@ -75,21 +83,66 @@ class RoundTrip {
     return path;
   }
 
+  // Puts the `second` points from `at` on before the `first` points before them: the links into,
+  // between and out of the two parts change, and nothing is turned round. `at` is a place.
+  void Swap(std::size_t at, std::size_t first, std::size_t second) {
+    Log({at, first, second});
+    moved_.clear();
+    for (std::size_t k = 0; k < first + second; ++k) moved_.push_back(trip_[(at + k) % size_]);
+    std::rotate(moved_.begin(), moved_.begin() + static_cast<std::ptrdiff_t>(first), moved_.end());
+    for (std::size_t k = 0; k < moved_.size(); ++k) Put(moved_[k], (at + k) % size_);
+  }
+  std::uint32_t At(std::size_t place) const { return trip_[place % size_]; }
+  std::size_t size() const { return size_; }
+
+  // Every change made from here on is kept, so that Undo can take them back.
+  void Keep() {
+    keeping_ = true;
+    kept_.clear();
+  }
+  void Undo() {
+    keeping_ = false;
+    for (auto change = kept_.rbegin(); change != kept_.rend(); ++change) {
+      if (change->second == 0) {
+        ReverseAt(change->at, change->first);
+      } else {
+        Swap(change->at, change->second, change->first);
+      }
+    }
+  }
+
  private:
+  // A change: `first` points turned round from place `at` on, or (where `second` is more than
+  // none) two parts swapped.
+  struct Change {
+    std::size_t at, first, second;
+  };
+  void Log(const Change& change) {
+    if (keeping_) kept_.push_back(change);
+  }
+  void Put(std::uint32_t v, std::size_t place) {
+    trip_[place] = v;
+    place_[v] = place;
+  }
+
   // Reverses the part from `first` on to `last`, or the rest of the trip where that is shorter:
   // the links made are the same.
   void Reverse(std::uint32_t first, std::uint32_t last) {
-    std::size_t i = place_[first], j = place_[last];
-    std::size_t length = (j + size_ - i) % size_ + 1;
+    std::size_t i = place_[first];
+    std::size_t length = (place_[last] + size_ - i) % size_ + 1;
     if (2 * length > size_) {
-      i = (j + 1) % size_;
-      j = (place_[first] + size_ - 1) % size_;
+      i = (place_[last] + 1) % size_;
       length = size_ - length;
     }
+    ReverseAt(i, length);
+  }
+  void ReverseAt(std::size_t i, std::size_t length) {
+    Log({i, length, 0});
+    std::size_t j = (i + length + size_ - 1) % size_;
     for (std::size_t k = 0; k < length / 2; ++k) {
-      std::swap(trip_[i], trip_[j]);
-      place_[trip_[i]] = i;
-      place_[trip_[j]] = j;
+      const std::uint32_t v = trip_[i];
+      Put(trip_[j], i);
+      Put(v, j);
       i = (i + 1) % size_;
       j = (j + size_ - 1) % size_;
     }
@@ -100,6 +153,9 @@ class RoundTrip {
   std::size_t n_, size_;
   std::vector<std::uint32_t> trip_;
   std::vector<std::size_t> place_;
+  bool keeping_ = false;
+  std::vector<Change> kept_;
+  std::vector<std::uint32_t> moved_;  // Swap's room
 };
 
 // Improves a round trip by 2-opt and Or-opt moves among neighbours, a point at a time from a queue
@@ -112,16 +168,58 @@ class Improvement {
   void Run(std::size_t points, int rounds) {
     waiting_.assign(points + 2, true);
     for (std::uint32_t v = 0; v <= points; ++v) queue_.push_back(v);
-    for (std::size_t budget = static_cast<std::size_t>(rounds) * (points + 1);
-         !queue_.empty() && budget > 0; --budget) {
-      const std::uint32_t v = queue_.front();
-      queue_.pop_front();
-      waiting_[v] = false;
-      if (TwoOpt(v) || OrOpt(v)) Wake(v);
+    Descend(static_cast<std::size_t>(rounds) * (points + 1));
+  }
+
+  // Kicks the trip out of where no move shortens it, `kicks` times: two short parts side by side
+  // swapped somewhere, then the moves made from the points whose links that changed; where the
+  // trip came out no shorter, all of it is taken back. The places are drawn from a sequence of
+  // its own, so that a path is the same every time.
+  void Kick(std::size_t kicks, std::size_t steps) {
+    std::uint64_t state = 0x9e3779b97f4a7c15u ^ trip_.size();
+    const auto draw = [&](std::size_t below) {
+      state = state * 6364136223846793005u + 1442695040888963407u;
+      return static_cast<std::size_t>((state >> 33) % below);
+    };
+    const std::size_t longest = std::max<std::size_t>(1, std::min(kLongestKick, trip_.size() / 4));
+    for (std::size_t kick = 0; kick < kicks; ++kick) {
+      const std::size_t at = draw(trip_.size());
+      const std::size_t first = 1 + draw(longest), second = 1 + draw(longest);
+      const std::uint32_t before = trip_.At(at + trip_.size() - 1), b = trip_.At(at),
+                          b_end = trip_.At(at + first - 1), c = trip_.At(at + first),
+                          c_end = trip_.At(at + first + second - 1),
+                          after = trip_.At(at + first + second);
+      if (trip_.Fixed(before, b) || trip_.Fixed(b_end, c) || trip_.Fixed(c_end, after)) continue;
+      const double change = trip_.Link(before, c) + trip_.Link(c_end, b) +
+                            trip_.Link(b_end, after) - trip_.Link(before, b) -
+                            trip_.Link(b_end, c) - trip_.Link(c_end, after);
+      trip_.Keep();
+      trip_.Swap(at, first, second);
+      gained_ = 0;
+      WakeAll({before, b, b_end, c, c_end, after});
+      Descend(steps);
+      if (gained_ - change <= kLeast) {
+        while (!queue_.empty()) Settle(queue_.front());
+        trip_.Undo();
+      }
     }
   }
 
  private:
+  // Makes the moves of the points in the queue, one point a step, until none is left or the steps
+  // are spent.
+  void Descend(std::size_t steps) {
+    for (; !queue_.empty() && steps > 0; --steps) {
+      const std::uint32_t v = queue_.front();
+      Settle(v);
+      if (TwoOpt(v) || OrOpt(v)) Wake(v);
+    }
+  }
+  void Settle(std::uint32_t v) {
+    queue_.pop_front();
+    waiting_[v] = false;
+  }
+
   std::span<const std::uint32_t> NeighboursOf(std::uint32_t v) const {
     return {neighbours_.data() + v * count_, count_};
   }
@@ -150,6 +248,7 @@ class Improvement {
         const double removed = ab + trip_.Link(c, d);
         if (removed - ac - trip_.Link(b, d) <= kLeast * removed) continue;
         if (trip_.Turned(a, c) > kLongestReversal) continue;
+        gained_ += removed - ac - trip_.Link(b, d);
         if (forward) {
           trip_.Exchange(a, b, c, d);
         } else {
@@ -204,6 +303,7 @@ class Improvement {
       const double added = std::min(ahead, reversed);
       if (saved - added <= kLeast * (taken + uv)) continue;
       if (trip_.Turned(first, u) > kLongestReversal) continue;
+      gained_ += saved - added;
       // Three 2-opt exchanges: the points put between u and v last first, then the rest turned
       // back, then (for the same way round) the points turned too.
       trip_.Exchange(before, first, u, v);
@@ -220,6 +320,7 @@ class Improvement {
   std::size_t count_;
   std::deque<std::uint32_t> queue_;
   std::vector<bool> waiting_;
+  double gained_ = 0;  // by the moves since the last kick
 };
 
 // The points and the start (the last), moved to about the origin and scaled by a power of two
@@ -254,28 +355,14 @@ std::vector<std::uint32_t> ShortPath(const std::vector<Point2>& given, const Poi
   // The tree holds the start too, as the last point.
   const std::vector<Point2> all = WithinTheUnitSquare(given, given_start);
   const Point2 start = all.back();
-  PointTree tree(all);
   const std::size_t count = std::min(effort.neighbours, n);
-  std::vector<std::uint32_t> neighbours;
-  neighbours.reserve((n + 1) * count);
-  for (std::uint32_t v = 0; v <= n; ++v) tree.Nearest(v, count, neighbours);
-  // The nearest-neighbour path. The nearest point not yet taken is the first of a point's nearest
-  // neighbours not taken, where one is; the tree is asked only where all are taken.
-  std::vector<bool> taken(n + 1);
-  std::vector<std::uint32_t> path;
-  std::uint32_t at = static_cast<std::uint32_t>(n);
-  for (std::size_t k = 0; k < n; ++k) {
-    taken[at] = true;
-    tree.Take(at);
-    const auto first = neighbours.begin() + static_cast<std::ptrdiff_t>(at * count);
-    const auto free = std::find_if(first, first + static_cast<std::ptrdiff_t>(count),
-                                   [&](std::uint32_t v) { return !taken[v]; });
-    at = free != first + static_cast<std::ptrdiff_t>(count) ? *free : tree.NearestLeft(all[at]);
-    path.push_back(at);
-  }
+  std::vector<std::uint32_t> neighbours = PointTree(all).AllNearest(count);
+  std::vector<std::uint32_t> path = GreedyPath(all, neighbours, count);
   if (n < 3 || count == 0) return path;
   RoundTrip trip(all, n, start, path);
-  Improvement(trip, std::move(neighbours), count).Run(n, effort.rounds);
+  Improvement improvement(trip, std::move(neighbours), count);
+  improvement.Run(n, effort.rounds);
+  improvement.Kick(effort.kicks(n), kStepsAKick);
   return trip.Path();
 }
 

@@ -27,8 +27,11 @@ PointTree::PointTree(const std::vector<Point2>& points)
       taken_(points.size()) {
   std::iota(order_.begin(), order_.end(), 0u);
   Build(0, points.size());
-  for (std::size_t at = 0; at < order_.size(); ++at)
+  laid_.reserve(order_.size());
+  for (std::size_t at = 0; at < order_.size(); ++at) {
     place_[order_[at]] = static_cast<std::uint32_t>(at);
+    laid_.push_back(points_[order_[at]]);
+  }
 }
 
 void PointTree::Build(std::size_t begin, std::size_t end) {
@@ -55,36 +58,43 @@ void PointTree::Build(std::size_t begin, std::size_t end) {
   Build(mid + 1, end);
 }
 
-void PointTree::Nearest(std::uint32_t of, std::size_t count, std::vector<std::uint32_t>& nearest) {
-  if (count == 0) return;
-  std::vector<std::pair<double, std::uint32_t>>& found = found_;  // a heap, the farthest on top
-  found.clear();
-  const Point2& at = points_[of];
+std::vector<std::uint32_t> PointTree::AllNearest(std::size_t count) const {
+  std::vector<std::uint32_t> nearest(order_.size() * count);
+  if (count == 0) return nearest;
+  // The nearest found so far, nearest first: a few, so kept in order by moving them along.
+  std::vector<std::pair<double, std::uint32_t>> found;
+  found.reserve(count + 1);
+  Point2 at;
+  std::uint32_t of = 0;
   const auto visit = [&](auto& self, std::size_t begin, std::size_t end) -> void {
     if (begin >= end) return;
     const std::size_t mid = (begin + end) / 2;
-    const std::uint32_t point = order_[mid];
-    if (point != of) {
-      const double distance = SquaredDistance(at, points_[point]);
-      if (found.size() < count || distance < found.front().first) {
-        found.emplace_back(distance, point);
-        std::ranges::push_heap(found);
-        if (found.size() > count) {
-          std::ranges::pop_heap(found);
-          found.pop_back();
-        }
+    const Point2& here = laid_[mid];
+    if (order_[mid] != of) {
+      const double distance = SquaredDistance(at, here);
+      if (found.size() < count || distance < found.back().first) {
+        if (found.size() == count) found.pop_back();
+        auto place = found.end();
+        while (place != found.begin() && (place - 1)->first > distance) --place;
+        found.insert(place, {distance, order_[mid]});
       }
     }
-    const double across = Along(at, axis_[mid]) - Along(points_[point], axis_[mid]);
+    const double across = Along(at, axis_[mid]) - Along(here, axis_[mid]);
     const bool low_first = across < 0;
     self(self, low_first ? begin : mid + 1, low_first ? mid : end);
-    if (found.size() < count || across * across < found.front().first) {
+    if (found.size() < count || across * across < found.back().first) {
       self(self, low_first ? mid + 1 : begin, low_first ? end : mid);
     }
   };
-  visit(visit, 0, order_.size());
-  std::ranges::sort_heap(found);
-  for (const auto& [distance, point] : found) nearest.push_back(point);
+  // In the tree's order, so that one search reads much of what the one before it read.
+  for (std::size_t place = 0; place < order_.size(); ++place) {
+    of = order_[place];
+    at = laid_[place];
+    found.clear();
+    visit(visit, 0, order_.size());
+    for (std::size_t k = 0; k < found.size(); ++k) nearest[of * count + k] = found[k].second;
+  }
+  return nearest;
 }
 
 std::uint32_t PointTree::NearestLeft(const Point2& at) const {
@@ -97,14 +107,14 @@ std::uint32_t PointTree::NearestLeft(const Point2& at) const {
     if (left_[mid] == 0) return;
     const std::uint32_t point = order_[mid];
     if (!taken_[point]) {
-      const double distance = SquaredDistance(at, points_[point]);
+      const double distance = SquaredDistance(at, laid_[mid]);
       if (!any || distance < best) {
         best = distance;
         nearest = point;
         any = true;
       }
     }
-    const double across = Along(at, axis_[mid]) - Along(points_[point], axis_[mid]);
+    const double across = Along(at, axis_[mid]) - Along(laid_[mid], axis_[mid]);
     const bool low_first = across < 0;
     self(self, low_first ? begin : mid + 1, low_first ? mid : end);
     if (!any || across * across < best)

@@ -20,9 +20,9 @@ class PointTree {
  public:
   explicit PointTree(const std::vector<Point2>& points);
 
-  // Appends to `nearest` the `count` points nearest to point `of` (itself not included), nearest
-  // first (fewer where there are fewer).
-  void Nearest(std::uint32_t of, std::size_t count, std::vector<std::uint32_t>& nearest);
+  // The `count` points nearest to each point (itself not included), nearest first: those of point
+  // v from v * count on. There must be more than `count` points.
+  std::vector<std::uint32_t> AllNearest(std::size_t count) const;
   // The point nearest to `at` that has not been taken; there must be one.
   std::uint32_t NearestLeft(const Point2& at) const;
   void Take(std::uint32_t point);
@@ -36,8 +36,8 @@ class PointTree {
   std::vector<std::uint32_t> place_;  // of each point in order_
   std::vector<int> axis_;             // of the node at each place
   std::vector<std::uint32_t> left_;   // points not taken in the subtree of the node at each place
+  std::vector<Point2> laid_;          // the points' places, as the tree lays them out
   std::vector<bool> taken_;
-  std::vector<std::pair<double, std::uint32_t>> found_;  // Nearest's heap, kept for its room
 };
 
 }  // namespace velunor

@@ -1,6 +1,6 @@
-// The drill path visits every point once and is never longer than the nearest-neighbour path it
-// starts from, on random, clustered and degenerate points. Its quality and speed are measured in
-// bench/, not here.
+// The drill path visits every point once and is never longer than the nearest-neighbour path, on
+// random, clustered and degenerate points; kicks only shorten it. Its quality and speed are
+// measured in bench/, not here.
 
 #include "holes/drill_path.h"
 
@@ -62,6 +62,23 @@ TEST(ShortPath, VisitsEveryPointOnceAndIsNoLongerThanNearestNeighbour) {
     EXPECT_EQ(path, every) << points.size() << " points";
     const double nearest = PathLength(points, start, NearestNeighbourPath(points, start));
     EXPECT_LE(length, nearest * (1 + 1e-12)) << points.size() << " points";
+  }
+}
+
+// A kick that does not pay is taken back whole: kicks only ever shorten the path they start from,
+// and on points spread evenly they shorten it by more than a percent.
+TEST(ShortPath, KicksOnlyShortenThePath) {
+  std::mt19937_64 random(32);
+  std::uniform_real_distribution<double> coordinate(0, 1000);
+  for (const std::size_t n : {50, 1000, 5000}) {
+    std::vector<Point2> points(n);
+    for (Point2& p : points) p = {coordinate(random), coordinate(random)};
+    const double without = PathLength(points, {}, ShortPath(points, {}, {.kicks_a_point = 0}));
+    const double with = PathLength(points, {}, ShortPath(points, {}, {.kicks_a_point = 3}));
+    EXPECT_LE(with, without) << n << " points";
+    if (n >= 1000) {
+      EXPECT_LT(with, without * 0.99) << n << " points";
+    }
   }
 }
 
