@@ -16,7 +16,7 @@ struct PathEffort {
   // Kicks for every point up to `kicks_up_to` points. A kick costs more on a longer path (its
   // moves turn longer parts round), so past that the number falls as the points grow, and the
   // time they take stays about the same.
-  double kicks_a_point = 1;
+  double kicks_a_point = 0.5;
   std::size_t kicks_up_to = 100'000;
   std::size_t kicks(std::size_t points) const {
     const double most = static_cast<double>(kicks_up_to);

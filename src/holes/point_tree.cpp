@@ -16,8 +16,6 @@ double SquaredDistance(const Point2& a, const Point2& b) {
 
 }  // namespace
 
-double Distance(const Point2& a, const Point2& b) { return std::sqrt(SquaredDistance(a, b)); }
-
 PointTree::PointTree(const std::vector<Point2>& points)
     : points_(points),
       order_(points.size()),

@@ -1,6 +1,7 @@
 #ifndef VELUNOR_HOLES_POINT_TREE_H_
 #define VELUNOR_HOLES_POINT_TREE_H_
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -12,7 +13,10 @@ struct Point2 {
   double y = 0;
 };
 
-double Distance(const Point2& a, const Point2& b);
+inline double Distance(const Point2& a, const Point2& b) {
+  const double dx = a.x - b.x, dy = a.y - b.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
 
 // A k-d tree of points, built in n log n, for the nearest neighbours of each point and the nearest
 // point not yet taken, each found in about log n. The points are kept by reference.
