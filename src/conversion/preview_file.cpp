@@ -1,5 +1,6 @@
 #include "conversion/preview_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -63,8 +64,8 @@ std::optional<std::string> UnitLine(const ConversionRequest& request, const Conv
   if (drawing_unit.insunits == job.unit->insunits) {
     return say(Message(Translatable("unit: %s"), drawing));
   }
-  return say(Message(Translatable("unit: %s converted to %s"), drawing,
-                     say(Message(job.unit->name))));
+  return say(
+      Message(Translatable("unit: %s converted to %s"), drawing, say(Message(job.unit->name))));
 }
 
 // The legend's lines: the file, the holes, the unit, what was left out, and how to read it.
@@ -136,6 +137,12 @@ void PictureRecorder::Written(double x, double y, double d, std::string_view lay
   auto kept = layers_.find(layer);
   if (kept == layers_.end()) kept = layers_.emplace(layer).first;
   holes_.push_back({rows_, x, y, d, *kept, tool});
+}
+
+void PictureRecorder::Coming(std::uint64_t rows) {
+  const std::uint64_t room =
+      kMostMarkedHoles - std::min(kMostMarkedHoles, holes_.size() + left_out_.size());
+  holes_.reserve(holes_.size() + static_cast<std::size_t>(std::min(rows, room)));
 }
 
 void PictureRecorder::Concentric() {

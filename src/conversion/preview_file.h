@@ -23,6 +23,9 @@ inline constexpr std::uint64_t kMostMarkedHoles = 1'000'000;
 class PictureRecorder : public WrittenRows {
  public:
   void Written(double x, double y, double d, std::string_view layer, std::uint32_t tool) override;
+  // Makes room for the holes to come at once: a list grown by doubling would take up to three
+  // times their room while it copies.
+  void Coming(std::uint64_t rows) override;
   void Concentric() override;
   void Hidden() override;
   void NotTaken(double x, double y, double d, HoleFate why) override;

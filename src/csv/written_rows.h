@@ -16,6 +16,8 @@ class WrittenRows {
   virtual ~WrittenRows() = default;
   virtual void Written(double x, double y, double d, std::string_view layer,
                        std::uint32_t tool) = 0;
+  // How many rows are to come, where that is known before the first.
+  virtual void Coming(std::uint64_t rows) { static_cast<void>(rows); }
   // The row told last is a hole concentric with a smaller one.
   virtual void Concentric() {}
   // The row told last is a hole on a layer that is off or frozen.

@@ -15,6 +15,9 @@ namespace velunor {
 // each looks in its own cell and, near a side, in the one beside: the time is that of the sort.
 std::vector<bool> ConcentricWithASmaller(const GrowingList<WrittenNumbers>& holes,
                                          const std::vector<std::uint32_t>& kept, double tolerance);
+// The same of every hole held.
+std::vector<bool> ConcentricWithASmaller(const GrowingList<WrittenNumbers>& holes,
+                                         double tolerance);
 
 }  // namespace velunor
 

@@ -2,6 +2,7 @@
 #define VELUNOR_HOLES_DRILL_ORDER_H_
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "holes/point_tree.h"
@@ -22,6 +23,11 @@ struct DrillOrder {
   double travel_as_drawn = 0;
 };
 DrillOrder DrillOrderOf(const std::vector<Point2>& points,
+                        const std::vector<std::uint32_t>& tool_of, unsigned threads = 1);
+// The same of `count` holes, the place of hole i point_of(i), which is asked again where it is
+// needed rather than the holes' places kept: a job holds a few bytes a hole beside its holes.
+using PointOf = std::function<Point2(std::size_t)>;
+DrillOrder DrillOrderOf(std::size_t count, const PointOf& point_of,
                         const std::vector<std::uint32_t>& tool_of, unsigned threads = 1);
 
 }  // namespace velunor

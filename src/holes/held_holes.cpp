@@ -23,35 +23,35 @@ HandlesTooLong::HandlesTooLong()
 
 void HeldHoles::Add(const WrittenNumbers& numbers, const FoundHole& row) {
   if (numbers_.size() >= most_) throw TooManyHoles(most_);
-  std::uint64_t start = handles_.size(), end = handles_.size();
   if (keeps_handles_) {
-    const Text* before = texts_.size() > 0 ? &texts_[texts_.size() - 1] : nullptr;
-    if (before != nullptr && row.handle == HandleOf(*before)) {
-      start = before->handle_start;
-      end = before->handle_end;
+    const std::size_t holes = numbers_.size();
+    if (holes > 0 && row.handle == HandleOf(holes - 1)) {
+      handle_places_.push_back(handle_places_[holes - 1]);
     } else {
       if (handles_.size() + row.handle.size() >
-          kMostHandleBytes + kHandleBytesPerHole * (numbers_.size() + 1)) {
+          kMostHandleBytes + kHandleBytesPerHole * (holes + 1)) {
         throw HandlesTooLong();
       }
+      const auto start = static_cast<std::uint32_t>(handles_.size());
       handles_ += row.handle;
-      end = handles_.size();
+      handle_places_.push_back({start, static_cast<std::uint32_t>(handles_.size())});
     }
   }
   numbers_.push_back(numbers);
-  texts_.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end),
-                    layers_.Add(row.layer), static_cast<std::uint16_t>(shapes_.Add(row.shape)),
-                    row.hidden});
+  texts_.push_back(
+      {layers_.Add(row.layer), static_cast<std::uint16_t>(shapes_.Add(row.shape)), row.hidden});
 }
 
-std::string_view HeldHoles::HandleOf(const Text& text) const {
-  return std::string_view(handles_).substr(text.handle_start, text.handle_end - text.handle_start);
+std::string_view HeldHoles::HandleOf(std::size_t hole) const {
+  if (!keeps_handles_) return {};
+  const Handle& place = handle_places_[hole];
+  return std::string_view(handles_).substr(place.start, place.end - place.start);
 }
 
 HoleLine HeldHoles::Line(std::size_t hole, std::uint32_t tool) const {
   const WrittenNumbers& n = numbers_[hole];
   const Text& text = texts_[hole];
-  return {n.x, n.y, n.z, n.r, n.d, shapes_[text.shape], layers_[text.layer], HandleOf(text), tool};
+  return {n.x, n.y, n.z, n.r, n.d, shapes_[text.shape], layers_[text.layer], HandleOf(hole), tool};
 }
 
 }  // namespace velunor

@@ -41,8 +41,8 @@ class HandlesTooLong : public MessageError {
 // The holes of a list that must see them all before it writes one (to leave out repeats, number
 // tools, make the hole table or the drill order), in file order, compactly: the numbers, and the
 // text as indices of the few layers and shapes there are, the handles (only where written) in one
-// string, a handle the same as the hole's before it (the copies of an array) kept once. About 56
-// bytes a hole, and its handle.
+// string, a handle the same as the hole's before it (the copies of an array) kept once. 48 bytes
+// a hole, and where handles are written 8 more and the handle.
 class HeldHoles {
  public:
   HeldHoles(bool keeps_handles, std::uint64_t most = kMostHeldHoles)
@@ -78,18 +78,22 @@ class HeldHoles {
   // The handles held fit in 32 bits of offset: 16 MiB and 64 bytes for each of 10,000,000 holes.
   static_assert(kMostHandleBytes + kHandleBytesPerHole * kMostHeldHoles < (std::uint64_t{1} << 32));
   struct Text {
-    std::uint32_t handle_start;  // in handles_
-    std::uint32_t handle_end;
     std::uint32_t layer;
     std::uint16_t shape;
     bool hidden;
   };
-  std::string_view HandleOf(const Text& text) const;
+  // Where a hole's handle lies in handles_, kept only where handles are.
+  struct Handle {
+    std::uint32_t start;
+    std::uint32_t end;
+  };
+  std::string_view HandleOf(std::size_t hole) const;
 
   bool keeps_handles_;
   std::uint64_t most_;
   GrowingList<WrittenNumbers> numbers_;
   GrowingList<Text> texts_;
+  GrowingList<Handle> handle_places_;
   Names layers_;
   Names shapes_;
   std::string handles_;

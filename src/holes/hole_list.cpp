@@ -276,9 +276,7 @@ LeftOutAtTheEnd HoleListJob::Finish() {
   if (counts) {
     const auto count = [this, &concentric, &failure] {
       try {
-        std::vector<std::uint32_t> all(held_->size());
-        std::iota(all.begin(), all.end(), 0u);
-        concentric = Concentric(all);
+        concentric = ConcentricWithASmaller(held_->numbers(), holes_.tolerance);
       } catch (...) {
         failure = std::current_exception();
       }
@@ -299,6 +297,7 @@ LeftOutAtTheEnd HoleListJob::Finish() {
                                          ? std::vector<bool>(numbers.size())
                                          : FindRepeats(numbers, holes_.tolerance, threads_);
   std::vector<std::uint32_t> kept;
+  kept.reserve(numbers.size() - static_cast<std::size_t>(std::ranges::count(repeated, true)));
   for (std::uint32_t hole = 0; hole < numbers.size(); ++hole) {
     if (repeated[hole]) {
       const WrittenNumbers& n = numbers[hole];
@@ -330,6 +329,7 @@ std::vector<bool> HoleListJob::Concentric(const std::vector<std::uint32_t>& kept
 std::uint64_t HoleListJob::LeaveOut(std::vector<std::uint32_t>& kept, const std::vector<bool>& out,
                                     HoleFate why) {
   std::vector<std::uint32_t> staying;
+  staying.reserve(kept.size() - static_cast<std::size_t>(std::ranges::count(out, true)));
   for (std::size_t at = 0; at < kept.size(); ++at) {
     if (!out[at]) {
       staying.push_back(kept[at]);
@@ -344,10 +344,10 @@ std::uint64_t HoleListJob::LeaveOut(std::vector<std::uint32_t>& kept, const std:
 }
 
 Tools HoleListJob::ToolsOf(const std::vector<std::uint32_t>& kept) const {
-  std::vector<double> diameters;
-  for (const std::uint32_t hole : kept) diameters.push_back(held_->numbers()[hole].d);
-  const Tools tools = holes_.tool_tolerance ? NumberTools(diameters, *holes_.tool_tolerance, 0)
-                                            : NumberTools(diameters, 0, kDefaultToolShare);
+  const auto diameter_of = [&](std::size_t at) { return held_->numbers()[kept[at]].d; };
+  const Tools tools = holes_.tool_tolerance
+                          ? NumberTools(kept.size(), diameter_of, *holes_.tool_tolerance, 0)
+                          : NumberTools(kept.size(), diameter_of, 0, kDefaultToolShare);
   if (holes_.drills.empty()) return tools;
   return FitStockDrills(tools, holes_.drills, drill_tolerance_);
 }
@@ -374,24 +374,26 @@ void HoleListJob::WriteHeld(const std::vector<std::uint32_t>& kept, const Tools&
                             const ConcentricOfHeld& concentric_of_held) {
   const bool numbered = holes_.NumbersTools();
   report_.tools = tools.tools.size();
-  std::vector<std::uint32_t> order(kept.size());  // places in `kept`
-  std::iota(order.begin(), order.end(), 0u);
+  std::vector<std::uint32_t> order;  // places in `kept`
   if (holes_.drill_order) {
-    std::vector<Point2> points;
-    for (const std::uint32_t hole : kept) {
-      const WrittenNumbers& n = held_->numbers()[hole];
-      points.push_back({n.x, n.y});
-    }
-    DrillOrder drill = DrillOrderOf(points, tools.of, threads_);
+    const auto point_of = [&](std::size_t at) {
+      const WrittenNumbers& n = held_->numbers()[kept[at]];
+      return Point2{n.x, n.y};
+    };
+    DrillOrder drill = DrillOrderOf(kept.size(), point_of, tools.of, threads_);
     order = std::move(drill.order);
     report_.travel = drill.travel;
     report_.travel_as_drawn = drill.travel_as_drawn;
+  } else {
+    order.resize(kept.size());
+    std::iota(order.begin(), order.end(), 0u);
   }
   for (std::uint32_t t = 0; t < tools.tools.size(); ++t) {
     const Tool& tool = tools.tools[t];
     output_->Tool({t + 1, tool.diameter, tool.drill, tool.holes});
   }
   if (!output_->TakesHoles()) return;
+  output_->Coming(order.size());
   const std::vector<bool> none;
   const std::vector<bool>& concentric = concentric_of_held ? concentric_of_held() : none;
   const auto line_of = [&](std::uint32_t at) {

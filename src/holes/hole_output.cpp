@@ -59,6 +59,10 @@ class Recorded : public HoleOutput {
     Told(hole);
   }
   HoleCsvWriter* PlainCsv() override { return output_->PlainCsv(); }
+  void Coming(std::uint64_t holes) override {
+    output_->Coming(holes);
+    rows_.Coming(holes);
+  }
   void Told(const HoleLine& hole) override {
     rows_.Written(hole.x, hole.y, hole.d, hole.layer, hole.tool);
     if (hole.concentric) rows_.Concentric();

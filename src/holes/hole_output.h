@@ -45,6 +45,8 @@ class HoleOutput {
   virtual bool TakesHoles() const = 0;
   // A hole, with its tool (0: none), in the order it is written.
   virtual void Hole(const HoleLine& hole) = 0;
+  // Where a list holds its holes, once before the first of them: how many there are to come.
+  virtual void Coming(std::uint64_t holes) { static_cast<void>(holes); }
   // A tool, by ascending diameter; where tools are numbered, all of them before the first hole.
   virtual void Tool(const ToolLine& tool) = 0;
   // A round shape of the drawing that the list does not take, and why.

@@ -72,9 +72,11 @@ bool Within(const WrittenNumbers& a, const WrittenNumbers& b, double tolerance) 
 // hash (a slot of another cell that shares it only costs a comparison).
 class RepeatFinder::Kept {
  public:
+  // At most two thirds full: a search still looks at few slots (about five where it finds none),
+  // and the table takes 8 to 12 bytes a hole.
   explicit Kept(std::size_t holes) {
     std::size_t size = 16;
-    while (size < 2 * holes) size *= 2;
+    while (size < holes + holes / 2) size *= 2;
     slots_.assign(size, {kEmpty, 0});
     mask_ = size - 1;
   }
@@ -171,11 +173,10 @@ std::vector<bool> FindRepeats(const GrowingList<WrittenNumbers>& holes, double t
                               unsigned threads) {
   constexpr std::size_t kFewest = 1 << 16;  // below, one thread is quicker than the seams
   if (threads < 2 || holes.size() < kFewest) return FindRepeatsOnOne(holes, tolerance);
-  std::vector<std::int64_t> cells(holes.size());
-  for (std::size_t i = 0; i < holes.size(); ++i) cells[i] = CellOf(holes[i].x, tolerance).key;
+  const auto cell_of = [&](std::size_t i) { return CellOf(holes[i].x, tolerance).key; };
   // Seams at the quantiles of the cells, from every 64th hole.
   std::vector<std::int64_t> sample;
-  for (std::size_t i = 0; i < cells.size(); i += 64) sample.push_back(cells[i]);
+  for (std::size_t i = 0; i < holes.size(); i += 64) sample.push_back(cell_of(i));
   std::ranges::sort(sample);
   std::vector<std::int64_t> seams;
   for (unsigned band = 1; band < threads; ++band) {
@@ -183,24 +184,25 @@ std::vector<bool> FindRepeats(const GrowingList<WrittenNumbers>& holes, double t
     if (seams.empty() || seam > seams.back() + 2) seams.push_back(seam);
   }
   const std::size_t bands = seams.size() + 1;
-  std::vector<bool> repeated(holes.size());
+  // What each band found of its own holes: a byte a hole, which only its band's thread writes.
+  // The cells are worked out again rather than kept, which would take eight bytes a hole.
+  std::vector<std::uint8_t> found(holes.size());
   // What each band's thread took the holes beside it for: (hole, repeated).
   std::vector<std::vector<std::pair<std::uint32_t, bool>>> beside(bands);
-  std::vector<std::vector<std::pair<std::uint32_t, bool>>> own(bands);  // what each band found
   OnThreads(bands, threads, [&](std::size_t band) {
-    std::vector<std::pair<std::uint32_t, Near>> looked_at;  // in file order
+    std::size_t looked_at = 0;
     for (std::uint32_t i = 0; i < holes.size(); ++i) {
-      const Near near = NearBand(cells[i], band, seams);
-      if (near != Near::kNo) looked_at.push_back({i, near});
+      looked_at += NearBand(cell_of(i), band, seams) != Near::kNo;
     }
-    RepeatFinder finder(holes, tolerance, looked_at.size());
-    for (const auto& [i, near] : looked_at) {
-      (near == Near::kOwn ? own : beside)[band].push_back({i, finder.Repeats(i)});
+    RepeatFinder finder(holes, tolerance, looked_at);
+    for (std::uint32_t i = 0; i < holes.size(); ++i) {
+      const Near near = NearBand(cell_of(i), band, seams);
+      if (near == Near::kOwn) found[i] = finder.Repeats(i);
+      if (near == Near::kBeside) beside[band].push_back({i, finder.Repeats(i)});
     }
   });
-  for (std::size_t band = 0; band < bands; ++band) {
-    for (const auto& [hole, repeats] : own[band]) repeated[hole] = repeats;
-  }
+  std::vector<bool> repeated(found.begin(), found.end());
+  found = {};
   for (std::size_t band = 0; band < bands; ++band) {
     for (const auto& [hole, taken_for] : beside[band]) {
       if (repeated[hole] != taken_for) return FindRepeatsOnOne(holes, tolerance);

@@ -1,38 +1,41 @@
 #include "holes/tools.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace velunor {
 
-Tools NumberTools(const std::vector<double>& diameters, double tolerance, double share) {
-  std::vector<std::uint32_t> by_size(diameters.size());
-  std::iota(by_size.begin(), by_size.end(), 0u);
-  std::ranges::stable_sort(by_size, {}, [&](std::uint32_t hole) { return diameters[hole]; });
+Tools NumberTools(std::size_t holes, const std::function<double(std::size_t)>& diameter_of,
+                  double tolerance, double share) {
+  // The diameters sorted, not the holes: a sort of plain numbers, and 8 bytes a hole.
+  std::vector<double> sorted(holes);
+  for (std::size_t hole = 0; hole < holes; ++hole) sorted[hole] = diameter_of(hole);
+  std::ranges::sort(sorted);
   Tools result;
-  result.of.resize(diameters.size());
-  double first = 0;        // of the tool being numbered
-  double common = 0;       // its most common diameter so far
-  std::uint64_t most = 0;  // holes of that diameter
-  for (std::size_t i = 0; i < by_size.size();) {
-    const double diameter = diameters[by_size[i]];
-    if (result.tools.empty() || diameter - first > std::max(tolerance, share * first)) {
+  std::vector<double> firsts;  // the smallest diameter of each tool
+  std::uint64_t most = 0;      // holes of the most common diameter of the tool being numbered
+  for (std::size_t i = 0; i < sorted.size();) {
+    const double diameter = sorted[i];
+    if (firsts.empty() || diameter - firsts.back() > std::max(tolerance, share * firsts.back())) {
       result.tools.push_back({});
-      first = diameter;
+      firsts.push_back(diameter);
       most = 0;
     }
-    std::size_t same = i;  // the holes of exactly this diameter
-    while (same < by_size.size() && diameters[by_size[same]] == diameter) {
-      result.of[by_size[same++]] = static_cast<std::uint32_t>(result.tools.size());
-    }
+    const std::size_t same = static_cast<std::size_t>(
+        std::upper_bound(sorted.begin() + static_cast<std::ptrdiff_t>(i), sorted.end(), diameter) -
+        sorted.begin());
     Tool& tool = result.tools.back();
     tool.holes += same - i;
     if (same - i > most) {
       most = same - i;
-      common = diameter;
+      tool.diameter = diameter;
     }
-    tool.diameter = common;
     i = same;
+  }
+  sorted = {};
+  result.of.resize(holes);
+  for (std::size_t hole = 0; hole < holes; ++hole) {
+    result.of[hole] = static_cast<std::uint32_t>(
+        std::ranges::upper_bound(firsts, diameter_of(hole)) - firsts.begin());
   }
   return result;
 }

@@ -2,6 +2,7 @@
 #define VELUNOR_HOLES_TOOLS_H_
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,8 +24,9 @@ struct Tools {
 // Numbers the tools of holes of these diameters: diameters within `tolerance`, or within `share`
 // of it, of the smallest of a tool are that tool's, and the next larger diameter starts the next
 // one. A tool's diameter is the one most of its holes have (the smaller of two as common), so that
-// the noise of a few of them does not show.
-Tools NumberTools(const std::vector<double>& diameters, double tolerance, double share = 0);
+// the noise of a few of them does not show. The diameter of hole i is diameter_of(i).
+Tools NumberTools(std::size_t holes, const std::function<double(std::size_t)>& diameter_of,
+                  double tolerance, double share = 0);
 
 }  // namespace velunor
 
