@@ -10,6 +10,7 @@
 #include "text/path_parts.h"
 #include "ui_Unit1.h"
 #include "window/application.h"
+#include "window/dialog_frames.h"
 #include "window/file_dialogs.h"
 #include "window/file_names.h"
 #include "window/never_minimised.h"
@@ -56,12 +57,12 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent), form_(std::make_unique<Ui::TF
   SaveDialog1 = velunor::CreateSaveDialog1(this);
 
   // What the form description cannot hold. A dialog frame of fixed size: a title bar with the
-  // close box alone, as the Motif hints tell it. The window stays of the normal type, which
-  // keeps its task-bar entry and its place in Alt+Tab; a window manager that takes the buttons
-  // from the type alone (openbox) then still shows minimise, which the window undoes at once,
-  // and a maximise button that it refuses for a window of fixed size.
+  // close box alone, as the Motif hints tell it, and as the window type tells a window manager
+  // that takes the buttons from the type alone (openbox). Where one minimises the window all the
+  // same (a key of its own), the window does not stay minimised.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint);
+  velunor::ShowWithCloseBoxAlone(this);
   velunor::KeepFromStayingMinimised(this);
   setBackgroundRole(QPalette::Button);
   // The form's font is given in points; the window's is 17 pixels on every screen.

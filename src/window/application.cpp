@@ -1,9 +1,12 @@
 #include "window/application.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QTranslator>
 
@@ -43,6 +46,21 @@ class RenamedContexts : public QTranslator {
   const QTranslator* qt_;
 };
 
+// Whether `event` is Alt with a key that types (X11 gives Alt+A the text "a") for a box that takes
+// text. An Alt combination is an access key or nothing: one that no button takes (Alt+A, or
+// Alt+O while 開く is greyed out) must not type its letter into the path box or the dialog's name
+// box. Access keys are matched before a key reaches any widget, so none is lost here.
+bool TypesWithAlt(const QObject* receiver, const QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  if (!(key->modifiers() & Qt::AltModifier) || key->text().isEmpty() ||
+      !key->text().at(0).isPrint()) {
+    return false;
+  }
+  return qobject_cast<const QLineEdit*>(receiver) != nullptr ||
+         qobject_cast<const QPlainTextEdit*>(receiver) != nullptr;
+}
+
 }  // namespace
 
 QString ApplicationTitle(const QString& executable_path) {
@@ -66,6 +84,7 @@ Application::Application(int, char** argv)
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
+  if (TypesWithAlt(receiver, event)) return true;
   bool handled = false;
   RunHandler([&] { handled = QApplication::notify(receiver, event); });
   return handled;

@@ -33,6 +33,7 @@ class ProgramNameOnly {
 // the application title as caption, the critical icon and one OK button, and the event loop
 // goes on. Qt's own settings (the file dialogs' history, last folder and view) are neither read
 // nor written: the program stores nothing between runs. Qt's texts are in the user's language.
+// An Alt combination never types into a box: it is an access key or nothing.
 class Application : private ProgramNameOnly, public QApplication {
  public:
   Application(int argc, char** argv);

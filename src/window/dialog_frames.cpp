@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 
 namespace velunor {
 namespace {
@@ -38,6 +39,51 @@ void TellWithoutMinimise(QWidget* dialog) {
   const xcb_atom_t types[] = {AtomNamed(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
                               AtomNamed(connection, "_NET_WM_WINDOW_TYPE_DIALOG")};
   xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(dialog->winId()),
+                      AtomNamed(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 2, types);
+  xcb_flush(connection);
+}
+
+// The name that the window manager gives itself, on the window that the root window's
+// _NET_SUPPORTING_WM_CHECK names; empty where it gives none.
+std::string WindowManagerName(xcb_connection_t* connection, xcb_window_t root) {
+  const auto window_cookie =
+      xcb_get_property(connection, 0, root, AtomNamed(connection, "_NET_SUPPORTING_WM_CHECK"),
+                       XCB_ATOM_WINDOW, 0, 1);
+  xcb_get_property_reply_t* window_reply =
+      xcb_get_property_reply(connection, window_cookie, nullptr);
+  std::string name;
+  if (window_reply != nullptr && window_reply->format == 32 &&
+      xcb_get_property_value_length(window_reply) == 4) {
+    const auto checked = *static_cast<const xcb_window_t*>(xcb_get_property_value(window_reply));
+    const auto name_cookie =
+        xcb_get_property(connection, 0, checked, AtomNamed(connection, "_NET_WM_NAME"),
+                         AtomNamed(connection, "UTF8_STRING"), 0, 64);
+    xcb_get_property_reply_t* name_reply = xcb_get_property_reply(connection, name_cookie, nullptr);
+    if (name_reply != nullptr) {
+      name.assign(static_cast<const char*>(xcb_get_property_value(name_reply)),
+                  static_cast<std::size_t>(xcb_get_property_value_length(name_reply)));
+    }
+    std::free(name_reply);
+  }
+  std::free(window_reply);
+  return name;
+}
+
+// openbox gives a window of the normal type minimise whatever it asks, and a maximise button that
+// does nothing to one of fixed size: it lets no Motif hint take a button away, and drops both
+// only for a tool bar or a menu. Under openbox alone the main window is told it is a tool bar
+// (the normal type after it, for a window manager that knows none); every other window manager
+// takes the close box alone from the Motif hints that Qt sets, and keeps the normal type's
+// task-bar entry.
+void TellMainWindowWithoutMinimise(QWidget* window) {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr || x11->connection() == nullptr) return;
+  xcb_connection_t* connection = x11->connection();
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+  if (screen == nullptr || WindowManagerName(connection, screen->root) != "Openbox") return;
+  const xcb_atom_t types[] = {AtomNamed(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+                              AtomNamed(connection, "_NET_WM_WINDOW_TYPE_NORMAL")};
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
                       AtomNamed(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 2, types);
   xcb_flush(connection);
 }
@@ -171,25 +217,37 @@ class Placement : public QObject {
 };
 
 // Tells the window manager of each dialog, as it is about to be shown, that it has a close box
-// alone.
+// alone; of the main window too, where it is given.
 class CloseBoxAlone : public QObject {
  public:
-  using QObject::QObject;
+  explicit CloseBoxAlone(QObject* parent, QWidget* main_window = nullptr)
+      : QObject(parent), main_window_(main_window) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Show && watched->isWidgetType()) {
       auto* widget = static_cast<QWidget*>(watched);
-      if (widget->windowType() == Qt::Dialog) TellWithoutMinimise(widget);
+      if (widget == main_window_) {
+        TellMainWindowWithoutMinimise(widget);
+      } else if (widget->windowType() == Qt::Dialog) {
+        TellWithoutMinimise(widget);
+      }
     }
     return false;
   }
+
+ private:
+  QWidget* main_window_;
 };
 
 }  // namespace
 
 void ShowDialogsWithCloseBoxAlone(QCoreApplication* application) {
   application->installEventFilter(new CloseBoxAlone(application));
+}
+
+void ShowWithCloseBoxAlone(QWidget* main_window) {
+  main_window->installEventFilter(new CloseBoxAlone(main_window, main_window));
 }
 
 void PlaceWhenShown(QWidget* dialog, ScreenPlace place) {

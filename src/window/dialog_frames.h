@@ -10,6 +10,10 @@ namespace velunor {
 // close box alone on its title bar: neither minimise nor maximise.
 void ShowDialogsWithCloseBoxAlone(QCoreApplication* application);
 
+// From now on the main window `main_window` is shown with a close box alone too, where the
+// window manager would give it more for its Motif hints.
+void ShowWithCloseBoxAlone(QWidget* main_window);
+
 // Where a dialog's frame stands on the screen of its owner's window (the primary screen without
 // an owner): centred across it, and a third or half of the free height above it.
 enum class ScreenPlace { kThirdDown, kCentre };

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -44,8 +43,8 @@ constexpr DialogSettings kSaveDialog1{QFileDialog::AcceptSave, "CSV Files(*.csv)
                                       kOverwritePrompt | kEnableSizing};
 
 // The name box's list of completions belongs to its dialog: it closes with the dialog, and while
-// it is open the dialog's buttons still answer to their Alt+letter (the list would type the
-// letter into the name box instead).
+// it is open the dialog's buttons still answer to their Alt+letter; an Alt combination that no
+// button takes is dropped (the list would type the letter into the name box).
 class CompletionsOfTheDialog : public QObject {
  public:
   CompletionsOfTheDialog(QFileDialog* dialog, QAbstractItemView* list)
@@ -68,7 +67,7 @@ class CompletionsOfTheDialog : public QObject {
         return true;
       }
     }
-    return false;
+    return !key->text().isEmpty() && key->text().at(0).isPrint();
   }
 
  private:
@@ -83,23 +82,51 @@ void TieCompletionsToTheDialog(QFileDialog* dialog) {
 }
 
 // The details list gives its columns fixed widths, which in Japanese cut the size, the type and
-// the date ("1···ト") while the name column stood half empty. Each time a folder has been read,
-// every column but the name takes the width of what it shows; the name takes the rest, also when
-// the dialog is resized.
+// the date ("1···ト") while the name column stood half empty; sized once a folder was read, they
+// were still cut while the type and date of its files came in, up to seconds later. Every column
+// but the name is as wide as what it shows, each time that changes; the name takes the rest, also
+// when the dialog is resized.
 void SizeColumnsToContents(QFileDialog* dialog) {
   auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
-  auto* model = dialog->findChild<QFileSystemModel*>();
-  if (view == nullptr || model == nullptr) return;
-  view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-  QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view] {
-    for (int column = 1; column < view->header()->count(); ++column) {
-      view->resizeColumnToContents(column);
-    }
-  });
+  if (view == nullptr) return;
+  QHeaderView* header = view->header();
+  header->setSectionResizeMode(QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
-QFileDialog* CreateDialog(QWidget* owner, const DialogSettings& settings) {
-  auto* dialog = new QFileDialog(owner);
+// A file dialog that opens a folder typed into its name box, as the system's dialogs do, and
+// empties the name box there: Qt's would add the default extension first and take "作業" for the
+// file "作業.csv" (or refuse "out.dxf" as missing) rather than the folder. A dialog so gives back
+// a file, never a folder.
+class FolderOpeningDialog : public QFileDialog {
+ public:
+  using QFileDialog::QFileDialog;
+
+  void accept() override {
+    auto* name_box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    const QString typed = name_box != nullptr ? name_box->text() : QString();
+    if (!typed.isEmpty()) {
+      const QString path = QDir::cleanPath(directory().absoluteFilePath(typed));
+      if (QFileInfo(path).isDir()) {
+        setDirectory(path);
+        name_box->clear();
+        // A folder's listing that comes in late reopens the list for the prefix it was asked for.
+        if (QCompleter* completer = name_box->completer()) {
+          completer->setCompletionPrefix(QString());
+          completer->popup()->hide();
+        }
+        return;
+      }
+    }
+    QFileDialog::accept();
+  }
+};
+
+// A dialog of `settings` that opens in `folder` (empty: the current folder), the only one in its
+// history.
+QFileDialog* CreateDialog(QWidget* owner, const DialogSettings& settings,
+                          const QString& folder = {}) {
+  auto* dialog = new FolderOpeningDialog(owner, QString(), folder);
   // Qt's own dialog, the same on every desktop. Its name filters ignore letter case, so the
   // filter lists PLAN.DXF too.
   dialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -136,12 +163,19 @@ QFileDialog* CreateOpenDialog1(QWidget* owner) { return CreateDialog(owner, kOpe
 
 QFileDialog* CreateSaveDialog1(QWidget* owner) { return CreateDialog(owner, kSaveDialog1); }
 
-std::optional<QString> BrowseFrom(QFileDialog* dialog, const QString& start) {
+std::optional<QString> BrowseFrom(QFileDialog*& dialog, const QString& start) {
   const std::string path = ToFileSystem(start);
   const QString folder = FromFileSystem(StartingFolder(FolderPart(path)));
   const bool folder_usable = !folder.isEmpty() && QFileInfo(folder).isDir();
-  // A relative folder would make the chosen path relative too.
-  dialog->setDirectory(folder_usable ? QDir(folder).absolutePath() : QDir::currentPath());
+  // Back and Forward would step through the folders of earlier openings: each opening is a new
+  // dialog of the same settings, made in its starting folder. A relative folder would make the
+  // chosen path relative too.
+  QFileDialog* fresh =
+      CreateDialog(dialog->parentWidget(),
+                   dialog->acceptMode() == QFileDialog::AcceptOpen ? kOpenDialog1 : kSaveDialog1,
+                   folder_usable ? QDir(folder).absolutePath() : QDir::currentPath());
+  delete dialog;
+  dialog = fresh;
   ShowInNameBox(dialog, FromFileSystem(NamePart(path)));
   QWidget* window = dialog->parentWidget()->window();
   const bool confirmed = dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty();

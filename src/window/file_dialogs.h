@@ -17,13 +17,14 @@ QFileDialog* CreateOpenDialog1(QWidget* owner);
 // before a chosen file that exists is replaced.
 QFileDialog* CreateSaveDialog1(QWidget* owner);
 
-// Opens `dialog` from `start`: in the folder part of `start`, with its name part in the name box
-// (and that file selected when it is listed), both set afresh; an empty name empties the name
-// box. An empty or missing folder leaves the folder to the dialog. The dialog stands centred
-// across the screen of its owner's window, one third of the free height above it. Afterwards
-// the owner's window is active again. Returns the chosen path without its extension, or nothing
-// when the user cancels.
-std::optional<QString> BrowseFrom(QFileDialog* dialog, const QString& start);
+// Opens `dialog`, made anew with the same settings (so that nothing of an earlier opening, its
+// Back and Forward included, carries over), from `start`: in the folder part of `start`, with its
+// name part in the name box (and that file selected when it is listed), both set afresh; an empty
+// name empties the name box. An empty or missing folder leaves the folder to the dialog. The dialog
+// stands centred across the screen of its owner's window, one third of the free height above it.
+// Afterwards the owner's window is active again. Returns the chosen path without its extension, or
+// nothing when the user cancels.
+std::optional<QString> BrowseFrom(QFileDialog*& dialog, const QString& start);
 
 }  // namespace velunor
 

@@ -2,9 +2,12 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
+#include <algorithm>
 
 #include "window/dialog_frames.h"
 
@@ -12,6 +15,24 @@ namespace velunor {
 namespace {
 
 BeepSound g_beep_sound = nullptr;
+
+// The gap that the box's layout gives, in dialog units, between the text (or the icon, where it
+// reaches lower) and the button: an eighth of the message font's height each.
+constexpr int kGapAboveTheButton = 10;
+
+// Qt's style leaves about 7 pixels between the icon and the button; the gap is made up below the
+// text, in the button row's own margin.
+void GapAboveTheButton(QMessageBox& box) {
+  auto* buttons = box.findChild<QDialogButtonBox*>();
+  const auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+  const auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+  if (buttons == nullptr || icon == nullptr || text == nullptr || box.layout() == nullptr) return;
+  box.layout()->activate();
+  const int above = std::max(icon->geometry().bottom(), text->geometry().bottom());
+  const int gap = buttons->geometry().top() - above - 1;
+  const int wanted = qRound(kGapAboveTheButton * box.fontMetrics().height() / 8.0);
+  if (gap < wanted) buttons->setContentsMargins(0, wanted - gap, 0, 0);
+}
 
 void ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& text) {
   QWidget* owner = QApplication::activeWindow();
@@ -22,6 +43,7 @@ void ShowMessage(QMessageBox::Icon icon, const QString& caption, const QString& 
   box.setWindowModality(Qt::ApplicationModal);
   // The button centred below the text, whatever the style would do.
   if (auto* buttons = box.findChild<QDialogButtonBox*>()) buttons->setCenterButtons(true);
+  GapAboveTheButton(box);
   // Centred on the screen, not on the window.
   box.adjustSize();
   PlaceWhenShown(&box, ScreenPlace::kCentre);

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -48,6 +49,7 @@ struct Shown {
   QStringList buttons;
   bool button_centred = false;  // below the text, centred across the box
   bool icon_left_of_text = false;
+  double gap_above_button = 0;  // in dialog units of the box's font: eighths of its height
 };
 
 enum class Dismissal { kEnter, kEscape, kSpace, kClickOk, kCloseBox };
@@ -69,6 +71,12 @@ void AnswerNextBox(Shown& shown, Dismissal dismissal) {
     const QPoint ok_centre = box->buttons().first()->mapTo(box, QPoint(ok.width() / 2, 0));
     shown.button_centred = std::abs(ok_centre.x() - box->width() / 2) <= 1 && label != nullptr &&
                            ok_centre.y() > label->mapTo(box, QPoint(0, label->height())).y();
+    if (icon != nullptr && label != nullptr) {
+      const int above = std::max(icon->mapTo(box, QPoint(0, icon->height())).y(),
+                                 label->mapTo(box, QPoint(0, label->height())).y());
+      shown.gap_above_button = (box->buttons().first()->mapTo(box, QPoint(0, 0)).y() - above) *
+                               8.0 / box->fontMetrics().height();
+    }
     shown.icon_left_of_text =
         icon != nullptr && label != nullptr &&
         icon->mapTo(box, QPoint(icon->width(), 0)).x() <= label->mapTo(box, QPoint(0, 0)).x() &&
@@ -265,6 +273,7 @@ void ConvertCommandTest::AnswersEveryOutcome() {
   QCOMPARE(shown.buttons, QStringList{QStringLiteral("OK")});
   QVERIFY(shown.button_centred);
   QVERIFY(shown.icon_left_of_text);
+  QVERIFY2(shown.gap_above_button >= 9.5, qPrintable(QString::number(shown.gap_above_button)));
   QVERIFY(QApplication::activeModalWidget() == nullptr);
   QTRY_COMPARE(QApplication::activeWindow(), form_.get());
 

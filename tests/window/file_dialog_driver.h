@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -70,6 +71,13 @@ inline Opened BrowseWith(QPushButton* button, const std::function<void(QFileDial
   });
   QTest::mouseClick(button, Qt::LeftButton);
   return opened;
+}
+
+// Types `text` as an input method gives it, Japanese included.
+inline void TypeInto(QWidget* box, const QString& text) {
+  QInputMethodEvent typed;
+  typed.setCommitString(text);
+  QApplication::sendEvent(box, &typed);
 }
 
 inline void PressEnter(QFileDialog* dialog) { QTest::keyClick(NameBox(dialog), Qt::Key_Return); }

@@ -120,17 +120,50 @@ void FileDialogLookTest::DialogsSpeakTheUsersLanguage() {
   QCOMPARE(label, QStringLiteral("ファイル名(&N):"));
 }
 
+namespace {
+
+// The columns but the name that show less than their contents, at every painting of the details
+// list from now on.
+class CutColumns : public QObject {
+ public:
+  explicit CutColumns(QTreeView* view) : view_(view) { view->viewport()->installEventFilter(this); }
+  QStringList cut;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    for (int column = 1; column < view_->header()->count(); ++column) {
+      const QString name = view_->model()->headerData(column, Qt::Horizontal).toString();
+      const QAbstractItemView* items = view_;  // where the size hint is public
+      if (view_->header()->sectionSize(column) < items->sizeHintForColumn(column) &&
+          !cut.contains(name)) {
+        cut << name;
+      }
+    }
+    return false;
+  }
+
+ private:
+  QTreeView* view_;
+};
+
+}  // namespace
+
 // In Japanese the file list names a folder's type in Japanese, shows every column but the name
-// whole, and the dialog sets its texts in the window's proportional face at the desktop's size.
+// whole (in the folder it opens in, and from the first painting of one moved into), and the
+// dialog sets its texts in the window's proportional face at the desktop's size.
 void FileDialogLookTest::DialogsAreReadableInJapanese() {
   std::unique_ptr<QTranslator> japanese(
       velunor::InstallQtTranslation(QLocale(QLocale::Japanese, QLocale::Japan)));
   QVERIFY(japanese != nullptr);
   Touch(path_ + "/plan.dxf");
+  for (const char* name : {"/drawings/a.dxf", "/drawings/b.dxf", "/drawings/図面.dxf"}) {
+    Touch(path_ + name);
+  }
   form_ = std::make_unique<TForm1>();
   form_->show();
   QString folder_type;
-  QStringList cut_columns;
+  QStringList cut_columns, cut_after_moving;
   QFont dialog_font;
   const Opened opened = Browse(form_->Button1, [&](QFileDialog* dialog) {
     QAbstractItemView* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -144,12 +177,19 @@ void FileDialogLookTest::DialogsAreReadableInJapanese() {
       }
     }
     dialog_font = dialog->font();
+    CutColumns watch(static_cast<QTreeView*>(view));
+    TypeInto(NameBox(dialog), QStringLiteral("drawings"));
+    PressEnter(dialog);
+    QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 3);
+    QTest::qWait(1000);  // the types and dates come in on their own thread
+    cut_after_moving = watch.cut;
     PressEscape(dialog);
   });
   japanese.reset();
   QVERIFY(opened.opened);
   QCOMPARE(folder_type, QStringLiteral("フォルダ"));
   QCOMPARE(cut_columns, QStringList());
+  QCOMPARE(cut_after_moving, QStringList());
   QCOMPARE(QFontInfo(dialog_font).family(), QFontInfo(form_->font()).family());
   QCOMPARE(dialog_font.pointSizeF(),
            QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF());

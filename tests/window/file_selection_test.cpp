@@ -18,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QTranslator>
 #include <QTreeView>
 #include <QtTest>
@@ -50,6 +51,9 @@ class FileSelectionTest : public QObject {
   void NothingCarriesOverFromAnEarlierOpening();
   void AnySpellingOfTheExtensionIsChosenAtOnce_data();
   void AnySpellingOfTheExtensionIsChosenAtOnce();
+  void TypedFolderIsOpenedNotChosen_data();
+  void TypedFolderIsOpenedNotChosen();
+  void EachOpeningStartsWithNoWayBack();
 
  private:
   // Clicks `button`; while the dialog is open, records it, then does `act` with it.
@@ -299,6 +303,72 @@ void FileSelectionTest::SaveDialogGivesAnyExtensionBackWithout() {
   });
   QVERIFY(opened.opened);
   QCOMPARE(form_->Edit2->text(), path_ + "/out/plan");
+}
+
+void FileSelectionTest::TypedFolderIsOpenedNotChosen_data() {
+  QTest::addColumn<bool>("source");
+  QTest::addColumn<QString>("typed");   // into the name box of the dialog opened in the folder
+  QTest::addColumn<QString>("folder");  // below the temporary folder, where the dialog moves
+  QTest::newRow("save, a name") << false << "作業"
+                                << "/作業";
+  QTest::newRow("save, a path up and down") << false << "作業/../out/"
+                                            << "/out";
+  QTest::newRow("save, a full path") << false << "@/作業/"
+                                     << "/作業";
+  QTest::newRow("open, a name") << true << "drawings"
+                                << "/drawings";
+}
+
+// A folder typed into the name box and confirmed opens that folder and empties the name box;
+// the dialog goes on, and gives back a file chosen there. The dialog opens in the temporary
+// folder, and the current folder is another, where the typed name names nothing.
+void FileSelectionTest::TypedFolderIsOpenedNotChosen() {
+  QFETCH(bool, source);
+  QFETCH(QString, typed);
+  QFETCH(QString, folder);
+  QDir(path_).mkpath(QStringLiteral("作業"));
+  QDir::setCurrent(path_ + "/作業");
+  Touch(path_ + "/plan.dxf");
+  Touch(path_ + folder + "/plan.dxf");
+  QLineEdit* edit = source ? form_->Edit1 : form_->Edit2;
+  edit->setText(path_ + (source ? "/plan" : "/"));
+  QString moved_to, name_after, open_after;
+  const Opened opened = Browse(source ? form_->Button1 : form_->Button3, [&](QFileDialog* dialog) {
+    TypeInto(NameBox(dialog), typed.replace(QLatin1Char('@'), path_));
+    PressEnter(dialog);
+    moved_to = dialog->directory().absolutePath();
+    name_after = NameBox(dialog)->text();
+    open_after = dialog->isVisible() ? "open" : "closed";
+    QTest::keyClicks(NameBox(dialog), QStringLiteral("plan"));
+    PressEnter(dialog);
+  });
+  QVERIFY(opened.opened);
+  QCOMPARE(open_after, QStringLiteral("open"));
+  QCOMPARE(moved_to, path_ + folder);
+  QCOMPARE(name_after, QString());
+  QCOMPARE(edit->text(), path_ + folder + "/plan");
+  QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+// Back steps through the folders of this opening only.
+void FileSelectionTest::EachOpeningStartsWithNoWayBack() {
+  form_->Edit2->setText(path_ + "/");
+  bool back_after_moving = false, back_at_start = true;
+  const auto back = [](QFileDialog* dialog) {
+    return dialog->findChild<QToolButton*>(QStringLiteral("backButton"))->isEnabled();
+  };
+  Browse(form_->Button3, [&](QFileDialog* dialog) {
+    QTest::keyClicks(NameBox(dialog), QStringLiteral("out"));
+    PressEnter(dialog);
+    back_after_moving = back(dialog);
+    PressEscape(dialog);
+  });
+  Browse(form_->Button3, [&](QFileDialog* dialog) {
+    back_at_start = back(dialog);
+    PressEscape(dialog);
+  });
+  QVERIFY(back_after_moving);
+  QVERIFY(!back_at_start);
 }
 
 VELUNOR_WINDOW_TEST_MAIN(FileSelectionTest)

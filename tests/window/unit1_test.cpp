@@ -31,6 +31,8 @@ class Unit1Test : public QObject {
   void NotesTakeTheFocusByClickButNoInput();
   void KeyboardFocusSelectsTheBoxTextButAClickDoesNot();
   void AltXClosesFromAnywhere();
+  void AnAltCombinationNeverTypes();
+  void ClickedNotesShowTheirCaret();
   void XAloneClosesOnlyFromAButton();
   void EnterAndEscDoNothingInABox();
   void SpaceAndEnterClickTheFocusedButton();
@@ -181,6 +183,35 @@ void Unit1Test::AltXClosesFromAnywhere() {
   QTest::keyClick(form_->Edit1, Qt::Key_X, Qt::AltModifier);
   QTRY_VERIFY(!form_->isVisible());
   QCOMPARE(form_->Edit1->text(), QString());
+}
+
+// Alt with a letter that no button takes is no input: X11 gives Alt+A the text "a".
+void Unit1Test::AnAltCombinationNeverTypes() {
+  for (QLineEdit* box : {form_->Edit1, form_->Edit2}) {
+    box->setText(QStringLiteral("plan"));
+    box->setFocus();
+    box->selectAll();
+    for (const Qt::Key key : {Qt::Key_A, Qt::Key_O, Qt::Key_1}) {
+      QTest::keyClick(box, key, Qt::AltModifier);
+      QTest::keyClick(box, key, Qt::AltModifier | Qt::ShiftModifier);
+    }
+    QCOMPARE(box->text(), QStringLiteral("plan"));
+    QTest::keyClick(box, Qt::Key_A);  // the box still types
+    QCOMPARE(box->text(), QStringLiteral("a"));
+  }
+  QVERIFY(form_->isVisible());
+}
+
+// A click gives the read-only notes the focus and shows where the keyboard is: a caret, which the
+// arrow keys move, selecting with Shift.
+void Unit1Test::ClickedNotesShowTheirCaret() {
+  const QImage before = form_->Memo1->grab().toImage();
+  QTest::mouseClick(form_->Memo1->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+  QCOMPARE(QApplication::focusWidget(), form_->Memo1);
+  QTRY_VERIFY(form_->Memo1->grab().toImage() != before);  // the caret blinks: at some look
+  QTest::keyClick(form_->Memo1, Qt::Key_Home);
+  QTest::keyClick(form_->Memo1, Qt::Key_Right, Qt::ShiftModifier);
+  QCOMPARE(form_->Memo1->textCursor().selectedText(), QStringLiteral("寸"));
 }
 
 void Unit1Test::XAloneClosesOnlyFromAButton() {
