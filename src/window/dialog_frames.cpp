@@ -25,22 +25,32 @@ xcb_atom_t AtomNamed(xcb_connection_t* connection, const char* name) {
   return atom;
 }
 
+// The X connection, where the program runs under X11; nothing under another platform, where
+// nothing is told.
+xcb_connection_t* X11Connection() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// Tells the window manager that `window` is a tool bar, or where it knows none, of `otherwise`.
+void TellToolBarOr(xcb_connection_t* connection, QWidget* window, const char* otherwise) {
+  const xcb_atom_t types[] = {AtomNamed(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+                              AtomNamed(connection, otherwise)};
+  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
+                      AtomNamed(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 2, types);
+  xcb_flush(connection);
+}
+
 // The window manager draws the title bar. The Motif hints that Qt sets already ask for a close
 // box alone, but some window managers (openbox among them) take the buttons from the window's
 // type only, and keep minimise on every dialog: minimising a modal box there hides the main
 // window with it, and the program looks gone. Window managers give a tool bar neither minimise
 // nor maximise; the dialog type follows in the list for one that knows no tool bars, and Qt
 // keeps the box modal and bound to its owner. A box has no task-bar entry of its own to lose.
-// Under another platform nothing is told.
 void TellWithoutMinimise(QWidget* dialog) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr || x11->connection() == nullptr) return;
-  xcb_connection_t* connection = x11->connection();
-  const xcb_atom_t types[] = {AtomNamed(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
-                              AtomNamed(connection, "_NET_WM_WINDOW_TYPE_DIALOG")};
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(dialog->winId()),
-                      AtomNamed(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 2, types);
-  xcb_flush(connection);
+  if (xcb_connection_t* connection = X11Connection()) {
+    TellToolBarOr(connection, dialog, "_NET_WM_WINDOW_TYPE_DIALOG");
+  }
 }
 
 // The name that the window manager gives itself, on the window that the root window's
@@ -76,16 +86,11 @@ std::string WindowManagerName(xcb_connection_t* connection, xcb_window_t root) {
 // takes the close box alone from the Motif hints that Qt sets, and keeps the normal type's
 // task-bar entry.
 void TellMainWindowWithoutMinimise(QWidget* window) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr || x11->connection() == nullptr) return;
-  xcb_connection_t* connection = x11->connection();
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) return;
   const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
   if (screen == nullptr || WindowManagerName(connection, screen->root) != "Openbox") return;
-  const xcb_atom_t types[] = {AtomNamed(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
-                              AtomNamed(connection, "_NET_WM_WINDOW_TYPE_NORMAL")};
-  xcb_change_property(connection, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(window->winId()),
-                      AtomNamed(connection, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 2, types);
-  xcb_flush(connection);
+  TellToolBarOr(connection, window, "_NET_WM_WINDOW_TYPE_NORMAL");
 }
 
 const QWidget* OwnerOf(const QWidget* dialog) {
@@ -97,12 +102,8 @@ const QWidget* OwnerOf(const QWidget* dialog) {
 // platform. Qt's own idea of the frame can lag behind: for a moment after mapping, and now and
 // then for good, it held a frame with right and bottom edges but none above or left.
 std::optional<QMargins> ToldFrameMargins(const QWidget* window) {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr || x11->connection() == nullptr ||
-      !window->testAttribute(Qt::WA_WState_Created)) {
-    return std::nullopt;
-  }
-  xcb_connection_t* connection = x11->connection();
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr || !window->testAttribute(Qt::WA_WState_Created)) return std::nullopt;
   const auto cookie =
       xcb_get_property(connection, 0, static_cast<xcb_window_t>(window->winId()),
                        AtomNamed(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4);
