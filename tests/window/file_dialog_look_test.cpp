@@ -157,7 +157,7 @@ void FileDialogLookTest::DialogsAreReadableInJapanese() {
       velunor::InstallQtTranslation(QLocale(QLocale::Japanese, QLocale::Japan)));
   QVERIFY(japanese != nullptr);
   Touch(path_ + "/plan.dxf");
-  for (const char* name : {"/drawings/a.dxf", "/drawings/b.dxf", "/drawings/図面.dxf"}) {
+  for (const char* name : {"/drawings/a.csv", "/drawings/b.csv", "/drawings/図面.csv"}) {
     Touch(path_ + name);
   }
   form_ = std::make_unique<TForm1>();
@@ -177,11 +177,18 @@ void FileDialogLookTest::DialogsAreReadableInJapanese() {
       }
     }
     dialog_font = dialog->font();
-    CutColumns watch(static_cast<QTreeView*>(view));
-    TypeInto(NameBox(dialog), QStringLiteral("drawings"));
+    PressEscape(dialog);
+  });
+  // From an empty folder, whose columns are as wide as their headers, into one of drawings.
+  form_->Edit2->setText(path_ + "/out/");
+  Browse(form_->Button3, [&](QFileDialog* dialog) {
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    QTest::qWait(200);
+    CutColumns watch(view);
+    TypeInto(NameBox(dialog), QStringLiteral("../drawings"));
     PressEnter(dialog);
     QTRY_COMPARE(view->model()->rowCount(view->rootIndex()), 3);
-    QTest::qWait(1000);  // the types and dates come in on their own thread
+    QTest::qWait(500);  // the types and dates come in on their own thread
     cut_after_moving = watch.cut;
     PressEscape(dialog);
   });
