@@ -94,8 +94,10 @@ std::string HoleCsvWriter::FieldOf(std::string_view utf8) {
 void HoleCsvWriter::AppendText(std::string_view utf8) { line_ += FieldOf(utf8); }
 
 void HoleCsvWriter::AppendSharedText(std::string_view utf8) {
-  // A drawing of a million layer names keeps no more than this many fields.
+  // A drawing of a million layer names keeps no more than this many fields, and a name of a MiB
+  // is encoded again each time rather than kept twice over (as the name and as its field).
   constexpr std::size_t kMostKept = 4096;
+  constexpr std::size_t kLongestKept = 1024;
   const auto kept = fields_.find(utf8);
   if (kept != fields_.end()) {
     line_ += kept->second;
@@ -103,7 +105,9 @@ void HoleCsvWriter::AppendSharedText(std::string_view utf8) {
   }
   std::string field = FieldOf(utf8);
   line_ += field;
-  if (fields_.size() < kMostKept) fields_.emplace(utf8, std::move(field));
+  if (fields_.size() < kMostKept && utf8.size() <= kLongestKept) {
+    fields_.emplace(utf8, std::move(field));
+  }
 }
 
 void HoleCsvWriter::AppendNumber(double value) {

@@ -75,8 +75,9 @@ DrillOrder DrillOrderOf(std::size_t count, const PointOf& point_of,
     drill.travel_as_drawn += PathLength(here, drawn_start, in_order);
     drawn_start = here.back();
     const std::span<std::uint32_t> path = std::span(drill.order).subspan(first[t], holes.size());
-    if (holes.size() <= kSmallestPathed)
+    if (holes.size() <= kSmallestPathed) {
       std::ranges::copy(ShortestOfFew(here, start), path.begin());
+    }
     if (Between(start, here[path.back()]) < Between(start, here[path.front()])) {
       std::ranges::reverse(path);
     }
