@@ -46,15 +46,10 @@ class RenamedContexts : public QTranslator {
   const QTranslator* qt_;
 };
 
-// Whether `event` is Alt with a key that types (X11 gives Alt+A the text "a") for a box that takes
-// text. An Alt combination is an access key or nothing: one that no button takes (Alt+A, or
-// Alt+O while 開く is greyed out) must not type its letter into the path box or the dialog's name
-// box. Access keys are matched before a key reaches any widget, so none is lost here.
+// Whether `event` is Alt with a key that types, for a box that takes text. Access keys are
+// matched before a key reaches any widget, so none is lost here.
 bool TypesWithAlt(const QObject* receiver, const QEvent* event) {
-  if (event->type() != QEvent::KeyPress) return false;
-  const auto* key = static_cast<const QKeyEvent*>(event);
-  if (!(key->modifiers() & Qt::AltModifier) || key->text().isEmpty() ||
-      !key->text().at(0).isPrint()) {
+  if (event->type() != QEvent::KeyPress || !AltWouldType(*static_cast<const QKeyEvent*>(event))) {
     return false;
   }
   return qobject_cast<const QLineEdit*>(receiver) != nullptr ||
@@ -62,6 +57,10 @@ bool TypesWithAlt(const QObject* receiver, const QEvent* event) {
 }
 
 }  // namespace
+
+bool AltWouldType(const QKeyEvent& key) {
+  return (key.modifiers() & Qt::AltModifier) && !key.text().isEmpty() && key.text().at(0).isPrint();
+}
 
 QString ApplicationTitle(const QString& executable_path) {
   const QString name = QFileInfo(executable_path).fileName();

@@ -5,6 +5,7 @@
 #include <QString>
 #include <exception>
 
+class QKeyEvent;
 class QLocale;
 class QTranslator;
 
@@ -46,6 +47,11 @@ class Application : private ProgramNameOnly, public QApplication {
 // window's own texts are Japanese whatever the locale. Returns the translation, owned by the
 // application, or nothing when there is none.
 QTranslator* InstallQtTranslation(const QLocale& locale);
+
+// Whether `key` is Alt with a key that would type (X11 gives Alt+A the text "a"). An Alt
+// combination is an access key or nothing: one that no button takes (Alt+A, or Alt+O while 開く is
+// greyed out) must not type its letter into the path box or the dialog's name box.
+bool AltWouldType(const QKeyEvent& key);
 
 // The error box for `message`, with the application title as caption.
 void ShowErrorBox(const QString& message);

@@ -14,6 +14,7 @@
 #include <QTreeView>
 
 #include "text/path_parts.h"
+#include "window/application.h"
 #include "window/dialog_frames.h"
 #include "window/file_names.h"
 
@@ -67,7 +68,7 @@ class CompletionsOfTheDialog : public QObject {
         return true;
       }
     }
-    return !key->text().isEmpty() && key->text().at(0).isPrint();
+    return AltWouldType(*key);
   }
 
  private:
